@@ -1,0 +1,515 @@
+// The Linux store: an SQLite database that keeps the registry's model (keys, values with kind and
+// bytes, names compared without regard to ASCII case). Each operation is one transaction; WAL lets
+// readers go on while another program writes, and a writer waits for the lock a bounded time.
+
+#include "Hive.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+#include <fcntl.h>
+#include <pwd.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace valtura {
+
+namespace {
+
+constexpr int ApplicationId = 0x56414C54; // marks a file as a hive, so no other database is taken for one
+constexpr int BusyTimeoutMs = 5000;
+constexpr sqlite3_int64 RootId = 1;
+
+class TSqliteCategory : public std::error_category {
+public:
+  const char* name() const noexcept override { return "sqlite"; }
+  std::string message(int code) const override {
+    if (code == SQLITE_CONSTRAINT_FOREIGNKEY)
+      return "the key was deleted by another program";
+    switch (code & 0xFF) {
+    case SQLITE_BUSY:
+      return "the hive is locked by another program (gave up after 5 seconds)";
+    case SQLITE_NOTADB:
+      return "the file is not a settings hive";
+    default:
+      return sqlite3_errstr(code);
+    }
+  }
+};
+
+const std::error_category& SqliteCategory() {
+  static const TSqliteCategory category;
+  return category;
+}
+
+std::error_code SqliteError(int rc) { return {rc, SqliteCategory()}; }
+std::error_code Errno() { return {errno, std::generic_category()}; }
+
+constexpr const char* Schema = R"sql(
+PRAGMA journal_mode = WAL;
+PRAGMA application_id = 1447119956;
+PRAGMA user_version = 1;
+BEGIN;
+CREATE TABLE Keys(
+  Id INTEGER PRIMARY KEY,
+  Parent INTEGER REFERENCES Keys(Id) ON DELETE CASCADE,
+  Name TEXT NOT NULL COLLATE NOCASE,
+  UNIQUE(Parent, Name));
+CREATE TABLE Vals(
+  Key INTEGER NOT NULL REFERENCES Keys(Id) ON DELETE CASCADE,
+  Name TEXT NOT NULL COLLATE NOCASE,
+  Kind INTEGER NOT NULL,
+  Data BLOB NOT NULL,
+  UNIQUE(Key, Name));
+INSERT INTO Keys(Id, Parent, Name) VALUES (1, NULL, '');
+COMMIT;
+)sql";
+static_assert(ApplicationId == 1447119956);
+
+// Every Windows profile has these two; programs write to them only when they exist.
+constexpr const char* WindowsKeys[] = {"Control Panel\\desktop", "Software\\Microsoft\\Windows\\CurrentVersion\\Run"};
+
+// Makes `path` and its missing parents with mode 0700.
+bool MakeFolders(const std::string& path, std::error_code& ec) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode))
+      return true;
+    ec = std::make_error_code(std::errc::not_a_directory);
+    return false;
+  }
+  const std::size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash), ec))
+    return false;
+  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+    ec = Errno();
+    return false;
+  }
+  return true;
+}
+
+class TStatement {
+public:
+  TStatement() = default;
+  TStatement(const TStatement&) = delete;
+  TStatement& operator=(const TStatement&) = delete;
+  ~TStatement() { sqlite3_finalize(Stmt); }
+  sqlite3_stmt* Stmt = nullptr;
+};
+
+// Binds, steps and resets a cached statement; the reset happens on every way out.
+class TQuery {
+public:
+  TQuery(sqlite3* db, TStatement& st, const char* sql, std::error_code& ec) : Ec(ec) {
+    if (!st.Stmt) {
+      const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st.Stmt, nullptr);
+      if (rc != SQLITE_OK) {
+        ec = SqliteError(rc);
+        return;
+      }
+    }
+    Stmt = st.Stmt;
+  }
+  TQuery(const TQuery&) = delete;
+  TQuery& operator=(const TQuery&) = delete;
+  ~TQuery() {
+    if (Stmt) {
+      sqlite3_reset(Stmt);
+      sqlite3_clear_bindings(Stmt);
+    }
+  }
+  bool Ok() const { return Stmt != nullptr; }
+  void Bind(int i, sqlite3_int64 v) { sqlite3_bind_int64(Stmt, i, v); }
+  void Bind(int i, std::string_view v) { sqlite3_bind_text(Stmt, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC); }
+  void Bind(int i, std::span<const std::uint8_t> v) {
+    sqlite3_bind_blob(Stmt, i, v.empty() ? "" : static_cast<const void*>(v.data()), static_cast<int>(v.size()),
+                      SQLITE_STATIC);
+  }
+  // True while a row is there; false at the end or on error (then Ec is set).
+  bool Step() {
+    const int rc = sqlite3_step(Stmt);
+    if (rc == SQLITE_ROW)
+      return true;
+    if (rc != SQLITE_DONE)
+      Ec = SqliteError(rc);
+    return false;
+  }
+  sqlite3_int64 Int(int col) const { return sqlite3_column_int64(Stmt, col); }
+  std::string Text(int col) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(Stmt, col));
+    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(Stmt, col))) : std::string();
+  }
+  std::vector<std::uint8_t> Blob(int col) const {
+    const auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(Stmt, col));
+    return p ? std::vector<std::uint8_t>(p, p + sqlite3_column_bytes(Stmt, col)) : std::vector<std::uint8_t>();
+  }
+
+private:
+  sqlite3_stmt* Stmt = nullptr;
+  std::error_code& Ec;
+};
+
+class THive;
+
+// One cached statement per kind of query.
+enum TSlot { SlotFindChild, SlotInsertChild, SlotGetValue, SlotSetValue, SlotDeleteValue, SlotListChildren,
+             SlotListValues, SlotCountChildren, SlotCountValues, SlotDeleteKey, SlotCount };
+
+class THiveKey final : public IStoreKey {
+public:
+  THiveKey(THive& hive, sqlite3_int64 id) : Hive(hive), Id(id) {}
+  bool Writable() const override;
+  bool QueryValue(std::string_view name, TRawValue& out, std::error_code& ec) override;
+  bool SetValue(std::string_view name, std::uint32_t kind, std::span<const std::uint8_t> data,
+                std::error_code& ec) override;
+  bool DeleteValue(std::string_view name, std::error_code& ec) override;
+  bool ListSubkeys(std::vector<std::string>& names, std::error_code& ec) override;
+  bool ListValues(std::vector<TRawValue>& values, std::error_code& ec) override;
+  bool CountEntries(std::size_t& subkeys, std::size_t& values, std::error_code& ec) override;
+
+private:
+  THive& Hive;
+  sqlite3_int64 Id;
+};
+
+class THive final : public IStoreBackend {
+public:
+  explicit THive(std::string file) : File(std::move(file)) {}
+  THive(const THive&) = delete;
+  THive& operator=(const THive&) = delete;
+  ~THive() override {
+    for (TStatement& st : Statements) { // statements go before the connection they belong to
+      sqlite3_finalize(st.Stmt);
+      st.Stmt = nullptr;
+    }
+    sqlite3_close_v2(Db);
+  }
+
+  std::error_code Open();
+  std::unique_ptr<IStoreKey> OpenKey(std::string_view path, bool create, std::error_code& ec) override;
+  bool DeleteKey(std::string_view path, std::error_code& ec) override;
+  std::string Location() const override { return File; }
+
+  // A transaction that rolls back unless committed.
+  class TTransaction {
+  public:
+    TTransaction(THive& hive, bool write, std::error_code& ec) : Hive(hive) {
+      ec = Hive.Exec(write ? "BEGIN IMMEDIATE" : "BEGIN");
+      Active = !ec;
+    }
+    TTransaction(const TTransaction&) = delete;
+    TTransaction& operator=(const TTransaction&) = delete;
+    ~TTransaction() {
+      if (Active)
+        sqlite3_exec(Hive.Db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    bool Commit(std::error_code& ec) {
+      ec = Hive.Exec("COMMIT");
+      Active = static_cast<bool>(ec); // a failed COMMIT still holds the transaction open
+      return !ec;
+    }
+
+  private:
+    THive& Hive;
+    bool Active = false;
+  };
+
+  std::error_code Exec(const char* sql) {
+    const int rc = sqlite3_exec(Db, sql, nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? std::error_code() : SqliteError(rc);
+  }
+
+  TStatement& Statement(TSlot slot) { return Statements[slot]; }
+
+  // Finds (or creates) the key named by `names`; 0 when absent.
+  sqlite3_int64 Walk(const std::vector<std::string_view>& names, bool create, std::error_code& ec);
+
+  sqlite3* Db = nullptr;
+  bool ReadOnly = false;
+
+private:
+  std::error_code CreateFile();
+  std::string File;
+  std::array<TStatement, SlotCount> Statements;
+};
+
+
+std::error_code THive::CreateFile() {
+  std::error_code ec;
+  const std::size_t slash = File.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !MakeFolders(File.substr(0, slash), ec))
+    return ec;
+  // Build the new hive under a temporary name and link it into place, so that the hive's name
+  // never shows a half-made database, and a hive another program made meanwhile is kept.
+  std::string temp = File + ".new-XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0)
+    return Errno();
+  fchmod(fd, 0600);
+  close(fd);
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_exec(db, Schema, nullptr, nullptr, nullptr);
+  for (const char* key : WindowsKeys) {
+    if (rc != SQLITE_OK)
+      break;
+    std::vector<std::string_view> names;
+    SplitKeyPath(key, names);
+    sqlite3_int64 parent = RootId;
+    for (std::string_view name : names) {
+      sqlite3_stmt* st = nullptr;
+      rc = sqlite3_prepare_v2(db, "INSERT INTO Keys(Parent, Name) VALUES (?1, ?2)", -1, &st, nullptr);
+      if (rc == SQLITE_OK) {
+        sqlite3_bind_int64(st, 1, parent);
+        sqlite3_bind_text(st, 2, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+        rc = sqlite3_step(st) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
+        parent = sqlite3_last_insert_rowid(db);
+      }
+      sqlite3_finalize(st);
+      if (rc != SQLITE_OK)
+        break;
+    }
+  }
+  if (sqlite3_close(db) != SQLITE_OK && rc == SQLITE_OK)
+    rc = SQLITE_ERROR;
+  if (rc != SQLITE_OK) {
+    unlink(temp.c_str());
+    return SqliteError(rc);
+  }
+  std::error_code result;
+  if (link(temp.c_str(), File.c_str()) != 0 && errno != EEXIST)
+    result = Errno();
+  unlink(temp.c_str());
+  return result;
+}
+
+std::error_code THive::Open() {
+  struct stat st {};
+  if (stat(File.c_str(), &st) != 0) {
+    if (errno != ENOENT)
+      return Errno();
+    if (std::error_code ec = CreateFile())
+      return ec;
+  }
+  // Without SQLITE_OPEN_CREATE: an existing hive is only ever opened, never made anew.
+  int rc = sqlite3_open_v2(File.c_str(), &Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK)
+    return SqliteError(rc);
+  ReadOnly = sqlite3_db_readonly(Db, "main") == 1;
+  sqlite3_busy_timeout(Db, BusyTimeoutMs);
+  sqlite3_extended_result_codes(Db, 1);
+  std::error_code ec = Exec("PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL");
+  if (ec)
+    return ec;
+  sqlite3_stmt* check = nullptr;
+  rc = sqlite3_prepare_v2(Db, "PRAGMA application_id", -1, &check, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(check);
+    if (rc == SQLITE_ROW)
+      rc = sqlite3_column_int(check, 0) == ApplicationId ? SQLITE_OK : SQLITE_NOTADB;
+  }
+  sqlite3_finalize(check);
+  return rc == SQLITE_OK ? std::error_code() : SqliteError(rc);
+}
+
+sqlite3_int64 THive::Walk(const std::vector<std::string_view>& names, bool create, std::error_code& ec) {
+  sqlite3_int64 id = RootId;
+  for (std::string_view name : names) {
+    sqlite3_int64 next = 0;
+    {
+      TQuery q(Db, Statement(SlotFindChild), "SELECT Id FROM Keys WHERE Parent = ?1 AND Name = ?2", ec);
+      if (!q.Ok())
+        return 0;
+      q.Bind(1, id);
+      q.Bind(2, name);
+      if (q.Step())
+        next = q.Int(0);
+      else if (ec)
+        return 0;
+    }
+    if (next == 0) {
+      if (!create)
+        return 0;
+      TQuery q(Db, Statement(SlotInsertChild), "INSERT INTO Keys(Parent, Name) VALUES (?1, ?2)", ec);
+      if (!q.Ok())
+        return 0;
+      q.Bind(1, id);
+      q.Bind(2, name);
+      q.Step();
+      if (ec)
+        return 0;
+      next = sqlite3_last_insert_rowid(Db);
+    }
+    id = next;
+  }
+  return id;
+}
+
+std::unique_ptr<IStoreKey> THive::OpenKey(std::string_view path, bool create, std::error_code& ec) {
+  ec.clear();
+  std::vector<std::string_view> names;
+  if (!SplitKeyPath(path, names)) {
+    ec = std::make_error_code(std::errc::invalid_argument);
+    return nullptr;
+  }
+  if (create && ReadOnly)
+    return nullptr; // writing is refused: the key does not open, as the registry answers
+  // A lone read needs no explicit transaction; a walk over several names or a creation does.
+  std::optional<TTransaction> txn;
+  if (create || names.size() > 1) {
+    txn.emplace(*this, create, ec);
+    if (ec)
+      return nullptr;
+  }
+  const sqlite3_int64 id = Walk(names, create, ec);
+  if (ec || id == 0)
+    return nullptr;
+  if (txn && !txn->Commit(ec))
+    return nullptr;
+  return std::make_unique<THiveKey>(*this, id);
+}
+
+bool THive::DeleteKey(std::string_view path, std::error_code& ec) {
+  ec.clear();
+  std::vector<std::string_view> names;
+  if (!SplitKeyPath(path, names) || names.empty()) {
+    ec = std::make_error_code(std::errc::invalid_argument);
+    return false;
+  }
+  TTransaction txn(*this, true, ec);
+  if (ec)
+    return false;
+  const sqlite3_int64 id = Walk(names, false, ec);
+  if (ec || id == 0)
+    return false;
+  {
+    // The foreign keys cascade the deletion to every subkey and value below.
+    TQuery q(Db, Statement(SlotDeleteKey), "DELETE FROM Keys WHERE Id = ?1", ec);
+    if (!q.Ok())
+      return false;
+    q.Bind(1, id);
+    q.Step();
+    if (ec)
+      return false;
+  }
+  return txn.Commit(ec);
+}
+
+bool THiveKey::Writable() const { return !Hive.ReadOnly; }
+
+bool THiveKey::QueryValue(std::string_view name, TRawValue& out, std::error_code& ec) {
+  ec.clear();
+  TQuery q(Hive.Db, Hive.Statement(SlotGetValue), "SELECT Name, Kind, Data FROM Vals WHERE Key = ?1 AND Name = ?2", ec);
+  if (!q.Ok())
+    return false;
+  q.Bind(1, Id);
+  q.Bind(2, name);
+  if (!q.Step())
+    return false;
+  out.Name = q.Text(0);
+  out.Kind = static_cast<std::uint32_t>(q.Int(1));
+  out.Data = q.Blob(2);
+  return true;
+}
+
+bool THiveKey::SetValue(std::string_view name, std::uint32_t kind, std::span<const std::uint8_t> data,
+                        std::error_code& ec) {
+  ec.clear();
+  TQuery q(Hive.Db, Hive.Statement(SlotSetValue),
+           "INSERT INTO Vals(Key, Name, Kind, Data) VALUES (?1, ?2, ?3, ?4) "
+           "ON CONFLICT(Key, Name) DO UPDATE SET Kind = excluded.Kind, Data = excluded.Data",
+           ec);
+  if (!q.Ok())
+    return false;
+  q.Bind(1, Id);
+  q.Bind(2, name);
+  q.Bind(3, static_cast<sqlite3_int64>(kind));
+  q.Bind(4, data);
+  q.Step();
+  return !ec;
+}
+
+bool THiveKey::DeleteValue(std::string_view name, std::error_code& ec) {
+  ec.clear();
+  TQuery q(Hive.Db, Hive.Statement(SlotDeleteValue), "DELETE FROM Vals WHERE Key = ?1 AND Name = ?2", ec);
+  if (!q.Ok())
+    return false;
+  q.Bind(1, Id);
+  q.Bind(2, name);
+  q.Step();
+  return !ec && sqlite3_changes(Hive.Db) > 0;
+}
+
+bool THiveKey::ListSubkeys(std::vector<std::string>& names, std::error_code& ec) {
+  ec.clear();
+  names.clear();
+  TQuery q(Hive.Db, Hive.Statement(SlotListChildren), "SELECT Name FROM Keys WHERE Parent = ?1 ORDER BY Name", ec);
+  if (!q.Ok())
+    return false;
+  q.Bind(1, Id);
+  while (q.Step())
+    names.push_back(q.Text(0));
+  return !ec;
+}
+
+bool THiveKey::ListValues(std::vector<TRawValue>& values, std::error_code& ec) {
+  ec.clear();
+  values.clear();
+  TQuery q(Hive.Db, Hive.Statement(SlotListValues), "SELECT Name, Kind, Data FROM Vals WHERE Key = ?1 ORDER BY rowid",
+           ec);
+  if (!q.Ok())
+    return false;
+  q.Bind(1, Id);
+  while (q.Step())
+    values.push_back({q.Text(0), static_cast<std::uint32_t>(q.Int(1)), q.Blob(2)});
+  return !ec;
+}
+
+bool THiveKey::CountEntries(std::size_t& subkeys, std::size_t& values, std::error_code& ec) {
+  ec.clear();
+  THive::TTransaction txn(Hive, false, ec);
+  if (ec)
+    return false;
+  const auto count = [&](TSlot slot, const char* sql, std::size_t& n) {
+    TQuery q(Hive.Db, Hive.Statement(slot), sql, ec);
+    if (!q.Ok())
+      return false;
+    q.Bind(1, Id);
+    if (q.Step())
+      n = static_cast<std::size_t>(q.Int(0));
+    return !ec;
+  };
+  return count(SlotCountChildren, "SELECT count(*) FROM Keys WHERE Parent = ?1", subkeys) &&
+         count(SlotCountValues, "SELECT count(*) FROM Vals WHERE Key = ?1", values) && txn.Commit(ec);
+}
+
+} // namespace
+
+std::string UserHivePath() {
+  std::string base;
+  // The base directory specification ignores a relative value.
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
+    base = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    const passwd* pw = (home && *home) ? nullptr : getpwuid(getuid());
+    base = std::string(home && *home ? home : (pw && pw->pw_dir ? pw->pw_dir : "")) + "/.config";
+  }
+  return base + "/valtura/registry.db";
+}
+
+std::unique_ptr<IStoreBackend> OpenHive(const std::string& file) {
+  auto hive = std::make_unique<THive>(file);
+  if (std::error_code ec = hive->Open())
+    throw StoreError(ec, "cannot open the settings hive " + file);
+  return hive;
+}
+
+std::unique_ptr<IStoreBackend> OpenUserStore() { return OpenHive(UserHivePath()); }
+
+} // namespace valtura
