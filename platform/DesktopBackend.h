@@ -1,0 +1,62 @@
+#pragma once
+// Linux: how a picture reaches the running desktop. Windows reads the desktop key itself; on Linux
+// every desktop has its own way, so each gets a backend, and the desktop object hands the picture
+// to the first backend that serves the running session and succeeds. New backends are listed in
+// MakeDesktopBackends (DesktopBackends_linux.cpp); nothing else changes when one is added.
+
+#include "Desktop.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace valtura {
+
+// How the picture covers the screen, from the desktop key's values.
+enum class TWallpaperMode { Centred, Tiled, Stretched };
+
+// "WallpaperStyle" "2" stretches to the screen; otherwise "TileWallpaper" "1" tiles; otherwise the
+// picture is centred on black.
+TWallpaperMode WallpaperModeOf(std::string_view tileWallpaper, std::string_view wallpaperStyle);
+
+// What tells the running desktop apart.
+struct TDesktopSession {
+  std::vector<std::string> CurrentDesktops; // XDG_CURRENT_DESKTOP, split at ":" (as "ubuntu", "GNOME")
+  std::string WaylandDisplay;               // WAYLAND_DISPLAY, empty when unset
+  std::string X11Display;                   // DISPLAY, empty when unset
+};
+
+// The session of this process, from its environment.
+TDesktopSession CurrentDesktopSession();
+
+class IDesktopBackend {
+public:
+  virtual ~IDesktopBackend() = default;
+  // True when this backend knows how to reach the desktop of `session`.
+  virtual bool Serves(const TDesktopSession& session) const = 0;
+  // Shows the picture at `path` in `mode`. True when the desktop took it. Never throws.
+  virtual bool Show(const std::string& path, TWallpaperMode mode, const TDesktopSession& session) noexcept = 0;
+};
+
+// Every backend, in order of preference.
+std::vector<std::unique_ptr<IDesktopBackend>> MakeDesktopBackends();
+
+// The Linux desktop: the desktop key of the hive plus the hand-over to the backends.
+class TLinuxDesktop final : public IDesktop {
+public:
+  TLinuxDesktop(IStoreBackend& store, std::vector<std::unique_ptr<IDesktopBackend>> backends,
+                TDesktopSession session);
+  // Stores "Wallpaper" = path in the desktop key (when it exists), then shows the picture.
+  bool SetWallpaperNow(const std::string& path) noexcept override;
+  // Shows the picture the desktop key names, as Windows does at log-on. False when it names none.
+  bool ShowStoredWallpaper() noexcept;
+
+private:
+  bool Show(const std::string& path) noexcept;
+
+  IStoreBackend& Store;
+  std::vector<std::unique_ptr<IDesktopBackend>> Backends;
+  TDesktopSession Session;
+};
+
+} // namespace valtura

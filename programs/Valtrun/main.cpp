@@ -1,0 +1,26 @@
+// The auto program: run at every log-on, it moves the wallpaper on and ends. No window, no toolkit.
+
+#include "CommandLine.h"
+#include "ErrorReport.h"
+#include "Slide.h"
+
+#include <exception>
+
+int main(int argc, char** argv) {
+  using namespace valtura;
+  try {
+    const std::vector<std::string> args = ProgramArguments(argc, argv);
+    const std::unique_ptr<IStoreBackend> store = OpenUserStore();
+    const std::unique_ptr<IDesktop> desktop = MakeDesktop(*store);
+    TSystemFileProbe files;
+    const TSystemPathCase pathCase;
+    TClockRandom random;
+    const TSlideEnv env{*store, files, *desktop, pathCase, random};
+    if (!HandleSwitches(args, env))
+      ChangeWallpaper(false, env);
+    return 0;
+  } catch (const std::exception& e) {
+    ReportError("Valtrun", e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The wallpaper switch and the command-line switches that run it, shared by both programs.
+
+#include "Desktop.h"
+#include "FileProbe.h"
+#include "PathCase.h"
+#include "StoreBackend.h"
+
+#include <cstddef>
+#include <span>
+#include <string>
+
+namespace valtura {
+
+// Where a random switch starts its search.
+class IRandomSource {
+public:
+  virtual ~IRandomSource() = default;
+  // A number from 0 to count - 1, each equally likely; count is at least 1.
+  virtual std::size_t Draw(std::size_t count) = 0;
+};
+
+// A uniform generator seeded from the clock at every draw, so two runs rarely start alike.
+class TClockRandom final : public IRandomSource {
+public:
+  std::size_t Draw(std::size_t count) override;
+};
+
+// What the switch works on. Everything is borrowed and must outlive the call.
+struct TSlideEnv {
+  IStoreBackend& Store;
+  IFileProbe& Files;
+  IDesktop& Desktop;
+  const IPathCase& PathCase;
+  IRandomSource& Random;
+};
+
+// Moves the desktop wallpaper on to the next (or a random) picture of the stored sequence whose
+// file exists, records it as "CurrentBitmap" and writes the picture's display mode into the
+// desktop key; then writes the desktop's "Wallpaper" (deferred) or has the desktop show the picture
+// at once (`ApplyNow`). Throws StoreError only when "CurrentBitmap" cannot be written or the
+// store cannot be used at all; then no desktop value has been written.
+void ChangeWallpaper(bool ApplyNow, const TSlideEnv& env);
+
+// Runs the switch for the first of `args` that is "auto" or "play" (deferred) or "now" (immediate),
+// compared without regard to case after one leading "-" or "/". True when a switch ran; false
+// when no argument is one (then nothing was done). Throws what ChangeWallpaper throws.
+bool HandleSwitches(std::span<const std::string> args, const TSlideEnv& env);
+
+} // namespace valtura

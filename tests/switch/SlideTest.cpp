@@ -1,0 +1,420 @@
+// The wallpaper switch and the switch dispatch against an in-memory store, fake files, a desktop
+// that records what it was told and a fixed random draw.
+
+#include "FakeStore.h"
+#include "Slide.h"
+#include "Store.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <set>
+#include <variant>
+
+namespace valtura {
+namespace {
+
+using test::Describe;
+using test::PutInteger;
+using test::PutString;
+using test::TFakeStore;
+using TLog = std::vector<std::string>;
+
+constexpr const char* SequenceKey = "Software\\Orvik\\Valtura\\SlideBmps";
+constexpr const char* SettingsKey = "Software\\Orvik\\Valtura\\Settings";
+constexpr const char* DesktopKey = "Control Panel\\desktop";
+
+class TFakeFiles final : public IFileProbe {
+public:
+  bool IsFile(std::string_view path) const override { return Existing.count(std::string(path)) > 0; }
+  std::set<std::string> Existing;
+};
+
+// Writes what it is told into the store's log, so the order against the store's writes shows.
+class TFakeDesktop final : public IDesktop {
+public:
+  explicit TFakeDesktop(TFakeStore& store) : Store(store) {}
+  bool SetWallpaperNow(const std::string& path) noexcept override {
+    Store.Log.push_back("now:" + path);
+    return Result;
+  }
+  TFakeStore& Store;
+  bool Result = true;
+};
+
+// Case rules of both platforms, for ASCII paths: Windows lowers and ignores case, Linux keeps both.
+class TFoldingCase final : public IPathCase {
+public:
+  std::string Lower(std::string_view path) const override {
+    std::string lowered(path);
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return lowered;
+  }
+  bool Same(std::string_view a, std::string_view b) const override { return Lower(a) == Lower(b); }
+};
+
+class TExactCase final : public IPathCase {
+public:
+  std::string Lower(std::string_view path) const override { return std::string(path); }
+  bool Same(std::string_view a, std::string_view b) const override { return a == b; }
+};
+
+class TFixedRandom final : public IRandomSource {
+public:
+  std::size_t Draw(std::size_t count) override {
+    Counts.push_back(count);
+    return Value;
+  }
+  std::size_t Value = 0;
+  std::vector<std::size_t> Counts;
+};
+
+// Everything one call of the switch sees, made fresh for each case of a table.
+struct TWorld {
+  TFakeStore Store;
+  TFakeFiles Files;
+  TFakeDesktop Desktop{Store};
+  TExactCase Exact;
+  TFoldingCase Folding;
+  TFixedRandom Random;
+  bool FoldCase = false;
+
+  TWorld() { Store.Key(DesktopKey); }
+  TSlideEnv Env() {
+    return {Store, Files, Desktop, FoldCase ? static_cast<const IPathCase&>(Folding) : Exact, Random};
+  }
+  // Stores the sequence and marks every picture's file as present.
+  void Sequence(const std::vector<std::string>& pictures) {
+    auto& key = Store.Key(SequenceKey);
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+      PutString(key, std::to_string(i + 1), pictures[i]);
+      Files.Existing.insert(pictures[i]);
+    }
+  }
+  void Settings(const std::string& current, bool random = false) {
+    auto& key = Store.Key(SettingsKey);
+    PutString(key, "CurrentBitmap", current);
+    PutInteger(key, "RandomSequence", random ? 1 : 0);
+  }
+  TLog Switch(bool applyNow = false) {
+    ChangeWallpaper(applyNow, Env());
+    EXPECT_EQ(Store.OpenKeys, 0) << "a key was left open";
+    return Store.Log;
+  }
+};
+
+// What one switch leaves in the log when it chose `picture` and the picture has no mode values.
+TLog Chose(const std::string& picture) { return {"CurrentBitmap=" + picture, "Wallpaper=" + picture}; }
+
+struct TChoiceCase {
+  const char* Name;
+  std::vector<std::string> Sequence;
+  std::vector<std::string> Missing; // pictures whose files are gone
+  std::string Current;
+  bool Random = false;
+  std::size_t Drawn = 0;
+  const char* Expected = nullptr; // nullptr: nothing is written anywhere
+};
+
+TEST(ChangeWallpaper, ChoosesTheNextOrDrawnPictureWhoseFileExists) {
+  const TChoiceCase cases[] = {
+      {"sequential: after b comes c", {"a", "b", "c"}, {}, "b", false, 0, "c"},
+      {"sequential: after the last comes the first", {"a", "b", "c"}, {}, "c", false, 0, "a"},
+      {"sequential: no current picture starts at the first", {"a", "b", "c"}, {}, "", false, 0, "a"},
+      {"sequential: a current picture not in the list starts at the first", {"a", "b", "c"}, {}, "x", false, 0, "a"},
+      {"sequential: a missing file is passed over, wrapping", {"a", "b", "c"}, {"c"}, "b", false, 0, "a"},
+      {"sequential: the current picture comes last", {"a", "b", "c"}, {"a", "c"}, "b", false, 0, "b"},
+      {"sequential: no file exists", {"a", "b", "c"}, {"a", "b", "c"}, "b", false, 0, nullptr},
+      {"sequential: a path stored twice starts after its first place", {"a", "b", "a", "c"}, {}, "a", false, 0, "b"},
+      {"random: drawing the current picture moves on", {"a", "b"}, {}, "a", true, 0, "b"},
+      {"random: drawing another picture takes it", {"a", "b"}, {}, "a", true, 1, "b"},
+      {"random: a single picture is chosen again", {"a"}, {}, "a", true, 0, "a"},
+      {"random: a missing drawn file passes on to the next", {"a", "b", "c"}, {"b"}, "a", true, 1, "c"},
+      {"random: the search wraps and may end at the current picture", {"a", "b", "c"}, {"b", "c"}, "a", true, 1, "a"},
+      {"random: no file exists", {"a", "b"}, {"a", "b"}, "", true, 1, nullptr},
+      {"random: empty sequence", {}, {}, "a", true, 0, nullptr},
+      {"sequential: empty sequence", {}, {}, "a", false, 0, nullptr},
+  };
+  for (const TChoiceCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TWorld world;
+    world.Sequence(c.Sequence);
+    for (const std::string& gone : c.Missing)
+      world.Files.Existing.erase(gone);
+    world.Settings(c.Current, c.Random);
+    world.Random.Value = c.Drawn;
+    EXPECT_EQ(world.Switch(), c.Expected ? Chose(c.Expected) : TLog{});
+    if (c.Random && !c.Sequence.empty()) {
+      EXPECT_EQ(world.Random.Counts, std::vector<std::size_t>{c.Sequence.size()});
+    }
+  }
+}
+
+TEST(ChangeWallpaper, PathCaseFollowsThePlatformRule) {
+  struct TCase {
+    const char* Name;
+    bool FoldCase;
+    std::string Current;
+    std::string Expected;
+  };
+  const std::string a = "C:\\Bilder\\Wolken.BMP", b = "C:\\Bilder\\Sonne.bmp";
+  const TCase cases[] = {
+      // Windows: the whole path arrives lower-cased, and the current picture matches whatever its case.
+      {"folding: lower-cased result", true, "", "c:\\bilder\\wolken.bmp"},
+      {"folding: current matches without regard to case", true, "c:\\BILDER\\wolken.bmp", "c:\\bilder\\sonne.bmp"},
+      // Linux: paths stay as stored and match only exactly.
+      {"exact: path kept", false, "", a},
+      {"exact: a current picture in other case does not match", false, "c:\\bilder\\wolken.bmp", a},
+      {"exact: the same text matches", false, a, b},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TWorld world;
+    world.FoldCase = c.FoldCase;
+    world.Sequence({a, b});
+    // The switch asks for the file under the name it stores.
+    world.Files.Existing = {world.Env().PathCase.Lower(a), world.Env().PathCase.Lower(b)};
+    world.Settings(c.Current);
+    EXPECT_EQ(world.Switch(), Chose(c.Expected));
+    world.Settings(c.Current);
+    world.Store.Log.clear();
+    EXPECT_EQ(world.Switch(true), (TLog{"CurrentBitmap=" + c.Expected, "now:" + c.Expected}));
+  }
+}
+
+TEST(ChangeWallpaper, RecordsFirstThenStylesThenTheWallpaper) {
+  for (const bool applyNow : {false, true}) {
+    SCOPED_TRACE(applyNow ? "immediate" : "deferred");
+    TWorld world;
+    world.Sequence({"a", "b", "c"});
+    world.Settings("a");
+    // Only the chosen picture's own values (number 2) may count.
+    auto& seq = world.Store.Key(SequenceKey);
+    PutInteger(seq, "1Tile", 0);
+    PutInteger(seq, "1Zoom", 1);
+    PutInteger(seq, "2Tile", 1);
+    PutInteger(seq, "2Zoom", 0);
+    PutInteger(seq, "3Tile", 0);
+    PutInteger(seq, "3Zoom", 1);
+    const TLog expected = {"CurrentBitmap=b", "TileWallpaper=1", "WallpaperStyle=0",
+                           applyNow ? "now:b" : "Wallpaper=b"};
+    EXPECT_EQ(world.Switch(applyNow), expected);
+  }
+}
+
+TEST(ChangeWallpaper, EachStyleValueIsWrittenOnlyWhenThePicturesValueReads) {
+  using TSetting = std::variant<std::monostate, std::int32_t, std::string>;
+  struct TCase {
+    const char* Name;
+    TSetting Tile, Zoom;
+    const char* TileWallpaper;  // nullptr: left as it was
+    const char* WallpaperStyle; // nullptr: left as it was
+  };
+  const TCase cases[] = {
+      {"neither value", {}, {}, nullptr, nullptr},
+      {"tiled, zoom absent", 1, {}, "1", nullptr},
+      {"zoom on, tile absent", {}, 1, nullptr, "2"},
+      {"centred, not stretched", 0, 0, "0", "0"},
+      {"any non-zero number is true", 7, -1, "1", "2"},
+      {"strings are not booleans", std::string("1"), std::string("1"), nullptr, nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TWorld world;
+    world.Sequence({"a"});
+    world.Settings("");
+    auto& seq = world.Store.Key(SequenceKey);
+    const auto put = [&](const char* name, const TSetting& setting) {
+      if (const auto* n = std::get_if<std::int32_t>(&setting))
+        PutInteger(seq, name, *n);
+      else if (const auto* s = std::get_if<std::string>(&setting))
+        PutString(seq, name, *s);
+    };
+    put("1Tile", c.Tile);
+    put("1Zoom", c.Zoom);
+    auto& desktop = world.Store.Key(DesktopKey);
+    PutString(desktop, "TileWallpaper", "kept");
+    PutString(desktop, "WallpaperStyle", "kept");
+    world.Switch();
+    EXPECT_EQ(Describe(desktop, "TileWallpaper"), c.TileWallpaper ? c.TileWallpaper : "kept");
+    EXPECT_EQ(Describe(desktop, "WallpaperStyle"), c.WallpaperStyle ? c.WallpaperStyle : "kept");
+    EXPECT_EQ(Describe(desktop, "Wallpaper"), "a");
+  }
+}
+
+TEST(ChangeWallpaper, TheSequenceEndsAtTheFirstAbsentEmptyOrUnreadableValue) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TFakeStore::TKeyData&)> Damage;
+    const char* Expected; // after current "b"
+  };
+  const TCase cases[] = {
+      {"value 3 absent, 4 present", [](auto& k) { k.Values.erase(k.Values.begin() + 2); }, "a"},
+      {"value 3 empty", [](auto& k) { PutString(k, "3", ""); }, "a"},
+      {"value 3 an integer", [](auto& k) { PutInteger(k, "3", 3); }, "a"},
+      {"value 1 empty", [](auto& k) { PutString(k, "1", ""); }, nullptr},
+      {"value 1 absent", [](auto& k) { k.Values.erase(k.Values.begin()); }, nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TWorld world;
+    world.Sequence({"a", "b", "c", "d"});
+    c.Damage(world.Store.Key(SequenceKey));
+    world.Settings("b");
+    EXPECT_EQ(world.Switch(), c.Expected ? Chose(c.Expected) : TLog{});
+  }
+}
+
+TEST(ChangeWallpaper, ReadsNoMoreThan9999Pictures) {
+  for (const std::size_t present : {9999u, 10000u}) {
+    SCOPED_TRACE(present);
+    TWorld world;
+    std::vector<std::string> pictures;
+    for (int n = 1; n <= 10000; ++n)
+      pictures.push_back("p" + std::to_string(n));
+    world.Sequence(pictures);
+    world.Files.Existing = {pictures[present - 1]};
+    world.Settings("");
+    EXPECT_EQ(world.Switch(), present == 9999 ? Chose("p9999") : TLog{});
+  }
+}
+
+TEST(ChangeWallpaper, UnreadableSettingsKeepTheirDefaults) {
+  TWorld world;
+  world.Sequence({"a", "b", "c"});
+  auto& settings = world.Store.Key(SettingsKey);
+  PutString(settings, "RandomSequence", "1"); // a string: the order stays sequential
+  PutInteger(settings, "CurrentBitmap", 2);   // not a string: no current picture
+  world.Random.Value = 2;
+  EXPECT_EQ(world.Switch(), Chose("a"));
+  EXPECT_TRUE(world.Random.Counts.empty());
+}
+
+TEST(ChangeWallpaper, WritesNothingWithoutTheSystemKeys) {
+  {
+    SCOPED_TRACE("no sequence key");
+    TWorld world;
+    world.Settings("a");
+    EXPECT_EQ(world.Switch(), TLog{});
+  }
+  {
+    SCOPED_TRACE("no settings key");
+    TWorld world;
+    world.Sequence({"a", "b"});
+    EXPECT_EQ(world.Switch(), TLog{});
+    EXPECT_FALSE(world.Store.HasKey(SettingsKey));
+  }
+}
+
+TEST(ChangeWallpaper, AFailedWriteOfTheCurrentPictureStopsBeforeTheDesktop) {
+  for (const bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "settings key read-only" : "write refused");
+    TWorld world;
+    world.Sequence({"a", "b"});
+    world.Settings("a");
+    PutInteger(world.Store.Key(SequenceKey), "2Tile", 1);
+    if (readOnly)
+      world.Store.Key(SettingsKey).ReadOnly = true;
+    else
+      world.Store.FailingWrites = {"CurrentBitmap"};
+    EXPECT_THROW(ChangeWallpaper(true, world.Env()), StoreError);
+    EXPECT_EQ(world.Store.Log, TLog{});
+    EXPECT_EQ(world.Store.OpenKeys, 0);
+    EXPECT_EQ(Describe(world.Store.Key(SettingsKey), "CurrentBitmap"), "a");
+  }
+}
+
+TEST(ChangeWallpaper, DesktopFailuresSkipOnlyWhatFailed) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TWorld&)> Fault;
+    bool ApplyNow;
+    TLog Expected;
+  };
+  const TCase cases[] = {
+      {"desktop key absent", [](TWorld& w) {
+         std::error_code ec;
+         w.Store.DeleteKey(DesktopKey, ec);
+       }, false,
+       {"CurrentBitmap=b"}},
+      {"desktop key fails to open", [](TWorld& w) { w.Store.FailingOpens = {DesktopKey}; }, true, {"CurrentBitmap=b"}},
+      {"desktop key read-only, deferred", [](TWorld& w) { w.Store.Key(DesktopKey).ReadOnly = true; }, false,
+       {"CurrentBitmap=b"}},
+      {"desktop key read-only, immediate", [](TWorld& w) { w.Store.Key(DesktopKey).ReadOnly = true; }, true,
+       {"CurrentBitmap=b", "now:b"}},
+      {"tile refused", [](TWorld& w) { w.Store.FailingWrites = {"TileWallpaper"}; }, false,
+       {"CurrentBitmap=b", "WallpaperStyle=2", "Wallpaper=b"}},
+      {"style refused", [](TWorld& w) { w.Store.FailingWrites = {"WallpaperStyle"}; }, false,
+       {"CurrentBitmap=b", "TileWallpaper=0", "Wallpaper=b"}},
+      {"wallpaper refused", [](TWorld& w) { w.Store.FailingWrites = {"Wallpaper"}; }, false,
+       {"CurrentBitmap=b", "TileWallpaper=0", "WallpaperStyle=2"}},
+      {"desktop refuses the immediate change", [](TWorld& w) { w.Desktop.Result = false; }, true,
+       {"CurrentBitmap=b", "TileWallpaper=0", "WallpaperStyle=2", "now:b"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TWorld world;
+    world.Sequence({"a", "b"});
+    world.Settings("a");
+    PutInteger(world.Store.Key(SequenceKey), "2Tile", 0);
+    PutInteger(world.Store.Key(SequenceKey), "2Zoom", 1);
+    c.Fault(world);
+    const bool hadDesktop = world.Store.HasKey(DesktopKey);
+    EXPECT_NO_THROW(EXPECT_EQ(world.Switch(c.ApplyNow), c.Expected));
+    EXPECT_EQ(world.Store.HasKey(DesktopKey), hadDesktop) << "the desktop key is never created";
+  }
+}
+
+TEST(HandleSwitches, TheFirstRecognisedSwitchRunsOnce) {
+  enum TMode { None, Deferred, Immediate };
+  struct TCase {
+    std::vector<std::string> Args;
+    TMode Mode;
+  };
+  const TCase cases[] = {
+      {{"-NOW"}, Immediate},
+      {{"/now"}, Immediate},
+      {{"now"}, Immediate},
+      {{"/Play"}, Deferred},
+      {{"-auto"}, Deferred},
+      {{"AUTO"}, Deferred},
+      {{"--now"}, None},
+      {{"-now:1"}, None},
+      {{"-"}, None},
+      {{""}, None},
+      {{}, None},
+      {{"/-now"}, None},
+      {{" now"}, None},
+      {{"now please"}, None},
+      {{"-x", "-auto", "-now"}, Deferred},
+      {{"-lang=en", "-now"}, Immediate},
+      {{"-now", "-auto"}, Immediate},
+  };
+  for (const TCase& c : cases) {
+    std::string args;
+    for (const std::string& a : c.Args)
+      args += "[" + a + "]";
+    SCOPED_TRACE(args);
+    TWorld world;
+    world.Sequence({"a", "b"});
+    world.Settings("a");
+    EXPECT_EQ(HandleSwitches(c.Args, world.Env()), c.Mode != None);
+    const TLog expected = c.Mode == None        ? TLog{}
+                          : c.Mode == Deferred ? Chose("b")
+                                               : TLog{"CurrentBitmap=b", "now:b"};
+    EXPECT_EQ(world.Store.Log, expected);
+  }
+}
+
+TEST(HandleSwitches, ASwitchOverAnEmptySequenceChangesNothing) {
+  TWorld world;
+  world.Settings("a");
+  EXPECT_TRUE(HandleSwitches(std::vector<std::string>{"-now"}, world.Env()));
+  EXPECT_EQ(world.Store.Log, TLog{});
+}
+
+} // namespace
+} // namespace valtura
