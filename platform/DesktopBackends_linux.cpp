@@ -1,9 +1,53 @@
 #include "DesktopBackend.h"
 
+#include "desktop/Backends.h"
+#include "desktop/PictureLoader.h"
+
+#include <algorithm>
+
 namespace valtura {
 
+bool SessionIs(const TDesktopSession& session, std::string_view desktop) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (const std::string& name : session.CurrentDesktops)
+    if (name.size() == desktop.size() &&
+        std::equal(name.begin(), name.end(), desktop.begin(), [&](char a, char b) { return lower(a) == lower(b); }))
+      return true;
+  return false;
+}
+
+std::string FileUri(std::string_view path) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  std::string uri = "file://";
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+        c == '_' || c == '~' || c == '/') {
+      uri += c;
+    } else {
+      uri += '%';
+      uri += Hex[byte >> 4];
+      uri += Hex[byte & 0xF];
+    }
+  }
+  return uri;
+}
+
 std::vector<std::unique_ptr<IDesktopBackend>> MakeDesktopBackends() {
+  const auto runner = std::make_shared<TSystemProgramRunner>();
   std::vector<std::unique_ptr<IDesktopBackend>> backends;
+  backends.push_back(MakeGSettingsBackend(TGSettingsDesktop::Gnome, runner));
+  backends.push_back(MakeGSettingsBackend(TGSettingsDesktop::Cinnamon, runner));
+  backends.push_back(MakeGSettingsBackend(TGSettingsDesktop::Mate, runner));
+  backends.push_back(MakeXfceBackend(runner, [](const TDesktopSession& session) {
+    return session.X11Display.empty() ? std::string() : FirstX11MonitorName(session.X11Display);
+  }));
+  backends.push_back(MakePlasmaBackend(runner));
+  backends.push_back(MakeLxqtBackend(runner));
+  backends.push_back(MakeSwayBackend(runner));
+  // Last: an X11 session whose desktop has its own way in falls back to the root window when that
+  // way fails.
+  backends.push_back(MakeX11RootBackend(LoadPicture));
   return backends;
 }
 

@@ -1,0 +1,273 @@
+// GNOME and its relatives (Unity, Budgie, Pantheon), Cinnamon and MATE keep the wallpaper in
+// their background settings; gsettings writes them. Without a session bus gsettings still exits
+// with 0 and the write goes nowhere, so every key is read back.
+
+#include "Backends.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace valtura {
+
+namespace {
+
+struct TGSettingsKeys {
+  const char* Schema;
+  bool PlainPath;                 // the key holds a path, not a URI
+  std::vector<const char*> Keys;  // every key that names the picture
+  const char* OptionalKey;        // a key older versions lack; written and checked when it exists
+};
+
+TGSettingsKeys KeysOf(TGSettingsDesktop desktop) {
+  switch (desktop) {
+  case TGSettingsDesktop::Gnome:
+    // The dark style shows picture-uri-dark; without it a dark desktop would keep its old picture.
+    return {"org.gnome.desktop.background", false, {"picture-uri"}, "picture-uri-dark"};
+  case TGSettingsDesktop::Cinnamon:
+    return {"org.cinnamon.desktop.background", false, {"picture-uri"}, nullptr};
+  case TGSettingsDesktop::Mate:
+    return {"org.mate.background", true, {"picture-filename"}, nullptr};
+  }
+  return {};
+}
+
+const char* OptionsOf(TWallpaperMode mode) {
+  switch (mode) {
+  case TWallpaperMode::Tiled:
+    return "wallpaper";
+  case TWallpaperMode::Stretched:
+    return "stretched";
+  case TWallpaperMode::Centred:
+    break;
+  }
+  return "centered";
+}
+
+constexpr const char* OptionsKey = "picture-options";
+
+bool IsUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    std::uint32_t code = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      length = 2;
+      code = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      length = 3;
+      code = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      length = 4;
+      code = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + length > text.size())
+      return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80)
+        return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    static constexpr std::uint32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < Smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+      return false;
+    i += length;
+  }
+  return true;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
+void AppendUtf8(std::string& out, std::uint32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+std::string ValueOf(const TGSettingsKeys& keys, std::string_view path) {
+  return keys.PlainPath ? std::string(path) : FileUri(path);
+}
+
+std::vector<std::string> SetCommand(const char* schema, const char* key, const std::string& literal) {
+  return {"gsettings", "set", schema, key, literal};
+}
+
+std::vector<std::string> GetCommand(const char* schema, const char* key) { return {"gsettings", "get", schema, key}; }
+
+class TGSettingsBackend final : public IDesktopBackend {
+public:
+  TGSettingsBackend(TGSettingsDesktop desktop, std::shared_ptr<IProgramRunner> runner)
+      : Desktop(desktop), Runner(std::move(runner)) {}
+
+  bool Serves(const TDesktopSession& session) const override {
+    switch (Desktop) {
+    case TGSettingsDesktop::Gnome:
+      return SessionIs(session, "GNOME") || SessionIs(session, "Unity") || SessionIs(session, "Budgie") ||
+             SessionIs(session, "Pantheon");
+    case TGSettingsDesktop::Cinnamon:
+      return SessionIs(session, "X-Cinnamon") || SessionIs(session, "Cinnamon");
+    case TGSettingsDesktop::Mate:
+      return SessionIs(session, "MATE");
+    }
+    return false;
+  }
+
+  bool Show(const std::string& path, TWallpaperMode mode, const TDesktopSession&) noexcept override {
+    try {
+      const TGSettingsKeys keys = KeysOf(Desktop);
+      const auto commands = GSettingsCommands(Desktop, path, mode);
+      if (commands.empty())
+        return false;
+      for (const auto& command : commands) {
+        const bool optional = keys.OptionalKey && command[3] == keys.OptionalKey;
+        if (!Runner->Run(command).Succeeded() && !optional)
+          return false;
+      }
+      if (!ReadsBack(keys.Schema, OptionsKey, OptionsOf(mode), false))
+        return false;
+      const std::string value = ValueOf(keys, path);
+      for (const char* key : keys.Keys)
+        if (!ReadsBack(keys.Schema, key, value, false))
+          return false;
+      return !keys.OptionalKey || ReadsBack(keys.Schema, keys.OptionalKey, value, true);
+    } catch (...) {
+      return false;
+    }
+  }
+
+private:
+  // A key that `mayBeAbsent` may not exist at all (gsettings then fails); one that exists must
+  // hold `expected`.
+  bool ReadsBack(const char* schema, const char* key, const std::string& expected, bool mayBeAbsent) {
+    const TProgramRun run = Runner->Run(GetCommand(schema, key));
+    if (!run.Succeeded())
+      return mayBeAbsent && run.Started && run.Exited;
+    const std::optional<std::string> value = ParseGVariantText(run.Output);
+    return value && *value == expected;
+  }
+
+  TGSettingsDesktop Desktop;
+  std::shared_ptr<IProgramRunner> Runner;
+};
+
+} // namespace
+
+std::string GVariantText(std::string_view text) {
+  if (!IsUtf8(text))
+    return {};
+  std::string out = "'";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\' || c == '\'') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+      out += escape;
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+std::optional<std::string> ParseGVariantText(std::string_view printed) {
+  while (!printed.empty() && (printed.back() == '\n' || printed.back() == '\r'))
+    printed.remove_suffix(1);
+  if (printed.size() < 2 || (printed.front() != '\'' && printed.front() != '"') || printed.back() != printed.front())
+    return std::nullopt;
+  const char quote = printed.front();
+  std::string out;
+  for (std::size_t i = 1; i + 1 < printed.size(); ++i) {
+    const char c = printed[i];
+    if (c == quote)
+      return std::nullopt; // a second literal, or more than one
+    if (c != '\\') {
+      out += c;
+      continue;
+    }
+    if (++i + 1 >= printed.size())
+      return std::nullopt;
+    switch (const char e = printed[i]) {
+    case 'a': out += '\a'; break;
+    case 'b': out += '\b'; break;
+    case 'f': out += '\f'; break;
+    case 'n': out += '\n'; break;
+    case 'r': out += '\r'; break;
+    case 't': out += '\t'; break;
+    case 'v': out += '\v'; break;
+    case 'u':
+    case 'U': {
+      const std::size_t digits = e == 'u' ? 4 : 8;
+      if (i + digits >= printed.size() - 1)
+        return std::nullopt;
+      std::uint32_t code = 0;
+      for (std::size_t k = 1; k <= digits; ++k) {
+        const int v = HexValue(printed[i + k]);
+        if (v < 0)
+          return std::nullopt;
+        code = code * 16 + static_cast<std::uint32_t>(v);
+      }
+      if (code > 0x10FFFF)
+        return std::nullopt;
+      AppendUtf8(out, code);
+      i += digits;
+      break;
+    }
+    default:
+      out += e;
+    }
+  }
+  return out;
+}
+
+std::vector<std::vector<std::string>> GSettingsCommands(TGSettingsDesktop desktop, std::string_view path,
+                                                        TWallpaperMode mode) {
+  const TGSettingsKeys keys = KeysOf(desktop);
+  const std::string literal = GVariantText(ValueOf(keys, path));
+  if (literal.empty())
+    return {};
+  // The mode first: a desktop that redraws on each change then never shows the new picture in the
+  // old mode.
+  std::vector<std::vector<std::string>> commands{
+      SetCommand(keys.Schema, OptionsKey, GVariantText(OptionsOf(mode)))};
+  for (const char* key : keys.Keys)
+    commands.push_back(SetCommand(keys.Schema, key, literal));
+  if (keys.OptionalKey)
+    commands.push_back(SetCommand(keys.Schema, keys.OptionalKey, literal));
+  return commands;
+}
+
+std::unique_ptr<IDesktopBackend> MakeGSettingsBackend(TGSettingsDesktop desktop,
+                                                      std::shared_ptr<IProgramRunner> runner) {
+  return std::make_unique<TGSettingsBackend>(desktop, std::move(runner));
+}
+
+} // namespace valtura

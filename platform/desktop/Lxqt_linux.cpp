@@ -1,0 +1,42 @@
+// LXQt's desktop is drawn by its file manager, whose command line sets the wallpaper (a running
+// desktop takes it over at once).
+
+#include "Backends.h"
+
+namespace valtura {
+
+namespace {
+
+class TLxqtBackend final : public IDesktopBackend {
+public:
+  explicit TLxqtBackend(std::shared_ptr<IProgramRunner> runner) : Runner(std::move(runner)) {}
+
+  bool Serves(const TDesktopSession& session) const override { return SessionIs(session, "LXQt"); }
+
+  bool Show(const std::string& path, TWallpaperMode mode, const TDesktopSession&) noexcept override {
+    try {
+      return Runner->Run(LxqtCommand(path, mode)).Succeeded();
+    } catch (...) {
+      return false;
+    }
+  }
+
+private:
+  std::shared_ptr<IProgramRunner> Runner;
+};
+
+} // namespace
+
+std::vector<std::string> LxqtCommand(std::string_view path, TWallpaperMode mode) {
+  const char* name = mode == TWallpaperMode::Tiled       ? "tile"
+                     : mode == TWallpaperMode::Stretched ? "stretch"
+                                                         : "center";
+  // The path is absolute, so it starts with "/" and is never read as an option.
+  return {"pcmanfm-qt", "--set-wallpaper", std::string(path), "--wallpaper-mode", name};
+}
+
+std::unique_ptr<IDesktopBackend> MakeLxqtBackend(std::shared_ptr<IProgramRunner> runner) {
+  return std::make_unique<TLxqtBackend>(std::move(runner));
+}
+
+} // namespace valtura

@@ -1,0 +1,430 @@
+// Drawing the wallpaper on the root window of an X11 display, for sessions whose desktop has no
+// wallpaper service of its own. The drawing is a pixmap that becomes the root window's background
+// and is announced through the root-pixmap atoms: _XROOTPMAP_ID (read by compositors and
+// pseudo-transparent terminals) and ESETROOT_PMAP_ID. Setters agree that when both atoms name the
+// same pixmap, its owner may be killed to free it: a setter keeps its pixmap alive after it exits
+// with RetainPermanent, so nobody else could free it otherwise.
+
+#include "Backends.h"
+#include "RootWindow.h"
+#include "Xlib_linux.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <utility>
+
+namespace valtura {
+
+namespace {
+
+// Xlib reports errors through one process-wide handler; while a TErrorTrap lives, errors are
+// counted here instead of ending the program.
+int ErrorCount = 0;
+
+int CountError(Display*, XErrorEvent*) {
+  ++ErrorCount;
+  return 0;
+}
+
+class TErrorTrap {
+public:
+  explicit TErrorTrap(const TXlib& x) : X(x), Previous(x.SetErrorHandler(CountError)) { ErrorCount = 0; }
+  TErrorTrap(const TErrorTrap&) = delete;
+  TErrorTrap& operator=(const TErrorTrap&) = delete;
+  ~TErrorTrap() { X.SetErrorHandler(Previous); }
+  // Waits until the server has handled every request so far; true when none failed.
+  bool Clean(Display* display) {
+    X.Sync(display, False);
+    const bool clean = ErrorCount == 0;
+    ErrorCount = 0;
+    return clean;
+  }
+
+private:
+  const TXlib& X;
+  XErrorHandler Previous;
+};
+
+class TDisplay {
+public:
+  TDisplay(const TXlib& x, const std::string& name) : X(x), Handle(x.OpenDisplay(name.c_str())) {}
+  TDisplay(const TDisplay&) = delete;
+  TDisplay& operator=(const TDisplay&) = delete;
+  ~TDisplay() {
+    if (Handle)
+      X.CloseDisplay(Handle);
+  }
+  Display* Get() const { return Handle; }
+
+private:
+  const TXlib& X;
+  Display* Handle;
+};
+
+class TGc {
+public:
+  TGc(const TXlib& x, Display* display, Drawable drawable)
+      : X(x), Dpy(display), Handle(x.CreateGC(display, drawable, 0, nullptr)) {}
+  TGc(const TGc&) = delete;
+  TGc& operator=(const TGc&) = delete;
+  ~TGc() { X.FreeGC(Dpy, Handle); }
+  GC Get() const { return Handle; }
+
+private:
+  const TXlib& X;
+  Display* Dpy;
+  GC Handle;
+};
+
+class TPixmap {
+public:
+  TPixmap(const TXlib& x, Display* display, Drawable root, int width, int height, int depth)
+      : X(x), Dpy(display),
+        Handle(x.CreatePixmap(display, root, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              static_cast<unsigned>(depth))) {}
+  TPixmap(const TPixmap&) = delete;
+  TPixmap& operator=(const TPixmap&) = delete;
+  ~TPixmap() {
+    if (Handle != None)
+      X.FreePixmap(Dpy, Handle);
+  }
+  Pixmap Get() const { return Handle; }
+  // Hands the pixmap over to the server's keeping.
+  Pixmap Release() { return std::exchange(Handle, static_cast<Pixmap>(None)); }
+
+private:
+  const TXlib& X;
+  Display* Dpy;
+  Pixmap Handle;
+};
+
+struct TArea {
+  int X = 0;
+  int Y = 0;
+  int Width = 0;
+  int Height = 0;
+  bool Empty() const { return Width <= 0 || Height <= 0; }
+};
+
+TArea Intersect(const TArea& a, const TArea& b) {
+  const int left = std::max(a.X, b.X), top = std::max(a.Y, b.Y);
+  const int right = std::min(a.X + a.Width, b.X + b.Width), bottom = std::min(a.Y + a.Height, b.Y + b.Height);
+  return {left, top, right - left, bottom - top};
+}
+
+// How pixels of the root window's depth are laid out.
+struct TPixelLayout {
+  int Depth = 0;
+  int BitsPerPixel = 0;
+  int ScanlinePad = 0;
+  unsigned long Red = 0, Green = 0, Blue = 0;
+  // 32-bit pixels with 8-bit channels where 0xFFRRGGBB sits: the picture's own memory is sent.
+  bool Native() const { return BitsPerPixel == 32 && Red == 0xFF0000 && Green == 0xFF00 && Blue == 0xFF; }
+};
+
+bool LayoutOf(const TXlib& x, Display* display, int screen, TPixelLayout& layout) {
+  const Visual* visual = DefaultVisual(display, screen);
+  if (visual->c_class != TrueColor)
+    return false;
+  layout.Depth = DefaultDepth(display, screen);
+  layout.Red = visual->red_mask;
+  layout.Green = visual->green_mask;
+  layout.Blue = visual->blue_mask;
+  int count = 0;
+  XPixmapFormatValues* formats = x.ListPixmapFormats(display, &count);
+  for (int i = 0; i < count; ++i) {
+    if (formats[i].depth == layout.Depth) {
+      layout.BitsPerPixel = formats[i].bits_per_pixel;
+      layout.ScanlinePad = formats[i].scanline_pad;
+    }
+  }
+  if (formats)
+    x.Free(formats);
+  return layout.BitsPerPixel == 8 || layout.BitsPerPixel == 16 || layout.BitsPerPixel == 24 ||
+         layout.BitsPerPixel == 32;
+}
+
+unsigned long Channel(std::uint32_t value8, unsigned long mask) {
+  if (mask == 0)
+    return 0;
+  const int shift = std::countr_zero(mask);
+  const int bits = std::popcount(mask);
+  const unsigned long scaled = bits <= 8 ? value8 >> (8 - bits) : static_cast<unsigned long>(value8) << (bits - 8);
+  return (scaled << shift) & mask;
+}
+
+bool InitImage(const TXlib& x, XImage& image, const TPixelLayout& layout, int width, int height, char* data,
+               int bytesPerLine) {
+  image = XImage{};
+  image.width = width;
+  image.height = height;
+  image.format = ZPixmap;
+  image.data = data;
+  image.byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  image.bitmap_unit = 32;
+  image.bitmap_bit_order = MSBFirst;
+  image.bitmap_pad = layout.ScanlinePad;
+  image.depth = layout.Depth;
+  image.bytes_per_line = bytesPerLine;
+  image.bits_per_pixel = layout.BitsPerPixel;
+  image.red_mask = layout.Red;
+  image.green_mask = layout.Green;
+  image.blue_mask = layout.Blue;
+  return x.InitImage(&image) != 0;
+}
+
+// Sends the `area` of a picture of width x height pixels (`stride` pixels apart per row) to
+// (toX, toY) of `target`.
+bool PutPixels(const TXlib& x, Display* display, Drawable target, GC gc, const TPixelLayout& layout,
+               const std::uint32_t* pixels, int width, int height, TArea area, int toX, int toY) {
+  XImage image;
+  if (layout.Native()) {
+    // Xlib only reads the data, and swaps bytes itself when the server's order differs.
+    if (!InitImage(x, image, layout, width, height, reinterpret_cast<char*>(const_cast<std::uint32_t*>(pixels)),
+                   width * 4))
+      return false;
+    x.PutImage(display, target, gc, &image, area.X, area.Y, toX, toY, static_cast<unsigned>(area.Width),
+               static_cast<unsigned>(area.Height));
+    return true;
+  }
+  // Any other true-colour layout: converted pixel by pixel, a band of rows at a time.
+  const int pad = std::max(8, layout.ScanlinePad);
+  const int bytesPerLine = ((area.Width * layout.BitsPerPixel + pad - 1) / pad) * (pad / 8);
+  const int band = std::max(1, std::min(area.Height, (4 << 20) / std::max(1, bytesPerLine)));
+  std::vector<char> buffer(static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(band));
+  for (int top = 0; top < area.Height; top += band) {
+    const int rows = std::min(band, area.Height - top);
+    if (!InitImage(x, image, layout, area.Width, rows, buffer.data(), bytesPerLine))
+      return false;
+    for (int row = 0; row < rows; ++row) {
+      const std::uint32_t* source = pixels + static_cast<std::size_t>(area.Y + top + row) * width + area.X;
+      for (int column = 0; column < area.Width; ++column) {
+        const std::uint32_t p = source[column];
+        XPutPixel(&image, column, row,
+                  Channel((p >> 16) & 0xFF, layout.Red) | Channel((p >> 8) & 0xFF, layout.Green) |
+                      Channel(p & 0xFF, layout.Blue));
+      }
+    }
+    x.PutImage(display, target, gc, &image, 0, 0, toX, toY + top, static_cast<unsigned>(area.Width),
+               static_cast<unsigned>(rows));
+  }
+  return true;
+}
+
+// The picture scaled to width x height with nearest neighbours: each target pixel takes the
+// source pixel under its centre.
+std::vector<std::uint32_t> Stretch(const TPictureView& picture, int width, int height) {
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  std::vector<int> columns(static_cast<std::size_t>(width));
+  for (int t = 0; t < width; ++t)
+    columns[static_cast<std::size_t>(t)] =
+        static_cast<int>((2 * std::int64_t{t} + 1) * picture.Width / (2 * std::int64_t{width}));
+  int previous = -1;
+  for (int t = 0; t < height; ++t) {
+    const int source = static_cast<int>((2 * std::int64_t{t} + 1) * picture.Height / (2 * std::int64_t{height}));
+    std::uint32_t* row = out.data() + static_cast<std::size_t>(t) * width;
+    if (source == previous) {
+      std::copy_n(row - width, width, row);
+      continue;
+    }
+    const std::uint32_t* from = picture.Pixels + static_cast<std::size_t>(source) * picture.Width;
+    for (int c = 0; c < width; ++c)
+      row[c] = from[columns[static_cast<std::size_t>(c)]];
+    previous = source;
+  }
+  return out;
+}
+
+int FloorHalf(int value) { return value >= 0 ? value / 2 : -((-value + 1) / 2); }
+
+std::vector<TArea> MonitorsOf(const TXlib& x, Display* display, Window root, const TArea& screen) {
+  std::vector<TArea> monitors;
+  if (x.GetMonitors) {
+    int count = 0;
+    if (XRRMonitorInfo* info = x.GetMonitors(display, root, True, &count)) {
+      for (int i = 0; i < count; ++i) {
+        const TArea area = Intersect({info[i].x, info[i].y, info[i].width, info[i].height}, screen);
+        if (!area.Empty())
+          monitors.push_back(area);
+      }
+      x.FreeMonitors(info);
+    }
+  }
+  if (monitors.empty())
+    monitors.push_back(screen);
+  return monitors;
+}
+
+Pixmap PixmapProperty(const TXlib& x, Display* display, Window root, Atom name) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  Pixmap pixmap = None;
+  if (x.GetWindowProperty(display, root, name, 0, 1, False, XA_PIXMAP, &type, &format, &count, &after, &data) ==
+          Success &&
+      type == XA_PIXMAP && format == 32 && count == 1 && data)
+    pixmap = static_cast<Pixmap>(*reinterpret_cast<unsigned long*>(data));
+  if (data)
+    x.Free(data);
+  return pixmap;
+}
+
+bool Draw(const TXlib& x, Display* display, const TPictureView& picture, TWallpaperMode mode) {
+  TErrorTrap errors(x);
+  const int screenNumber = DefaultScreen(display);
+  const Window root = RootWindow(display, screenNumber);
+  const TArea screen{0, 0, DisplayWidth(display, screenNumber), DisplayHeight(display, screenNumber)};
+  TPixelLayout layout;
+  if (!LayoutOf(x, display, screenNumber, layout))
+    return false;
+  const std::vector<TArea> monitors = MonitorsOf(x, display, root, screen);
+
+  TPixmap drawing(x, display, root, screen.Width, screen.Height, layout.Depth);
+  TGc gc(x, display, drawing.Get());
+  x.SetForeground(display, gc.Get(), BlackPixel(display, screenNumber));
+  x.FillRectangle(display, drawing.Get(), gc.Get(), 0, 0, static_cast<unsigned>(screen.Width),
+                  static_cast<unsigned>(screen.Height));
+
+  if (mode == TWallpaperMode::Tiled) {
+    // The server repeats the tile; only as much of the picture as the largest monitor shows of it
+    // is sent.
+    int tileWidth = 0, tileHeight = 0;
+    for (const TArea& monitor : monitors) {
+      tileWidth = std::max(tileWidth, std::min(picture.Width, monitor.Width));
+      tileHeight = std::max(tileHeight, std::min(picture.Height, monitor.Height));
+    }
+    TPixmap tile(x, display, root, tileWidth, tileHeight, layout.Depth);
+    if (!PutPixels(x, display, tile.Get(), gc.Get(), layout, picture.Pixels, picture.Width, picture.Height,
+                   {0, 0, tileWidth, tileHeight}, 0, 0))
+      return false;
+    x.SetTile(display, gc.Get(), tile.Get());
+    x.SetFillStyle(display, gc.Get(), FillTiled);
+    for (const TArea& monitor : monitors) {
+      x.SetTSOrigin(display, gc.Get(), monitor.X, monitor.Y);
+      x.FillRectangle(display, drawing.Get(), gc.Get(), monitor.X, monitor.Y, static_cast<unsigned>(monitor.Width),
+                      static_cast<unsigned>(monitor.Height));
+    }
+    x.SetFillStyle(display, gc.Get(), FillSolid);
+  } else if (mode == TWallpaperMode::Centred) {
+    for (const TArea& monitor : monitors) {
+      const int left = monitor.X + FloorHalf(monitor.Width - picture.Width);
+      const int top = monitor.Y + FloorHalf(monitor.Height - picture.Height);
+      const TArea shown = Intersect({left, top, picture.Width, picture.Height}, monitor);
+      if (shown.Empty())
+        continue;
+      if (!PutPixels(x, display, drawing.Get(), gc.Get(), layout, picture.Pixels, picture.Width, picture.Height,
+                     {shown.X - left, shown.Y - top, shown.Width, shown.Height}, shown.X, shown.Y))
+        return false;
+    }
+  } else {
+    for (const TArea& monitor : monitors) {
+      const std::vector<std::uint32_t> scaled = Stretch(picture, monitor.Width, monitor.Height);
+      if (!PutPixels(x, display, drawing.Get(), gc.Get(), layout, scaled.data(), monitor.Width, monitor.Height,
+                     {0, 0, monitor.Width, monitor.Height}, monitor.X, monitor.Y))
+        return false;
+    }
+  }
+  if (!errors.Clean(display))
+    return false;
+
+  const Atom rootPixmap = x.InternAtom(display, "_XROOTPMAP_ID", False);
+  const Atom setRootPixmap = x.InternAtom(display, "ESETROOT_PMAP_ID", False);
+  const Pixmap previous = PixmapProperty(x, display, root, rootPixmap);
+  if (previous != None && previous == PixmapProperty(x, display, root, setRootPixmap)) {
+    x.KillClient(display, previous);
+    errors.Clean(display); // its owner may be gone already
+  }
+  const Pixmap shown = drawing.Get();
+  x.ChangeProperty(display, root, rootPixmap, XA_PIXMAP, 32, PropModeReplace,
+                   reinterpret_cast<const unsigned char*>(&shown), 1);
+  x.ChangeProperty(display, root, setRootPixmap, XA_PIXMAP, 32, PropModeReplace,
+                   reinterpret_cast<const unsigned char*>(&shown), 1);
+  x.SetWindowBackgroundPixmap(display, root, shown);
+  x.ClearWindow(display, root);
+  if (!errors.Clean(display))
+    return false;
+  // Everything this connection still owns (the drawing alone, once the GC is gone) outlives it.
+  drawing.Release();
+  x.SetCloseDownMode(display, RetainPermanent);
+  return errors.Clean(display);
+}
+
+class TX11RootBackend final : public IDesktopBackend {
+public:
+  explicit TX11RootBackend(TPictureLoader loader) : Loader(std::move(loader)) {}
+
+  bool Serves(const TDesktopSession& session) const override {
+    return !session.X11Display.empty() && session.WaylandDisplay.empty();
+  }
+
+  bool Show(const std::string& path, TWallpaperMode mode, const TDesktopSession& session) noexcept override {
+    try {
+      const std::optional<TPicture> picture = Loader(path);
+      return picture && DrawOnRootWindow(session.X11Display, picture->View(), mode);
+    } catch (...) {
+      return false;
+    }
+  }
+
+private:
+  TPictureLoader Loader;
+};
+
+} // namespace
+
+bool DrawOnRootWindow(const std::string& display, const TPictureView& picture, TWallpaperMode mode) noexcept {
+  try {
+    if (picture.Width <= 0 || picture.Height <= 0 || !picture.Pixels)
+      return false;
+    const TXlib x;
+    if (!x.Loaded())
+      return false;
+    const TDisplay connection(x, display);
+    return connection.Get() && Draw(x, connection.Get(), picture, mode);
+  } catch (...) {
+    return false;
+  }
+}
+
+std::string FirstX11MonitorName(const std::string& display) {
+  try {
+    const TXlib x;
+    if (!x.Loaded() || !x.GetMonitors)
+      return {};
+    const TDisplay connection(x, display);
+    if (!connection.Get())
+      return {};
+    TErrorTrap errors(x);
+    int count = 0;
+    XRRMonitorInfo* info = x.GetMonitors(connection.Get(), DefaultRootWindow(connection.Get()), True, &count);
+    if (!info)
+      return {};
+    int chosen = 0;
+    for (int i = 0; i < count; ++i)
+      if (info[i].primary) {
+        chosen = i;
+        break;
+      }
+    std::string name;
+    if (count > 0)
+      if (char* text = x.GetAtomName(connection.Get(), info[chosen].name)) {
+        name = text;
+        x.Free(text);
+      }
+    x.FreeMonitors(info);
+    return name;
+  } catch (...) {
+    return {};
+  }
+}
+
+std::unique_ptr<IDesktopBackend> MakeX11RootBackend(TPictureLoader loader) {
+  return std::make_unique<TX11RootBackend>(std::move(loader));
+}
+
+} // namespace valtura

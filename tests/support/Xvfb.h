@@ -1,0 +1,45 @@
+#pragma once
+// Linux tests: a private X server (Xvfb) with RandR monitors, and what tests read back from it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace valtura::test {
+
+struct TMonitorRect {
+  int X = 0;
+  int Y = 0;
+  int Width = 0;
+  int Height = 0;
+};
+
+// Starts Xvfb on a free display number with one 24-bit screen of width x height, and defines the
+// given RandR monitors on it (none: the server's own single monitor). The server runs with
+// -noreset, so pixmaps kept by clients that have gone survive. Stopped when the object goes.
+class TXvfb {
+public:
+  TXvfb(int width, int height, const std::vector<TMonitorRect>& monitors);
+  TXvfb(const TXvfb&) = delete;
+  TXvfb& operator=(const TXvfb&) = delete;
+  ~TXvfb();
+  // ":N"; empty when the server did not start (then Error() says why).
+  const std::string& Display() const { return Name; }
+  const std::string& Error() const { return Problem; }
+
+private:
+  int Pid = -1;
+  std::string Name;
+  std::string Problem;
+};
+
+// The root window's pixels as 0xRRGGBB, row by row; empty when the display cannot be read.
+std::vector<std::uint32_t> ReadRootPixels(const std::string& display, int& width, int& height);
+
+// The pixmap a root-window property names (0 when none).
+unsigned long RootPixmapProperty(const std::string& display, const char* atom);
+
+// True when `pixmap` is still a live drawable on the display.
+bool PixmapExists(const std::string& display, unsigned long pixmap);
+
+} // namespace valtura::test

@@ -1,0 +1,185 @@
+#include "Xvfb.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace valtura::test {
+
+namespace {
+
+
+int ErrorsSeen = 0;
+int CountError(Display*, XErrorEvent*) {
+  ++ErrorsSeen;
+  return 0;
+}
+
+std::string DefineMonitors(const std::string& name, const std::vector<TMonitorRect>& monitors) {
+  Display* display = XOpenDisplay(name.c_str());
+  if (!display)
+    return "cannot open " + name;
+  const Window root = DefaultRootWindow(display);
+  XRRScreenResources* resources = XRRGetScreenResources(display, root);
+  RROutput output = resources && resources->noutput > 0 ? resources->outputs[0] : None;
+  for (std::size_t i = 0; i < monitors.size(); ++i) {
+    XRRMonitorInfo* monitor = XRRAllocateMonitor(display, i == 0 && output != None ? 1 : 0);
+    const std::string monitorName = "test-monitor-" + std::to_string(i);
+    monitor->name = XInternAtom(display, monitorName.c_str(), False);
+    monitor->x = monitors[i].X;
+    monitor->y = monitors[i].Y;
+    monitor->width = monitors[i].Width;
+    monitor->height = monitors[i].Height;
+    monitor->mwidth = monitors[i].Width / 4;
+    monitor->mheight = monitors[i].Height / 4;
+    // The first monitor takes over the screen's output, so the server's own monitor goes.
+    if (monitor->noutput == 1)
+      monitor->outputs[0] = output;
+    XRRSetMonitor(display, root, monitor);
+    XFree(monitor);
+  }
+  if (resources)
+    XRRFreeScreenResources(resources);
+  XSync(display, False);
+  int count = 0;
+  XRRMonitorInfo* defined = XRRGetMonitors(display, root, True, &count);
+  XRRFreeMonitors(defined);
+  XCloseDisplay(display);
+  if (!monitors.empty() && count != static_cast<int>(monitors.size()))
+    return "the server shows " + std::to_string(count) + " monitors";
+  return {};
+}
+
+} // namespace
+
+TXvfb::TXvfb(int width, int height, const std::vector<TMonitorRect>& monitors) {
+  int fds[2];
+  if (pipe(fds) != 0) {
+    Problem = "pipe failed";
+    return;
+  }
+  fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  std::vector<std::string> args{"Xvfb", "-displayfd", "3", "-noreset", "-nolisten", "tcp", "-screen", "0", screen};
+  std::vector<char*> argv;
+  for (std::string& arg : args)
+    argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (rc != 0) {
+    close(fds[0]);
+    Problem = "cannot start Xvfb";
+    return;
+  }
+  Pid = pid;
+  // Xvfb writes its display number once it accepts clients.
+  std::string number;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    pollfd p{fds[0], POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0)
+      continue;
+    char buffer[32];
+    const ssize_t n = read(fds[0], buffer, sizeof buffer);
+    if (n <= 0)
+      break;
+    number.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fds[0]);
+  if (number.find('\n') == std::string::npos) {
+    Problem = "Xvfb did not report a display";
+    return;
+  }
+  Name = ":" + number.substr(0, number.find('\n'));
+  Problem = DefineMonitors(Name, monitors);
+  if (!Problem.empty())
+    Name.clear();
+}
+
+TXvfb::~TXvfb() {
+  if (Pid > 0) {
+    kill(Pid, SIGTERM);
+    int status = 0;
+    while (waitpid(Pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+}
+
+std::vector<std::uint32_t> ReadRootPixels(const std::string& name, int& width, int& height) {
+  std::vector<std::uint32_t> pixels;
+  Display* display = XOpenDisplay(name.c_str());
+  if (!display)
+    return pixels;
+  const int screen = DefaultScreen(display);
+  width = DisplayWidth(display, screen);
+  height = DisplayHeight(display, screen);
+  XImage* image = XGetImage(display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (image) {
+    pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        pixels[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
+    XDestroyImage(image);
+  }
+  XCloseDisplay(display);
+  return pixels;
+}
+
+unsigned long RootPixmapProperty(const std::string& name, const char* atom) {
+  Display* display = XOpenDisplay(name.c_str());
+  if (!display)
+    return 0;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  unsigned long pixmap = 0;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, atom, False), 0, 1, False,
+                         XA_PIXMAP, &type, &format, &count, &after, &data) == Success &&
+      type == XA_PIXMAP && count == 1 && data)
+    pixmap = *reinterpret_cast<unsigned long*>(data);
+  if (data)
+    XFree(data);
+  XCloseDisplay(display);
+  return pixmap;
+}
+
+bool PixmapExists(const std::string& name, unsigned long pixmap) {
+  Display* display = XOpenDisplay(name.c_str());
+  if (!display)
+    return false;
+  const XErrorHandler previous = XSetErrorHandler(CountError);
+  ErrorsSeen = 0;
+  Window root = 0;
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  const Status found = XGetGeometry(display, pixmap, &root, &x, &y, &width, &height, &border, &depth);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(display);
+  return found != 0 && ErrorsSeen == 0;
+}
+
+} // namespace valtura::test
