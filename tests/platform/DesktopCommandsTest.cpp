@@ -1,0 +1,349 @@
+// The commands each desktop backend runs, byte for byte, for every mode and a file name full of
+// characters that quoting layers treat specially; and what each backend makes of its tools'
+// answers. The tools themselves are faked here (real ones are in DesktopToolsTest).
+
+#include "Backends.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <wordexp.h>
+
+namespace valtura {
+namespace {
+
+using TCommand = std::vector<std::string>;
+using TCommands = std::vector<TCommand>;
+
+// Blanks, both quotes, "$", "%", "#", a name with a leading "-" and letters outside ASCII.
+const std::string NastyPath = "/home/tester/Bilder mit Leerzeichen/it's \"$HOME\" 100% #1/-Straße é.bmp";
+const std::string NastyUri =
+    "file:///home/tester/Bilder%20mit%20Leerzeichen/it%27s%20%22%24HOME%22%20100%25%20%231/-Stra%C3%9Fe%20%C3%A9.bmp";
+
+// Records every command and answers the way the real tool would, from what was set before.
+class TFakeTools final : public IProgramRunner {
+public:
+  TProgramRun Run(const std::vector<std::string>& args) noexcept override {
+    Commands.push_back(args);
+    TProgramRun run;
+    if (Missing) // as when the tool is not installed
+      return run;
+    run.Started = run.Exited = true;
+    run.ExitCode = 0;
+    const std::string& tool = args[0];
+    if (tool == "gsettings" && args[1] == "set" && !ForgetWrites) {
+      Values[args[2] + " " + args[3]] = args[4];
+    } else if (tool == "gsettings" && args[1] == "get") {
+      const auto found = Values.find(args[2] + " " + args[3]);
+      if (found == Values.end())
+        run.ExitCode = 1; // "No such key"
+      else
+        run.Output = found->second + "\n";
+    } else if (tool == "xfconf-query" && args[3] == "-l") {
+      run.Output = XfceListing;
+    } else if (tool == "xfconf-query" && args.size() == 5) {
+      run.Output = Values[args[4]] + "\n";
+    } else if (tool == "xfconf-query") {
+      Values[args[4]] = args.back();
+    } else if (tool == "dbus-send") {
+      run.Output = PlasmaReply;
+    }
+    return run;
+  }
+
+  TCommands Commands;
+  std::map<std::string, std::string> Values;
+  std::string XfceListing;
+  std::string PlasmaReply = "method return time=1 sender=:1.5 -> destination=:1.9 serial=7 reply_serial=2\n"
+                            "   string \"WALLPAPER SHOWN\n\"\n";
+  bool ForgetWrites = false; // gsettings without a session bus: writes vanish, exit code 0
+  bool Missing = false;
+};
+
+TDesktopSession Session(std::vector<std::string> desktops, std::string wayland = "", std::string x11 = ":0") {
+  return {std::move(desktops), std::move(wayland), std::move(x11)};
+}
+
+TCommand GSet(const char* schema, const char* key, const std::string& literal) {
+  return {"gsettings", "set", schema, key, literal};
+}
+TCommand GGet(const char* schema, const char* key) { return {"gsettings", "get", schema, key}; }
+
+TCommands Gnome(const char* options) {
+  const char* s = "org.gnome.desktop.background";
+  const std::string uri = "'" + NastyUri + "'";
+  return {GSet(s, "picture-options", options), GSet(s, "picture-uri", uri), GSet(s, "picture-uri-dark", uri),
+          GGet(s, "picture-options"),          GGet(s, "picture-uri"),      GGet(s, "picture-uri-dark")};
+}
+
+TCommands Cinnamon(const char* options) {
+  const char* s = "org.cinnamon.desktop.background";
+  const std::string uri = "'" + NastyUri + "'";
+  return {GSet(s, "picture-options", options), GSet(s, "picture-uri", uri), GGet(s, "picture-options"),
+          GGet(s, "picture-uri")};
+}
+
+TCommands Mate(const char* options) {
+  const char* s = "org.mate.background";
+  const std::string path = "'/home/tester/Bilder mit Leerzeichen/it\\'s \"$HOME\" 100% #1/-Straße é.bmp'";
+  return {GSet(s, "picture-options", options), GSet(s, "picture-filename", path), GGet(s, "picture-options"),
+          GGet(s, "picture-filename")};
+}
+
+const std::string XfceListing = "/backdrop/screen0/monitorHDMI-1/workspace0/color-style\n"
+                                "/backdrop/screen0/monitorHDMI-1/workspace0/last-image\n"
+                                "/backdrop/screen0/monitorHDMI-1/workspace1/last-image\n"
+                                "/desktop-icons/style\n";
+
+TCommands Xfce(const char* style) {
+  const std::vector<std::string> backdrops{"/backdrop/screen0/monitorHDMI-1/workspace0/",
+                                           "/backdrop/screen0/monitorHDMI-1/workspace1/"};
+  TCommands commands{{"xfconf-query", "-c", "xfce4-desktop", "-l"}};
+  for (const std::string& b : backdrops) {
+    commands.push_back({"xfconf-query", "-c", "xfce4-desktop", "-p", b + "image-style", "-n", "-t", "int", "-s", style});
+    commands.push_back(
+        {"xfconf-query", "-c", "xfce4-desktop", "-p", b + "last-image", "-n", "-t", "string", "-s", NastyPath});
+    commands.push_back({"xfconf-query", "-c", "xfce4-desktop", "-p", b + "last-image"});
+  }
+  return commands;
+}
+
+TCommands Plasma(const std::string& pluginLines, const char* fillMode) {
+  const std::string script = "var image = \"" + NastyUri + "\";\n" + pluginLines +
+                             "var all = desktops();\n"
+                             "var shown = 0;\n"
+                             "for (var i = 0; i < all.length; ++i) {\n"
+                             "  var d = all[i];\n"
+                             "  d.wallpaperPlugin = plugin;\n"
+                             "  d.currentConfigGroup = [\"Wallpaper\", plugin, \"General\"];\n"
+                             "  if (plugin == \"org.kde.image\")\n"
+                             "    d.writeConfig(\"FillMode\", " +
+                             fillMode +
+                             ");\n"
+                             "  d.writeConfig(\"Image\", image);\n"
+                             "  if (d.wallpaperPlugin == plugin && d.readConfig(\"Image\") == image)\n"
+                             "    ++shown;\n"
+                             "}\n"
+                             "print(shown > 0 && shown == all.length ? \"WALLPAPER SHOWN\" : \"WALLPAPER NOT SHOWN\");\n";
+  return {{"dbus-send", "--session", "--print-reply", "--reply-timeout=10000", "--dest=org.kde.plasmashell",
+           "/PlasmaShell", "org.kde.PlasmaShell.evaluateScript", "string:" + script}};
+}
+
+const std::string ImagePlugin = "var plugin = \"org.kde.image\";\n";
+// Plasma 6.6 moved tiling out of the image plugin.
+const std::string TilePlugin = "var version = applicationVersion.split(\".\").map(Number);\n"
+                               "var plugin = version[0] > 6 || (version[0] == 6 && version[1] >= 6) ? "
+                               "\"org.kde.tiled\" : \"org.kde.image\";\n";
+
+TCommands Lxqt(const char* mode) {
+  return {{"pcmanfm-qt", "--set-wallpaper", NastyPath, "--wallpaper-mode", mode}};
+}
+
+const std::string SwayFile =
+    "/home/tester/Bilder\\ mit\\ Leerzeichen/it\\'s\\ \\\"'$'HOME\\\"\\ 100\\%\\ \\#1/-Straße\\ é.bmp";
+
+TCommands Sway(const char* mode) { return {{"swaymsg", "--", "output", "*", "bg", SwayFile, mode}}; }
+
+enum class TDesktop { Gnome, Cinnamon, Mate, Xfce, Plasma, Lxqt, Sway };
+
+std::unique_ptr<IDesktopBackend> MakeBackend(TDesktop desktop, std::shared_ptr<TFakeTools> tools) {
+  switch (desktop) {
+  case TDesktop::Gnome:
+    return MakeGSettingsBackend(TGSettingsDesktop::Gnome, tools);
+  case TDesktop::Cinnamon:
+    return MakeGSettingsBackend(TGSettingsDesktop::Cinnamon, tools);
+  case TDesktop::Mate:
+    return MakeGSettingsBackend(TGSettingsDesktop::Mate, tools);
+  case TDesktop::Xfce:
+    return MakeXfceBackend(tools, [](const TDesktopSession&) { return std::string("DP-2"); });
+  case TDesktop::Plasma:
+    return MakePlasmaBackend(tools);
+  case TDesktop::Lxqt:
+    return MakeLxqtBackend(tools);
+  case TDesktop::Sway:
+    return MakeSwayBackend(tools);
+  }
+  return nullptr;
+}
+
+struct TCommandCase {
+  const char* Name;
+  TDesktop Desktop;
+  TWallpaperMode Mode;
+  TCommands Expected;
+};
+
+TEST(DesktopCommands, EveryDesktopAndModeRunsExactlyTheseCommands) {
+  using M = TWallpaperMode;
+  const TCommandCase cases[] = {
+      {"GNOME tiled", TDesktop::Gnome, M::Tiled, Gnome("'wallpaper'")},
+      {"GNOME centred", TDesktop::Gnome, M::Centred, Gnome("'centered'")},
+      {"GNOME stretched", TDesktop::Gnome, M::Stretched, Gnome("'stretched'")},
+      {"Cinnamon tiled", TDesktop::Cinnamon, M::Tiled, Cinnamon("'wallpaper'")},
+      {"Cinnamon centred", TDesktop::Cinnamon, M::Centred, Cinnamon("'centered'")},
+      {"Cinnamon stretched", TDesktop::Cinnamon, M::Stretched, Cinnamon("'stretched'")},
+      {"MATE tiled", TDesktop::Mate, M::Tiled, Mate("'wallpaper'")},
+      {"MATE centred", TDesktop::Mate, M::Centred, Mate("'centered'")},
+      {"MATE stretched", TDesktop::Mate, M::Stretched, Mate("'stretched'")},
+      {"Xfce tiled", TDesktop::Xfce, M::Tiled, Xfce("2")},
+      {"Xfce centred", TDesktop::Xfce, M::Centred, Xfce("1")},
+      {"Xfce stretched", TDesktop::Xfce, M::Stretched, Xfce("3")},
+      {"Plasma tiled", TDesktop::Plasma, M::Tiled, Plasma(TilePlugin, "3")},
+      {"Plasma centred", TDesktop::Plasma, M::Centred, Plasma(ImagePlugin, "6")},
+      {"Plasma stretched", TDesktop::Plasma, M::Stretched, Plasma(ImagePlugin, "0")},
+      {"LXQt tiled", TDesktop::Lxqt, M::Tiled, Lxqt("tile")},
+      {"LXQt centred", TDesktop::Lxqt, M::Centred, Lxqt("center")},
+      {"LXQt stretched", TDesktop::Lxqt, M::Stretched, Lxqt("stretch")},
+      {"sway tiled", TDesktop::Sway, M::Tiled, Sway("tile")},
+      {"sway centred", TDesktop::Sway, M::Centred, Sway("center")},
+      {"sway stretched", TDesktop::Sway, M::Stretched, Sway("stretch")},
+  };
+  for (const TCommandCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto tools = std::make_shared<TFakeTools>();
+    tools->XfceListing = XfceListing;
+    const auto backend = MakeBackend(c.Desktop, tools);
+    EXPECT_TRUE(backend->Show(NastyPath, c.Mode, Session({"X"})));
+    EXPECT_EQ(tools->Commands, c.Expected);
+  }
+}
+
+TEST(DesktopCommands, XfceWithoutBackdropsCreatesTheFirstMonitors) {
+  auto tools = std::make_shared<TFakeTools>();
+  const auto backend = MakeBackend(TDesktop::Xfce, tools);
+  ASSERT_TRUE(backend->Show("/p/a.bmp", TWallpaperMode::Tiled, Session({"XFCE"})));
+  const TCommands expected{
+      {"xfconf-query", "-c", "xfce4-desktop", "-l"},
+      {"xfconf-query", "-c", "xfce4-desktop", "-p", "/backdrop/screen0/monitorDP-2/workspace0/image-style", "-n", "-t",
+       "int", "-s", "2"},
+      {"xfconf-query", "-c", "xfce4-desktop", "-p", "/backdrop/screen0/monitorDP-2/workspace0/last-image", "-n", "-t",
+       "string", "-s", "/p/a.bmp"},
+      {"xfconf-query", "-c", "xfce4-desktop", "-p", "/backdrop/screen0/monitorDP-2/workspace0/last-image"}};
+  EXPECT_EQ(tools->Commands, expected);
+}
+
+TEST(DesktopCommands, WritesThatDidNotTakeOrToolsThatAreMissingFail) {
+  for (const TDesktop desktop : {TDesktop::Gnome, TDesktop::Cinnamon, TDesktop::Mate}) {
+    auto tools = std::make_shared<TFakeTools>();
+    tools->ForgetWrites = true;
+    EXPECT_FALSE(MakeBackend(desktop, tools)->Show("/p/a.bmp", TWallpaperMode::Centred, Session({"X"})));
+  }
+  for (const TDesktop desktop : {TDesktop::Gnome, TDesktop::Xfce, TDesktop::Plasma, TDesktop::Lxqt, TDesktop::Sway}) {
+    auto tools = std::make_shared<TFakeTools>();
+    tools->Missing = true;
+    EXPECT_FALSE(MakeBackend(desktop, tools)->Show("/p/a.bmp", TWallpaperMode::Centred, Session({"X"})));
+  }
+  auto plasma = std::make_shared<TFakeTools>();
+  plasma->PlasmaReply = "   string \"WALLPAPER NOT SHOWN\n\"\n";
+  EXPECT_FALSE(MakeBackend(TDesktop::Plasma, plasma)->Show("/p/a.bmp", TWallpaperMode::Tiled, Session({"KDE"})));
+}
+
+TEST(DesktopCommands, GnomeWithoutDarkStyleKeyStillSucceeds) {
+  // Before GNOME 42 there is no picture-uri-dark: setting and reading it fail.
+  class TOldGnome final : public IProgramRunner {
+  public:
+    TProgramRun Run(const std::vector<std::string>& args) noexcept override {
+      if (args[3] == "picture-uri-dark")
+        return {true, true, 1, ""};
+      return Tools.Run(args);
+    }
+    TFakeTools Tools;
+  };
+  auto tools = std::make_shared<TOldGnome>();
+  EXPECT_TRUE(MakeGSettingsBackend(TGSettingsDesktop::Gnome, tools)
+                  ->Show("/p/a.bmp", TWallpaperMode::Tiled, Session({"GNOME"})));
+}
+
+TEST(DesktopCommands, SwayRefusesNamesWithControlCharacters) {
+  EXPECT_EQ(SwayCommand("/p/line\nbreak.bmp", TWallpaperMode::Tiled), std::nullopt);
+  auto tools = std::make_shared<TFakeTools>();
+  EXPECT_FALSE(MakeBackend(TDesktop::Sway, tools)->Show("/p/tab\t.bmp", TWallpaperMode::Tiled, Session({"sway"})));
+  EXPECT_TRUE(tools->Commands.empty());
+}
+
+// sway's last step expands the file name like a shell word; the escaped name must come out of it
+// unchanged, and nothing in it may be run (WRDE_NOCMD makes an attempt fail instead).
+TEST(DesktopCommands, SwayFileNameSurvivesShellWordExpansion) {
+  const std::string names[] = {
+      NastyPath,
+      "/p/$(touch /tmp/valtura-pwned) `id` ${HOME}.bmp",
+      "/p/two  blanks\\back\\\\slash.bmp",
+      "/p/a\\$HOME and ~ * ? [x] {a,b} ; , | & < > ( ) !.bmp",
+      "/p/'single' \"double\" \\'mixed\\\".bmp",
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const auto argument = SwayFileArgument(name);
+    ASSERT_TRUE(argument);
+    wordexp_t words{};
+    ASSERT_EQ(wordexp(argument->c_str(), &words, WRDE_NOCMD | WRDE_UNDEF), 0);
+    ASSERT_EQ(words.we_wordc, 1u);
+    EXPECT_EQ(std::string(words.we_wordv[0]), name);
+    wordfree(&words);
+    // No blank may stand next to another unescaped one (sway rewrites such runs before expanding).
+    EXPECT_EQ(argument->find("  "), std::string::npos);
+  }
+}
+
+TEST(DesktopCommands, TextLiteralsRoundTripAndEscapeWhatTheyMust) {
+  const std::string texts[] = {NastyPath, "back\\slash 'single' \"double\"", "line\nbreak\ttab\x01", "日本語 ü",
+                               ""};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(ParseGVariantText(GVariantText(text) + "\n"), text);
+  }
+  // gsettings prints a text holding a single quote between double quotes.
+  EXPECT_EQ(ParseGVariantText("\"it's \\\"so\\\"\"\n"), "it's \"so\"");
+  EXPECT_EQ(ParseGVariantText("'\\u00e9\\U0001F600\\n'"), "é\U0001F600\n");
+  EXPECT_EQ(ParseGVariantText("'one' 'two'"), std::nullopt);
+  EXPECT_EQ(ParseGVariantText("42"), std::nullopt);
+  EXPECT_EQ(GVariantText("\xFF\xFE"), ""); // not UTF-8: no GVariant string can hold it
+
+  EXPECT_EQ(ScriptStringLiteral("a\"b\\c\nd\u2028e"), "\"a\\\"b\\\\c\\u000ad\\u2028e\"");
+  EXPECT_EQ(FileUri("/a b/ü%.bmp"), "file:///a%20b/%C3%BC%25.bmp");
+}
+
+TEST(DesktopCommands, EachSessionIsServedByItsOwnBackends) {
+  auto tools = std::make_shared<TFakeTools>();
+  const std::vector<std::pair<const char*, std::unique_ptr<IDesktopBackend>>> backends = [&] {
+    std::vector<std::pair<const char*, std::unique_ptr<IDesktopBackend>>> list;
+    list.emplace_back("gnome", MakeBackend(TDesktop::Gnome, tools));
+    list.emplace_back("cinnamon", MakeBackend(TDesktop::Cinnamon, tools));
+    list.emplace_back("mate", MakeBackend(TDesktop::Mate, tools));
+    list.emplace_back("xfce", MakeBackend(TDesktop::Xfce, tools));
+    list.emplace_back("plasma", MakeBackend(TDesktop::Plasma, tools));
+    list.emplace_back("lxqt", MakeBackend(TDesktop::Lxqt, tools));
+    list.emplace_back("sway", MakeBackend(TDesktop::Sway, tools));
+    list.emplace_back("root", MakeX11RootBackend([](const std::string&) { return std::nullopt; }));
+    return list;
+  }();
+  const struct {
+    TDesktopSession Session;
+    std::string Served;
+  } cases[] = {
+      {Session({"ubuntu", "GNOME"}), "gnome root"},
+      {Session({"Unity"}), "gnome root"},
+      {Session({"Budgie", "GNOME"}), "gnome root"},
+      {Session({"Pantheon"}), "gnome root"},
+      {Session({"GNOME"}, "wayland-0", ":0"), "gnome"},
+      {Session({"X-Cinnamon"}), "cinnamon root"},
+      {Session({"MATE"}), "mate root"},
+      {Session({"XFCE"}), "xfce root"},
+      {Session({"KDE"}, "wayland-0"), "plasma"},
+      {Session({"LXQt"}), "lxqt root"},
+      {Session({"sway"}, "wayland-1", ""), "sway"},
+      {Session({"i3"}), "root"},
+      {Session({}), "root"},
+      {Session({"Hyprland"}, "wayland-1", ":1"), ""},
+  };
+  for (const auto& c : cases) {
+    std::string served;
+    for (const auto& [name, backend] : backends)
+      if (backend->Serves(c.Session))
+        served += (served.empty() ? "" : " ") + std::string(name);
+    EXPECT_EQ(served, c.Served) << (c.Session.CurrentDesktops.empty() ? "(none)" : c.Session.CurrentDesktops[0]);
+  }
+}
+
+} // namespace
+} // namespace valtura
