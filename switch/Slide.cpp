@@ -5,7 +5,6 @@
 #include <chrono>
 #include <optional>
 #include <random>
-#include <unordered_map>
 #include <vector>
 
 namespace valtura {
@@ -22,22 +21,14 @@ std::vector<std::string> ReadSequence(TStore& store, const IPathCase& pathCase) 
   std::vector<std::string> pictures;
   if (!store.OpenKey(SequenceKey, false))
     return pictures;
-  // One enumeration instead of one read per picture: on the hive every read is a transaction of
-  // its own, and at log-on they add up. A failed enumeration reads as a failed first value.
-  std::vector<TRawValue> values;
-  std::error_code ec;
-  store.TryReadValues(values, ec);
-  store.CloseKey();
-  std::unordered_map<std::string_view, const TRawValue*> byName;
-  for (const TRawValue& value : values)
-    byName.emplace(value.Name, &value); // numbers have no case, so the store's own names match
   for (int n = 1; n <= MaxPictures; ++n) {
-    const auto found = byName.find(std::to_string(n));
     std::string text;
-    if (found == byName.end() || !TStore::DecodeString(*found->second, text, ec) || text.empty())
+    std::error_code ec;
+    if (!store.TryReadString(std::to_string(n), text, ec) || text.empty())
       break;
     pictures.push_back(pathCase.Lower(text));
   }
+  store.CloseKey();
   return pictures;
 }
 

@@ -79,12 +79,6 @@ bool TStore::TryReadString(std::string_view name, std::string& text, std::error_
   TRawValue value;
   if (!Key->QueryValue(name, value, ec))
     return !ec;
-  return DecodeString(value, text, ec);
-}
-
-bool TStore::DecodeString(const TRawValue& value, std::string& text, std::error_code& ec) {
-  ec.clear();
-  text.clear();
   if (value.Data.empty())
     return true;
   if (value.Kind != Kind::Sz && value.Kind != Kind::ExpandSz) {
@@ -98,16 +92,6 @@ bool TStore::DecodeString(const TRawValue& value, std::string& text, std::error_
     wide.resize(zero);
   text = Utf16ToUtf8(wide);
   return true;
-}
-
-bool TStore::TryReadValues(std::vector<TRawValue>& values, std::error_code& ec) {
-  ec.clear();
-  values.clear();
-  if (!Key) {
-    ec = NoKey();
-    return false;
-  }
-  return Key->ListValues(values, ec);
 }
 
 bool TStore::TryReadInteger(std::string_view name, std::int32_t& value, std::error_code& ec) {

@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace valtura {
 
@@ -55,11 +54,6 @@ public:
   // The non-throwing form behind ReadString, for callers that keep a default on failure.
   bool TryReadString(std::string_view name, std::string& text, std::error_code& ec);
   bool TryReadInteger(std::string_view name, std::int32_t& value, std::error_code& ec);
-  // Every value of the open key in one read (on the hive one transaction, where reading value by
-  // value costs one each). False with `ec` when the store fails.
-  bool TryReadValues(std::vector<TRawValue>& values, std::error_code& ec);
-  // The text of a value read raw, under ReadString's rules; false with `ec` for another kind.
-  static bool DecodeString(const TRawValue& value, std::string& text, std::error_code& ec);
 
 private:
   IStoreKey& OpenedKey(std::string_view operation, std::string_view name);

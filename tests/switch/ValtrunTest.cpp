@@ -1,0 +1,86 @@
+// The auto program from end to end, on every platform.
+
+#include "ValtrunFixture.h"
+
+namespace valtura::test {
+namespace {
+
+TEST_F(ValtrunTest, EveryCommandLineSwitchesOnceToTheNextPicture) {
+  const std::vector<std::vector<std::string>> commandLines = {
+      {}, {"-now"}, {"/AUTO"}, {"play"}, {"-x"}, {"now please"}, {"--now"}, {"-x", "-auto", "-now"},
+  };
+  const std::string a = Picture("a.bmp"), b = Picture("b.bmp"), c = Picture("c.bmp");
+  for (const auto& args : commandLines) {
+    std::string trace;
+    for (const std::string& arg : args)
+      trace += "[" + arg + "]";
+    SCOPED_TRACE(trace);
+    SaveSequence({a, b, c}, Stored(b));
+    SetMode(3, true, false);
+    PresetDesktop();
+    const TRunResult result = Run(args);
+    EXPECT_EQ(result.ExitCode, 0) << result.Errors;
+    EXPECT_EQ(result.Errors, "");
+    EXPECT_EQ(Read(SettingsKey, "CurrentBitmap"), Stored(c));
+    EXPECT_EQ(Read(DesktopKey, "Wallpaper"), Stored(c));
+    EXPECT_EQ(Read(DesktopKey, "TileWallpaper"), "1");
+    EXPECT_EQ(Read(DesktopKey, "WallpaperStyle"), "0");
+  }
+}
+
+TEST_F(ValtrunTest, CapitalLettersFollowThePlatformRule) {
+  // Windows: the stored path arrives lower-cased, and the lowered file is the one that exists.
+  // Linux: the path is kept, so the file of that exact name must be the one found.
+  const std::filesystem::path upper = std::filesystem::path("Bilder") / "WOLKEN.BMP";
+  const std::filesystem::path lower = std::filesystem::path("bilder") / "wolken.bmp";
+  const std::string stored = Picture(upper, !Folding);
+  const std::string expected = Folding ? Stored(Picture(lower)) : stored;
+  for (const char* mode : {"-auto", "-now"}) {
+    SCOPED_TRACE(mode);
+    SaveSequence({stored}, "");
+    PresetDesktop();
+    const TRunResult result = Run({mode});
+    EXPECT_EQ(result.ExitCode, 0) << result.Errors;
+    EXPECT_EQ(Read(SettingsKey, "CurrentBitmap"), expected);
+    EXPECT_EQ(Read(DesktopKey, "Wallpaper"), expected);
+  }
+}
+
+TEST_F(ValtrunTest, RandomOrderNeverShowsTheSamePictureOfTwoTwice) {
+  const std::string a = Picture("a.bmp"), b = Picture("b.bmp");
+  for (int run = 0; run < 5; ++run) {
+    SaveSequence({a, b}, Stored(a), true);
+    ASSERT_EQ(Run({}).ExitCode, 0);
+    EXPECT_EQ(Read(SettingsKey, "CurrentBitmap"), Stored(b));
+  }
+}
+
+TEST_F(ValtrunTest, NothingChangesWithoutAPictureToShow) {
+  const struct {
+    const char* Name;
+    std::vector<std::string> Sequence;
+    bool SaveSettings;
+  } cases[] = {
+      {"nothing stored yet", {}, false},
+      {"empty sequence", {}, true},
+      {"no file of the sequence exists", {Picture("gone1.bmp", false), Picture("gone2.bmp", false)}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.SaveSettings)
+      SaveSequence(c.Sequence, "previous");
+    PresetDesktop();
+    for (const char* mode : {"-auto", "-now"}) {
+      const TRunResult result = Run({mode});
+      EXPECT_EQ(result.ExitCode, 0) << result.Errors;
+      EXPECT_EQ(result.Errors, "");
+    }
+    EXPECT_EQ(Read(SettingsKey, "CurrentBitmap"), c.SaveSettings ? "previous" : "<no key>");
+    EXPECT_EQ(KeyExists(SequenceKey), c.SaveSettings); // the switch never makes a key
+    for (const char* name : DesktopValues)
+      EXPECT_EQ(Read(DesktopKey, name), "before") << name;
+  }
+}
+
+} // namespace
+} // namespace valtura::test
