@@ -1,7 +1,14 @@
 #include "PictureLoader.h"
 
+#include "Bitmap.h"
+
 namespace valtura {
 
-std::optional<TPicture> LoadPicture(const std::string&) { return std::nullopt; }
+std::optional<TPixelImage> LoadPicture(const std::string& path) {
+  TBmpResult<TDecodedBitmap> decoded = DecodeBitmapFile(path);
+  if (!decoded)
+    return std::nullopt;
+  return std::move(decoded.Value().Image);
+}
 
 } // namespace valtura

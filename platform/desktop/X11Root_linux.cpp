@@ -215,30 +215,6 @@ bool PutPixels(const TXlib& x, Display* display, Drawable target, GC gc, const T
   return true;
 }
 
-// The picture scaled to width x height with nearest neighbours: each target pixel takes the
-// source pixel under its centre.
-std::vector<std::uint32_t> Stretch(const TPictureView& picture, int width, int height) {
-  std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  std::vector<int> columns(static_cast<std::size_t>(width));
-  for (int t = 0; t < width; ++t)
-    columns[static_cast<std::size_t>(t)] =
-        static_cast<int>((2 * std::int64_t{t} + 1) * picture.Width / (2 * std::int64_t{width}));
-  int previous = -1;
-  for (int t = 0; t < height; ++t) {
-    const int source = static_cast<int>((2 * std::int64_t{t} + 1) * picture.Height / (2 * std::int64_t{height}));
-    std::uint32_t* row = out.data() + static_cast<std::size_t>(t) * width;
-    if (source == previous) {
-      std::copy_n(row - width, width, row);
-      continue;
-    }
-    const std::uint32_t* from = picture.Pixels + static_cast<std::size_t>(source) * picture.Width;
-    for (int c = 0; c < width; ++c)
-      row[c] = from[columns[static_cast<std::size_t>(c)]];
-    previous = source;
-  }
-  return out;
-}
-
 int FloorHalf(int value) { return value >= 0 ? value / 2 : -((-value + 1) / 2); }
 
 std::vector<TArea> MonitorsOf(const TXlib& x, Display* display, Window root, const TArea& screen) {
@@ -274,7 +250,7 @@ Pixmap PixmapProperty(const TXlib& x, Display* display, Window root, Atom name) 
   return pixmap;
 }
 
-bool Draw(const TXlib& x, Display* display, const TPictureView& picture, TWallpaperMode mode) {
+bool Draw(const TXlib& x, Display* display, const TPixelImage& picture, TWallpaperMode mode) {
   TErrorTrap errors(x);
   const int screenNumber = DefaultScreen(display);
   const Window root = RootWindow(display, screenNumber);
@@ -299,7 +275,7 @@ bool Draw(const TXlib& x, Display* display, const TPictureView& picture, TWallpa
       tileHeight = std::max(tileHeight, std::min(picture.Height, monitor.Height));
     }
     TPixmap tile(x, display, root, tileWidth, tileHeight, layout.Depth);
-    if (!PutPixels(x, display, tile.Get(), gc.Get(), layout, picture.Pixels, picture.Width, picture.Height,
+    if (!PutPixels(x, display, tile.Get(), gc.Get(), layout, picture.Pixels.data(), picture.Width, picture.Height,
                    {0, 0, tileWidth, tileHeight}, 0, 0))
       return false;
     x.SetTile(display, gc.Get(), tile.Get());
@@ -317,14 +293,14 @@ bool Draw(const TXlib& x, Display* display, const TPictureView& picture, TWallpa
       const TArea shown = Intersect({left, top, picture.Width, picture.Height}, monitor);
       if (shown.Empty())
         continue;
-      if (!PutPixels(x, display, drawing.Get(), gc.Get(), layout, picture.Pixels, picture.Width, picture.Height,
+      if (!PutPixels(x, display, drawing.Get(), gc.Get(), layout, picture.Pixels.data(), picture.Width, picture.Height,
                      {shown.X - left, shown.Y - top, shown.Width, shown.Height}, shown.X, shown.Y))
         return false;
     }
   } else {
     for (const TArea& monitor : monitors) {
-      const std::vector<std::uint32_t> scaled = Stretch(picture, monitor.Width, monitor.Height);
-      if (!PutPixels(x, display, drawing.Get(), gc.Get(), layout, scaled.data(), monitor.Width, monitor.Height,
+      const TPixelImage scaled = ScaleNearest(picture, monitor.Width, monitor.Height);
+      if (!PutPixels(x, display, drawing.Get(), gc.Get(), layout, scaled.Pixels.data(), monitor.Width, monitor.Height,
                      {0, 0, monitor.Width, monitor.Height}, monitor.X, monitor.Y))
         return false;
     }
@@ -364,8 +340,8 @@ public:
 
   bool Show(const std::string& path, TWallpaperMode mode, const TDesktopSession& session) noexcept override {
     try {
-      const std::optional<TPicture> picture = Loader(path);
-      return picture && DrawOnRootWindow(session.X11Display, picture->View(), mode);
+      const std::optional<TPixelImage> picture = Loader(path);
+      return picture && DrawOnRootWindow(session.X11Display, *picture, mode);
     } catch (...) {
       return false;
     }
@@ -377,9 +353,10 @@ private:
 
 } // namespace
 
-bool DrawOnRootWindow(const std::string& display, const TPictureView& picture, TWallpaperMode mode) noexcept {
+bool DrawOnRootWindow(const std::string& display, const TPixelImage& picture, TWallpaperMode mode) noexcept {
   try {
-    if (picture.Width <= 0 || picture.Height <= 0 || !picture.Pixels)
+    if (picture.Width <= 0 || picture.Height <= 0 ||
+        picture.Pixels.size() != static_cast<std::size_t>(picture.Width) * static_cast<std::size_t>(picture.Height))
       return false;
     const TXlib x;
     if (!x.Loaded())

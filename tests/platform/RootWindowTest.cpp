@@ -18,8 +18,8 @@ constexpr int ScreenHeight = 480;
 // Of different sizes, the second one lower down, so a strip of the screen lies outside both.
 const std::vector<TMonitorRect> Monitors{{0, 0, 700, 480}, {700, 40, 580, 400}};
 
-TPicture MakePicture(int width, int height) {
-  TPicture picture{width, height, {}};
+TPixelImage MakePicture(int width, int height) {
+  TPixelImage picture{width, height, {}};
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
       picture.Pixels.push_back(0xFF000000u | static_cast<std::uint32_t>((x * 7) & 0xFF) << 16 |
@@ -31,7 +31,7 @@ TPicture MakePicture(int width, int height) {
 int FloorDiv2(int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
 
 // What the screen must show at (x, y): black outside every monitor.
-std::uint32_t Expected(const TPicture& picture, TWallpaperMode mode, int x, int y) {
+std::uint32_t Expected(const TPixelImage& picture, TWallpaperMode mode, int x, int y) {
   for (const TMonitorRect& m : Monitors) {
     if (x < m.X || y < m.Y || x >= m.X + m.Width || y >= m.Y + m.Height)
       continue;
@@ -67,7 +67,7 @@ protected:
   void SetUp() override { ASSERT_FALSE(Server->Display().empty()) << Server->Error(); }
 
   // The first pixel that differs, as a message; empty when the screen shows what it should.
-  static std::string Mismatch(const TPicture& picture, TWallpaperMode mode) {
+  static std::string Mismatch(const TPixelImage& picture, TWallpaperMode mode) {
     int width = 0, height = 0;
     const std::vector<std::uint32_t> shown = test::ReadRootPixels(Server->Display(), width, height);
     if (shown.empty())
@@ -109,22 +109,22 @@ TEST_F(RootWindowTest, EveryModeCoversEveryMonitor) {
   };
   for (const TDrawCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    const TPicture picture = MakePicture(c.Width, c.Height);
-    ASSERT_TRUE(DrawOnRootWindow(Server->Display(), picture.View(), c.Mode));
+    const TPixelImage picture = MakePicture(c.Width, c.Height);
+    ASSERT_TRUE(DrawOnRootWindow(Server->Display(), picture, c.Mode));
     EXPECT_EQ(Mismatch(picture, c.Mode), "");
   }
 }
 
 TEST_F(RootWindowTest, PixmapIsAnnouncedKeptAndFreedByTheNextSetter) {
-  const TPicture picture = MakePicture(16, 16);
-  ASSERT_TRUE(DrawOnRootWindow(Server->Display(), picture.View(), TWallpaperMode::Tiled));
+  const TPixelImage picture = MakePicture(16, 16);
+  ASSERT_TRUE(DrawOnRootWindow(Server->Display(), picture, TWallpaperMode::Tiled));
   const unsigned long first = test::RootPixmapProperty(Server->Display(), "_XROOTPMAP_ID");
   ASSERT_NE(first, 0u);
   EXPECT_EQ(test::RootPixmapProperty(Server->Display(), "ESETROOT_PMAP_ID"), first);
   // Kept after the drawing program's connection closed.
   EXPECT_TRUE(test::PixmapExists(Server->Display(), first));
 
-  ASSERT_TRUE(DrawOnRootWindow(Server->Display(), picture.View(), TWallpaperMode::Centred));
+  ASSERT_TRUE(DrawOnRootWindow(Server->Display(), picture, TWallpaperMode::Centred));
   const unsigned long second = test::RootPixmapProperty(Server->Display(), "_XROOTPMAP_ID");
   EXPECT_NE(second, first);
   EXPECT_EQ(test::RootPixmapProperty(Server->Display(), "ESETROOT_PMAP_ID"), second);
@@ -134,9 +134,9 @@ TEST_F(RootWindowTest, PixmapIsAnnouncedKeptAndFreedByTheNextSetter) {
 }
 
 TEST_F(RootWindowTest, UnreachableDisplayOrEmptyPictureFails) {
-  const TPicture picture = MakePicture(4, 4);
-  EXPECT_FALSE(DrawOnRootWindow(":65000", picture.View(), TWallpaperMode::Tiled));
-  EXPECT_FALSE(DrawOnRootWindow(Server->Display(), TPictureView{0, 0, nullptr}, TWallpaperMode::Tiled));
+  const TPixelImage picture = MakePicture(4, 4);
+  EXPECT_FALSE(DrawOnRootWindow(":65000", picture, TWallpaperMode::Tiled));
+  EXPECT_FALSE(DrawOnRootWindow(Server->Display(), TPixelImage{}, TWallpaperMode::Tiled));
 }
 
 } // namespace
