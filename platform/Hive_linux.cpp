@@ -4,8 +4,11 @@
 
 #include "Hive.h"
 
+#include "Autostart.h"
+
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cerrno>
@@ -163,7 +166,7 @@ enum TSlot { SlotFindChild, SlotInsertChild, SlotGetValue, SlotSetValue, SlotDel
 
 class THiveKey final : public IStoreKey {
 public:
-  THiveKey(THive& hive, sqlite3_int64 id) : Hive(hive), Id(id) {}
+  THiveKey(THive& hive, sqlite3_int64 id, bool windowsKey) : Hive(hive), Id(id), WindowsKey(windowsKey) {}
   ~THiveKey() override;
   bool Writable() const override;
   bool QueryValue(std::string_view name, TRawValue& out, std::error_code& ec) override;
@@ -177,11 +180,12 @@ public:
 private:
   THive& Hive;
   sqlite3_int64 Id;
+  bool WindowsKey; // one of WindowsKeys: its changes are reported to the hive's hook
 };
 
 class THive final : public IStoreBackend {
 public:
-  explicit THive(std::string file) : File(std::move(file)) {}
+  THive(std::string file, TWindowsKeyHook hook) : File(std::move(file)), Hook(std::move(hook)) {}
   THive(const THive&) = delete;
   THive& operator=(const THive&) = delete;
   ~THive() override {
@@ -254,6 +258,11 @@ public:
   // Finds (or creates) the key named by `names`; 0 when absent.
   sqlite3_int64 Walk(const std::vector<std::string_view>& names, bool create, std::error_code& ec);
 
+  void WindowsKeyChanged() noexcept {
+    if (Hook)
+      Hook();
+  }
+
   sqlite3* Db = nullptr;
   bool ReadOnly = false;
 
@@ -263,8 +272,23 @@ private:
   std::chrono::steady_clock::time_point ReadRunStart;
   std::error_code CreateFile();
   std::string File;
+  TWindowsKeyHook Hook;
   std::array<TStatement, SlotCount> Statements;
 };
+
+// True when `names` name one of WindowsKeys (ASCII case ignored, as the hive compares names).
+bool IsWindowsKey(const std::vector<std::string_view>& names) {
+  const auto same = [](std::string_view a, std::string_view b) {
+    return a.size() == b.size() && sqlite3_strnicmp(a.data(), b.data(), static_cast<int>(a.size())) == 0;
+  };
+  for (const char* key : WindowsKeys) {
+    std::vector<std::string_view> windowsNames;
+    SplitKeyPath(key, windowsNames);
+    if (windowsNames.size() == names.size() && std::equal(names.begin(), names.end(), windowsNames.begin(), same))
+      return true;
+  }
+  return false;
+}
 
 
 std::error_code THive::CreateFile() {
@@ -401,7 +425,7 @@ std::unique_ptr<IStoreKey> THive::OpenKey(std::string_view path, bool create, st
     return nullptr;
   if (txn && !txn->Commit(ec))
     return nullptr;
-  return std::make_unique<THiveKey>(*this, id);
+  return std::make_unique<THiveKey>(*this, id, IsWindowsKey(names));
 }
 
 bool THive::DeleteKey(std::string_view path, std::error_code& ec) {
@@ -469,7 +493,11 @@ bool THiveKey::SetValue(std::string_view name, std::uint32_t kind, std::span<con
   q.Bind(3, static_cast<sqlite3_int64>(kind));
   q.Bind(4, data);
   q.Step();
-  return !ec;
+  if (ec)
+    return false;
+  if (WindowsKey)
+    Hive.WindowsKeyChanged();
+  return true;
 }
 
 bool THiveKey::DeleteValue(std::string_view name, std::error_code& ec) {
@@ -481,7 +509,10 @@ bool THiveKey::DeleteValue(std::string_view name, std::error_code& ec) {
   q.Bind(1, Id);
   q.Bind(2, name);
   q.Step();
-  return !ec && sqlite3_changes(Hive.Db) > 0;
+  const bool deleted = !ec && sqlite3_changes(Hive.Db) > 0;
+  if (deleted && WindowsKey)
+    Hive.WindowsKeyChanged();
+  return deleted;
 }
 
 bool THiveKey::ListSubkeys(std::vector<std::string>& names, std::error_code& ec) {
@@ -545,13 +576,19 @@ std::string UserHivePath() {
   return base + "/valtura/registry.db";
 }
 
-std::unique_ptr<IStoreBackend> OpenHive(const std::string& file) {
-  auto hive = std::make_unique<THive>(file);
+std::unique_ptr<IStoreBackend> OpenHive(const std::string& file, TWindowsKeyHook onWindowsKeyWrite) {
+  auto hive = std::make_unique<THive>(file, std::move(onWindowsKeyWrite));
   if (std::error_code ec = hive->Open())
     throw StoreError(ec, "cannot open the settings hive " + file);
   return hive;
 }
 
-std::unique_ptr<IStoreBackend> OpenUserStore() { return OpenHive(UserHivePath()); }
+std::unique_ptr<IStoreBackend> OpenUserStore() {
+  // Once per program run is enough; a user who switched the entry off keeps it switched off.
+  return OpenHive(UserHivePath(), [done = false]() mutable noexcept {
+    if (!done)
+      done = WriteLogonAutostart(UserAutostartFolder(), LogonProgramPath());
+  });
+}
 
 } // namespace valtura

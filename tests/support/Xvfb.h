@@ -1,6 +1,9 @@
 #pragma once
 // Linux tests: a private X server (Xvfb) with RandR monitors, and what tests read back from it.
 
+#include "DesktopBackend.h"
+#include "PixelImage.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,5 +44,19 @@ unsigned long RootPixmapProperty(const std::string& display, const char* atom);
 
 // True when `pixmap` is still a live drawable on the display.
 bool PixmapExists(const std::string& display, unsigned long pixmap);
+
+// A picture whose pixels differ from their neighbours in every channel, so a shifted or scaled
+// drawing shows.
+TPixelImage PatternPicture(int width, int height);
+
+// Writes `picture` as an uncompressed 24-bit bitmap file (bottom-up rows padded to 4 bytes).
+void WriteBitmap24(const std::string& path, const TPixelImage& picture);
+
+// Compares the root window with what `picture` in `mode` must look like on `monitors`: on each
+// monitor tiled from its top-left corner, centred on black (offsets rounded down), or stretched
+// with nearest neighbours (the source pixel under each target pixel's centre); black outside every
+// monitor. Returns the first difference as a message, or "" when there is none.
+std::string RootMismatch(const std::string& display, const TPixelImage& picture, TWallpaperMode mode,
+                         const std::vector<TMonitorRect>& monitors);
 
 } // namespace valtura::test

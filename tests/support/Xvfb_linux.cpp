@@ -6,6 +6,8 @@
 #include <X11/extensions/Xrandr.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <fstream>
 #include <chrono>
 #include <fcntl.h>
 #include <poll.h>
@@ -180,6 +182,99 @@ bool PixmapExists(const std::string& name, unsigned long pixmap) {
   XSetErrorHandler(previous);
   XCloseDisplay(display);
   return found != 0 && ErrorsSeen == 0;
+}
+
+TPixelImage PatternPicture(int width, int height) {
+  TPixelImage picture{width, height, {}};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      picture.Pixels.push_back(0xFF000000u | static_cast<std::uint32_t>((x * 7 + 1) & 0xFF) << 16 |
+                               static_cast<std::uint32_t>((y * 11 + 2) & 0xFF) << 8 |
+                               static_cast<std::uint32_t>((x + 3 * y) & 0xFF));
+  return picture;
+}
+
+void WriteBitmap24(const std::string& path, const TPixelImage& picture) {
+  const std::uint32_t stride = (static_cast<std::uint32_t>(picture.Width) * 3 + 3) & ~3u;
+  const std::uint32_t imageSize = stride * static_cast<std::uint32_t>(picture.Height);
+  std::vector<unsigned char> file(54 + imageSize, 0);
+  const auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+      file[at + i] = static_cast<unsigned char>(v >> (8 * i));
+  };
+  file[0] = 'B';
+  file[1] = 'M';
+  put32(2, static_cast<std::uint32_t>(file.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<std::uint32_t>(picture.Width));
+  put32(22, static_cast<std::uint32_t>(picture.Height));
+  file[26] = 1;
+  file[28] = 24;
+  put32(34, imageSize);
+  for (int y = 0; y < picture.Height; ++y) {
+    unsigned char* row = file.data() + 54 + static_cast<std::size_t>(picture.Height - 1 - y) * stride;
+    for (int x = 0; x < picture.Width; ++x) {
+      const std::uint32_t p = picture.At(x, y);
+      row[3 * x] = static_cast<unsigned char>(p);
+      row[3 * x + 1] = static_cast<unsigned char>(p >> 8);
+      row[3 * x + 2] = static_cast<unsigned char>(p >> 16);
+    }
+  }
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                               static_cast<std::streamsize>(file.size()));
+}
+
+namespace {
+
+int FloorHalf(int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
+
+std::uint32_t ExpectedPixel(const TPixelImage& picture, TWallpaperMode mode, const std::vector<TMonitorRect>& monitors,
+                            int x, int y) {
+  for (const TMonitorRect& m : monitors) {
+    if (x < m.X || y < m.Y || x >= m.X + m.Width || y >= m.Y + m.Height)
+      continue;
+    int px = 0, py = 0;
+    switch (mode) {
+    case TWallpaperMode::Tiled:
+      px = (x - m.X) % picture.Width;
+      py = (y - m.Y) % picture.Height;
+      break;
+    case TWallpaperMode::Centred:
+      px = x - m.X - FloorHalf(m.Width - picture.Width);
+      py = y - m.Y - FloorHalf(m.Height - picture.Height);
+      if (px < 0 || py < 0 || px >= picture.Width || py >= picture.Height)
+        return 0;
+      break;
+    case TWallpaperMode::Stretched:
+      px = static_cast<int>((2 * std::int64_t{x - m.X} + 1) * picture.Width / (2 * std::int64_t{m.Width}));
+      py = static_cast<int>((2 * std::int64_t{y - m.Y} + 1) * picture.Height / (2 * std::int64_t{m.Height}));
+      break;
+    }
+    return picture.At(px, py) & 0xFFFFFF;
+  }
+  return 0;
+}
+
+} // namespace
+
+std::string RootMismatch(const std::string& display, const TPixelImage& picture, TWallpaperMode mode,
+                         const std::vector<TMonitorRect>& monitors) {
+  int width = 0, height = 0;
+  const std::vector<std::uint32_t> shown = ReadRootPixels(display, width, height);
+  if (shown.empty())
+    return "cannot read the root window";
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t want = ExpectedPixel(picture, mode, monitors, x, y);
+      const std::uint32_t got = shown[static_cast<std::size_t>(y) * width + x];
+      if (got != want) {
+        char text[96];
+        std::snprintf(text, sizeof text, "at (%d, %d): 0x%06X, expected 0x%06X", x, y, got, want);
+        return text;
+      }
+    }
+  return {};
 }
 
 } // namespace valtura::test

@@ -1,0 +1,31 @@
+// The log-on step (Linux): started by the desktop's autostart at every log-on, it does what
+// Windows does there with the desktop key and the Run key of the store.
+
+#include "DesktopBackend.h"
+#include "ErrorReport.h"
+#include "FileProbe.h"
+#include "Hive.h"
+#include "Logon.h"
+
+#include <exception>
+#include <sys/stat.h>
+
+int main() {
+  using namespace valtura;
+  try {
+    // The entry may be installed for every user; a user who never used the program has no hive,
+    // and none is made for them.
+    struct stat st {};
+    if (stat(UserHivePath().c_str(), &st) != 0)
+      return 0;
+    const std::unique_ptr<IStoreBackend> store = OpenUserStore();
+    TLinuxDesktop desktop(*store, MakeDesktopBackends(), CurrentDesktopSession());
+    const TSystemFileProbe files;
+    TSystemCommandStarter starter;
+    RunLogon(*store, desktop, files, starter);
+    return 0;
+  } catch (const std::exception& e) {
+    ReportError("valtura-logon", e.what());
+    return 1;
+  }
+}
