@@ -7,6 +7,6 @@ namespace valtura {
 
 // The bitmap file at `path`, decoded to 0xFFRRGGBB pixels; nullopt when it cannot be read or is
 // no bitmap the decoder knows.
-std::optional<TPixelImage> LoadPicture(const std::string& path);
+std::optional<TPicture> LoadPicture(const std::string& path);
 
 } // namespace valtura

@@ -5,22 +5,55 @@
 #include "DesktopBackend.h"
 #include "PixelImage.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
 namespace valtura {
 
+// A picture on its way to the screen: pixels as 0xFFRRGGBB, row by row from the top, in memory
+// of its own that the system may back with huge pages. A screen-sized picture is some thousand
+// pages, and every fresh page costs a fault when first touched, which would cost more than the
+// decoding. Zero-filled when made; move-only. Throws std::bad_alloc when memory cannot be had,
+// std::invalid_argument for more than MaxBitmapPixels pixels.
+class TPicture {
+public:
+  TPicture() = default;
+  TPicture(std::int32_t width, std::int32_t height);
+  TPicture(TPicture&& other) noexcept;
+  TPicture& operator=(TPicture&& other) noexcept;
+  TPicture(const TPicture&) = delete;
+  TPicture& operator=(const TPicture&) = delete;
+  ~TPicture();
+
+  std::int32_t Width() const { return PixelsWide; }
+  std::int32_t Height() const { return PixelsHigh; }
+  const std::uint32_t* Pixels() const { return Data; }
+  std::uint32_t* Row(std::int32_t y) { return Data + static_cast<std::size_t>(y) * static_cast<std::size_t>(PixelsWide); }
+
+private:
+  std::int32_t PixelsWide = 0;
+  std::int32_t PixelsHigh = 0;
+  std::uint32_t* Data = nullptr;
+  void* Mapping = nullptr;
+  std::size_t MappingSize = 0;
+};
+
+// A copy of a decoded image.
+TPicture PictureOf(const TPixelImage& image);
+
 // Reads and decodes the picture file at a path; nullopt when it cannot.
-using TPictureLoader = std::function<std::optional<TPixelImage>(const std::string& path)>;
+using TPictureLoader = std::function<std::optional<TPicture>(const std::string& path)>;
 
 // Draws `picture` on every monitor of `display` (RandR monitors; the whole screen when there are
 // none): tiled from the monitor's top-left corner, centred on black (a picture larger than the
-// monitor shows its middle part), or stretched to the monitor with nearest neighbours. Parts of
+// monitor shows its middle part), or stretched to the monitor with nearest neighbours (as
+// ScaleNearest does). Parts of
 // the screen outside every monitor are black. The drawing becomes the root window's background
 // pixmap and is named by _XROOTPMAP_ID and ESETROOT_PMAP_ID (which compositors and terminals
 // read); the pixmap the previous setter left is freed, and this one is kept after the connection
 // closes. False when the display cannot be reached or refused a request. Never throws.
-bool DrawOnRootWindow(const std::string& display, const TPixelImage& picture, TWallpaperMode mode) noexcept;
+bool DrawOnRootWindow(const std::string& display, const TPicture& picture, TWallpaperMode mode) noexcept;
 
 } // namespace valtura

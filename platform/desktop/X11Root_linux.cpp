@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <optional>
 #include <utility>
 
 namespace valtura {
@@ -116,6 +117,28 @@ TArea Intersect(const TArea& a, const TArea& b) {
   return {left, top, right - left, bottom - top};
 }
 
+// The parts of `areas` outside `cut` (each area gives at most four pieces).
+std::vector<TArea> Subtract(const std::vector<TArea>& areas, const TArea& cut) {
+  std::vector<TArea> pieces;
+  for (const TArea& a : areas) {
+    const TArea common = Intersect(a, cut);
+    if (common.Empty()) {
+      pieces.push_back(a);
+      continue;
+    }
+    const TArea candidates[] = {
+        {a.X, a.Y, a.Width, common.Y - a.Y},                                            // above
+        {a.X, common.Y + common.Height, a.Width, a.Y + a.Height - common.Y - common.Height}, // below
+        {a.X, common.Y, common.X - a.X, common.Height},                                 // left
+        {common.X + common.Width, common.Y, a.X + a.Width - common.X - common.Width, common.Height}, // right
+    };
+    for (const TArea& piece : candidates)
+      if (!piece.Empty())
+        pieces.push_back(piece);
+  }
+  return pieces;
+}
+
 // How pixels of the root window's depth are laid out.
 struct TPixelLayout {
   int Depth = 0;
@@ -147,6 +170,9 @@ bool LayoutOf(const TXlib& x, Display* display, int screen, TPixelLayout& layout
   return layout.BitsPerPixel == 8 || layout.BitsPerPixel == 16 || layout.BitsPerPixel == 24 ||
          layout.BitsPerPixel == 32;
 }
+
+// The size of the image requests sent.
+constexpr std::size_t RequestBytes = 256 << 10;
 
 unsigned long Channel(std::uint32_t value8, unsigned long mask) {
   if (mask == 0)
@@ -187,14 +213,19 @@ bool PutPixels(const TXlib& x, Display* display, Drawable target, GC gc, const T
     if (!InitImage(x, image, layout, width, height, reinterpret_cast<char*>(const_cast<std::uint32_t*>(pixels)),
                    width * 4))
       return false;
-    x.PutImage(display, target, gc, &image, area.X, area.Y, toX, toY, static_cast<unsigned>(area.Width),
-               static_cast<unsigned>(area.Height));
+    // In bands of rows: the server reads each request whole into a buffer of the connection, and
+    // a band it can reuse costs less than one buffer as large as the picture, made anew for every
+    // run of this program.
+    const int band = std::max(1, static_cast<int>(RequestBytes / (static_cast<std::size_t>(area.Width) * 4)));
+    for (int top = 0; top < area.Height; top += band)
+      x.PutImage(display, target, gc, &image, area.X, area.Y + top, toX, toY + top, static_cast<unsigned>(area.Width),
+                 static_cast<unsigned>(std::min(band, area.Height - top)));
     return true;
   }
   // Any other true-colour layout: converted pixel by pixel, a band of rows at a time.
   const int pad = std::max(8, layout.ScanlinePad);
   const int bytesPerLine = ((area.Width * layout.BitsPerPixel + pad - 1) / pad) * (pad / 8);
-  const int band = std::max(1, std::min(area.Height, (4 << 20) / std::max(1, bytesPerLine)));
+  const int band = std::max(1, std::min(area.Height, static_cast<int>(RequestBytes) / std::max(1, bytesPerLine)));
   std::vector<char> buffer(static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(band));
   for (int top = 0; top < area.Height; top += band) {
     const int rows = std::min(band, area.Height - top);
@@ -213,6 +244,28 @@ bool PutPixels(const TXlib& x, Display* display, Drawable target, GC gc, const T
                static_cast<unsigned>(rows));
   }
   return true;
+}
+
+// The picture scaled to width x height with nearest neighbours, as ScaleNearest scales.
+TPicture Stretch(const TPicture& picture, int width, int height) {
+  TPicture out(width, height);
+  std::vector<std::int32_t> columns(static_cast<std::size_t>(width));
+  for (int t = 0; t < width; ++t)
+    columns[static_cast<std::size_t>(t)] = NearestSource(t, width, picture.Width());
+  std::int32_t previous = -1;
+  for (int t = 0; t < height; ++t) {
+    const std::int32_t source = NearestSource(t, height, picture.Height());
+    std::uint32_t* row = out.Row(t);
+    if (source == previous) {
+      std::copy_n(out.Row(t - 1), width, row);
+      continue;
+    }
+    const std::uint32_t* from = picture.Pixels() + static_cast<std::size_t>(source) * picture.Width();
+    for (int c = 0; c < width; ++c)
+      row[c] = from[columns[static_cast<std::size_t>(c)]];
+    previous = source;
+  }
+  return out;
 }
 
 int FloorHalf(int value) { return value >= 0 ? value / 2 : -((-value + 1) / 2); }
@@ -250,7 +303,7 @@ Pixmap PixmapProperty(const TXlib& x, Display* display, Window root, Atom name) 
   return pixmap;
 }
 
-bool Draw(const TXlib& x, Display* display, const TPixelImage& picture, TWallpaperMode mode) {
+bool Draw(const TXlib& x, Display* display, const TPicture& picture, TWallpaperMode mode) {
   TErrorTrap errors(x);
   const int screenNumber = DefaultScreen(display);
   const Window root = RootWindow(display, screenNumber);
@@ -262,49 +315,69 @@ bool Draw(const TXlib& x, Display* display, const TPixelImage& picture, TWallpap
 
   TPixmap drawing(x, display, root, screen.Width, screen.Height, layout.Depth);
   TGc gc(x, display, drawing.Get());
-  x.SetForeground(display, gc.Get(), BlackPixel(display, screenNumber));
-  x.FillRectangle(display, drawing.Get(), gc.Get(), 0, 0, static_cast<unsigned>(screen.Width),
-                  static_cast<unsigned>(screen.Height));
-
-  if (mode == TWallpaperMode::Tiled) {
-    // The server repeats the tile; only as much of the picture as the largest monitor shows of it
-    // is sent.
-    int tileWidth = 0, tileHeight = 0;
-    for (const TArea& monitor : monitors) {
-      tileWidth = std::max(tileWidth, std::min(picture.Width, monitor.Width));
-      tileHeight = std::max(tileHeight, std::min(picture.Height, monitor.Height));
+  // Where the picture lies on each monitor when centred.
+  std::vector<TArea> centred;
+  for (const TArea& monitor : monitors) {
+    const int left = monitor.X + FloorHalf(monitor.Width - picture.Width());
+    const int top = monitor.Y + FloorHalf(monitor.Height - picture.Height());
+    centred.push_back({left, top, picture.Width(), picture.Height()});
+  }
+  // Black first, and only where no picture goes: outside every monitor, and around a centred
+  // picture. Painting every pixel once matters on a large screen.
+  std::vector<TArea> black{screen};
+  for (const TArea& monitor : monitors)
+    black = Subtract(black, monitor);
+  if (mode == TWallpaperMode::Centred)
+    for (std::size_t i = 0; i < monitors.size(); ++i) {
+      const std::vector<TArea> margins = Subtract({monitors[i]}, centred[i]);
+      black.insert(black.end(), margins.begin(), margins.end());
     }
-    TPixmap tile(x, display, root, tileWidth, tileHeight, layout.Depth);
-    if (!PutPixels(x, display, tile.Get(), gc.Get(), layout, picture.Pixels.data(), picture.Width, picture.Height,
-                   {0, 0, tileWidth, tileHeight}, 0, 0))
-      return false;
-    x.SetTile(display, gc.Get(), tile.Get());
-    x.SetFillStyle(display, gc.Get(), FillTiled);
-    for (const TArea& monitor : monitors) {
+  x.SetForeground(display, gc.Get(), BlackPixel(display, screenNumber));
+  for (const TArea& area : black)
+    x.FillRectangle(display, drawing.Get(), gc.Get(), area.X, area.Y, static_cast<unsigned>(area.Width),
+                    static_cast<unsigned>(area.Height));
+
+  const auto put = [&](const TPicture& image, const TArea& from, int toX, int toY) {
+    return PutPixels(x, display, drawing.Get(), gc.Get(), layout, image.Pixels(), image.Width(), image.Height(),
+                     from, toX, toY);
+  };
+  std::optional<TPixmap> tile;
+  for (std::size_t i = 0; i < monitors.size(); ++i) {
+    const TArea& monitor = monitors[i];
+    if (mode == TWallpaperMode::Stretched) {
+      if (!put(Stretch(picture, monitor.Width, monitor.Height), {0, 0, monitor.Width, monitor.Height},
+               monitor.X, monitor.Y))
+        return false;
+    } else if (mode == TWallpaperMode::Centred || (picture.Width() >= monitor.Width && picture.Height() >= monitor.Height)) {
+      // A tile at least as large as the monitor shows once, from the monitor's corner.
+      const TArea place = mode == TWallpaperMode::Centred ? centred[i] : TArea{monitor.X, monitor.Y, picture.Width(), picture.Height()};
+      const TArea shown = Intersect(place, monitor);
+      if (!shown.Empty() &&
+          !put(picture, {shown.X - place.X, shown.Y - place.Y, shown.Width, shown.Height}, shown.X, shown.Y))
+        return false;
+    } else {
+      if (!tile) {
+        // The server repeats the tile; only as much of the picture as the largest monitor shows of
+        // it is sent.
+        int tileWidth = 0, tileHeight = 0;
+        for (const TArea& m : monitors) {
+          tileWidth = std::max(tileWidth, std::min(picture.Width(), m.Width));
+          tileHeight = std::max(tileHeight, std::min(picture.Height(), m.Height));
+        }
+        tile.emplace(x, display, root, tileWidth, tileHeight, layout.Depth);
+        if (!PutPixels(x, display, tile->Get(), gc.Get(), layout, picture.Pixels(), picture.Width(),
+                       picture.Height(), {0, 0, tileWidth, tileHeight}, 0, 0))
+          return false;
+      }
+      x.SetTile(display, gc.Get(), tile->Get());
+      x.SetFillStyle(display, gc.Get(), FillTiled);
       x.SetTSOrigin(display, gc.Get(), monitor.X, monitor.Y);
       x.FillRectangle(display, drawing.Get(), gc.Get(), monitor.X, monitor.Y, static_cast<unsigned>(monitor.Width),
                       static_cast<unsigned>(monitor.Height));
-    }
-    x.SetFillStyle(display, gc.Get(), FillSolid);
-  } else if (mode == TWallpaperMode::Centred) {
-    for (const TArea& monitor : monitors) {
-      const int left = monitor.X + FloorHalf(monitor.Width - picture.Width);
-      const int top = monitor.Y + FloorHalf(monitor.Height - picture.Height);
-      const TArea shown = Intersect({left, top, picture.Width, picture.Height}, monitor);
-      if (shown.Empty())
-        continue;
-      if (!PutPixels(x, display, drawing.Get(), gc.Get(), layout, picture.Pixels.data(), picture.Width, picture.Height,
-                     {shown.X - left, shown.Y - top, shown.Width, shown.Height}, shown.X, shown.Y))
-        return false;
-    }
-  } else {
-    for (const TArea& monitor : monitors) {
-      const TPixelImage scaled = ScaleNearest(picture, monitor.Width, monitor.Height);
-      if (!PutPixels(x, display, drawing.Get(), gc.Get(), layout, scaled.Pixels.data(), monitor.Width, monitor.Height,
-                     {0, 0, monitor.Width, monitor.Height}, monitor.X, monitor.Y))
-        return false;
+      x.SetFillStyle(display, gc.Get(), FillSolid);
     }
   }
+  tile.reset();
   if (!errors.Clean(display))
     return false;
 
@@ -340,7 +413,7 @@ public:
 
   bool Show(const std::string& path, TWallpaperMode mode, const TDesktopSession& session) noexcept override {
     try {
-      const std::optional<TPixelImage> picture = Loader(path);
+      const std::optional<TPicture> picture = Loader(path);
       return picture && DrawOnRootWindow(session.X11Display, *picture, mode);
     } catch (...) {
       return false;
@@ -353,10 +426,9 @@ private:
 
 } // namespace
 
-bool DrawOnRootWindow(const std::string& display, const TPixelImage& picture, TWallpaperMode mode) noexcept {
+bool DrawOnRootWindow(const std::string& display, const TPicture& picture, TWallpaperMode mode) noexcept {
   try {
-    if (picture.Width <= 0 || picture.Height <= 0 ||
-        picture.Pixels.size() != static_cast<std::size_t>(picture.Width) * static_cast<std::size_t>(picture.Height))
+    if (picture.Width() <= 0 || picture.Height() <= 0)
       return false;
     const TXlib x;
     if (!x.Loaded())

@@ -14,7 +14,7 @@ bool Find(void* library, const char* name, F& function) {
 
 // Kept in memory after dlclose: the libraries register state (extension hooks, locks) that must
 // not vanish while the process runs.
-void* Open(const char* name) { return dlopen(name, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE); }
+void* Open(const char* name) { return dlopen(name, RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE); }
 
 } // namespace
 

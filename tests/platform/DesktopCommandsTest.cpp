@@ -314,7 +314,7 @@ TEST(DesktopCommands, EachSessionIsServedByItsOwnBackends) {
     list.emplace_back("plasma", MakeBackend(TDesktop::Plasma, tools));
     list.emplace_back("lxqt", MakeBackend(TDesktop::Lxqt, tools));
     list.emplace_back("sway", MakeBackend(TDesktop::Sway, tools));
-    list.emplace_back("root", MakeX11RootBackend([](const std::string&) -> std::optional<TPixelImage> { return std::nullopt; }));
+    list.emplace_back("root", MakeX11RootBackend([](const std::string&) -> std::optional<TPicture> { return std::nullopt; }));
     return list;
   }();
   const struct {

@@ -48,6 +48,7 @@ TEST_F(RootWindowTest, EveryModeCoversEveryMonitor) {
       {"small picture centred", 37, 23, TWallpaperMode::Centred},
       {"small picture stretched", 37, 23, TWallpaperMode::Stretched},
       {"picture wider and taller than a monitor, tiled", 900, 500, TWallpaperMode::Tiled},
+      {"picture larger than one monitor and smaller than the other, tiled", 650, 420, TWallpaperMode::Tiled},
       {"picture wider and taller than a monitor, centred", 901, 503, TWallpaperMode::Centred},
       {"picture larger than the monitors, stretched (shrunk)", 901, 503, TWallpaperMode::Stretched},
       {"one-pixel picture stretched", 1, 1, TWallpaperMode::Stretched},
@@ -55,21 +56,21 @@ TEST_F(RootWindowTest, EveryModeCoversEveryMonitor) {
   for (const TDrawCase& c : cases) {
     SCOPED_TRACE(c.Name);
     const TPixelImage picture = test::PatternPicture(c.Width, c.Height);
-    ASSERT_TRUE(DrawOnRootWindow(Server->Display(), picture, c.Mode));
+    ASSERT_TRUE(DrawOnRootWindow(Server->Display(), PictureOf(picture), c.Mode));
     EXPECT_EQ(Mismatch(picture, c.Mode), "");
   }
 }
 
 TEST_F(RootWindowTest, PixmapIsAnnouncedKeptAndFreedByTheNextSetter) {
   const TPixelImage picture = test::PatternPicture(16, 16);
-  ASSERT_TRUE(DrawOnRootWindow(Server->Display(), picture, TWallpaperMode::Tiled));
+  ASSERT_TRUE(DrawOnRootWindow(Server->Display(), PictureOf(picture), TWallpaperMode::Tiled));
   const unsigned long first = test::RootPixmapProperty(Server->Display(), "_XROOTPMAP_ID");
   ASSERT_NE(first, 0u);
   EXPECT_EQ(test::RootPixmapProperty(Server->Display(), "ESETROOT_PMAP_ID"), first);
   // Kept after the drawing program's connection closed.
   EXPECT_TRUE(test::PixmapExists(Server->Display(), first));
 
-  ASSERT_TRUE(DrawOnRootWindow(Server->Display(), picture, TWallpaperMode::Centred));
+  ASSERT_TRUE(DrawOnRootWindow(Server->Display(), PictureOf(picture), TWallpaperMode::Centred));
   const unsigned long second = test::RootPixmapProperty(Server->Display(), "_XROOTPMAP_ID");
   EXPECT_NE(second, first);
   EXPECT_EQ(test::RootPixmapProperty(Server->Display(), "ESETROOT_PMAP_ID"), second);
@@ -80,8 +81,8 @@ TEST_F(RootWindowTest, PixmapIsAnnouncedKeptAndFreedByTheNextSetter) {
 
 TEST_F(RootWindowTest, UnreachableDisplayOrEmptyPictureFails) {
   const TPixelImage picture = test::PatternPicture(4, 4);
-  EXPECT_FALSE(DrawOnRootWindow(":65000", picture, TWallpaperMode::Tiled));
-  EXPECT_FALSE(DrawOnRootWindow(Server->Display(), TPixelImage{}, TWallpaperMode::Tiled));
+  EXPECT_FALSE(DrawOnRootWindow(":65000", PictureOf(picture), TWallpaperMode::Tiled));
+  EXPECT_FALSE(DrawOnRootWindow(Server->Display(), TPicture{}, TWallpaperMode::Tiled));
 }
 
 } // namespace
