@@ -140,6 +140,8 @@ public:
 
   bool Show(const std::string& path, TWallpaperMode mode, const TDesktopSession&) noexcept override {
     try {
+      if (!path.starts_with('/')) // a URI or a tool's argument needs the absolute path
+        return false;
       const TGSettingsKeys keys = KeysOf(Desktop);
       const auto commands = GSettingsCommands(Desktop, path, mode);
       if (commands.empty())

@@ -15,7 +15,8 @@ public:
 
   bool Show(const std::string& path, TWallpaperMode mode, const TDesktopSession&) noexcept override {
     try {
-      return Runner->Run(LxqtCommand(path, mode)).Succeeded();
+      // Only an absolute path is sure never to be taken for an option.
+      return path.starts_with('/') && Runner->Run(LxqtCommand(path, mode)).Succeeded();
     } catch (...) {
       return false;
     }
@@ -31,7 +32,6 @@ std::vector<std::string> LxqtCommand(std::string_view path, TWallpaperMode mode)
   const char* name = mode == TWallpaperMode::Tiled       ? "tile"
                      : mode == TWallpaperMode::Stretched ? "stretch"
                                                          : "center";
-  // The path is absolute, so it starts with "/" and is never read as an option.
   return {"pcmanfm-qt", "--set-wallpaper", std::string(path), "--wallpaper-mode", name};
 }
 

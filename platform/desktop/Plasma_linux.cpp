@@ -36,6 +36,8 @@ public:
 
   bool Show(const std::string& path, TWallpaperMode mode, const TDesktopSession&) noexcept override {
     try {
+      if (!path.starts_with('/')) // a file URI needs the absolute path
+        return false;
       const TProgramRun run = Runner->Run(PlasmaCommand(path, mode));
       return run.Succeeded() && run.Output.find(ShownMark) != std::string::npos;
     } catch (...) {

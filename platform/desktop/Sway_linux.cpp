@@ -30,6 +30,8 @@ public:
 
   bool Show(const std::string& path, TWallpaperMode mode, const TDesktopSession&) noexcept override {
     try {
+      if (!path.starts_with('/')) // sway would look for a relative name in its own folder
+        return false;
       const auto command = SwayCommand(path, mode);
       // swaymsg fails when sway refuses the command.
       return command && Runner->Run(*command).Succeeded();

@@ -39,6 +39,8 @@ public:
 
   bool Show(const std::string& path, TWallpaperMode mode, const TDesktopSession& session) noexcept override {
     try {
+      if (!path.starts_with('/')) // so it is never taken for an option
+        return false;
       const TProgramRun list = Runner->Run(Query({"-l"}));
       if (!list.Succeeded())
         return false;

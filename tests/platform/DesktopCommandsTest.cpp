@@ -238,6 +238,16 @@ TEST(DesktopCommands, WritesThatDidNotTakeOrToolsThatAreMissingFail) {
   EXPECT_FALSE(MakeBackend(TDesktop::Plasma, plasma)->Show("/p/a.bmp", TWallpaperMode::Tiled, Session({"KDE"})));
 }
 
+TEST(DesktopCommands, RelativeNamesAreRefusedBeforeAnyToolRuns) {
+  // A name like "-x.bmp" could be taken for an option, and a file URI needs an absolute path.
+  for (const TDesktop desktop : {TDesktop::Gnome, TDesktop::Cinnamon, TDesktop::Mate, TDesktop::Xfce, TDesktop::Plasma,
+                                 TDesktop::Lxqt, TDesktop::Sway}) {
+    auto tools = std::make_shared<TFakeTools>();
+    EXPECT_FALSE(MakeBackend(desktop, tools)->Show("-x.bmp", TWallpaperMode::Tiled, Session({"X"})));
+    EXPECT_TRUE(tools->Commands.empty());
+  }
+}
+
 TEST(DesktopCommands, GnomeWithoutDarkStyleKeyStillSucceeds) {
   // Before GNOME 42 there is no picture-uri-dark: setting and reading it fail.
   class TOldGnome final : public IProgramRunner {
