@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <climits>
 #include <optional>
 #include <utility>
 
@@ -303,6 +302,102 @@ Pixmap PixmapProperty(const TXlib& x, Display* display, Window root, Atom name) 
   return pixmap;
 }
 
+// Where the picture's parts go on one X display.
+struct TCanvas {
+  const TXlib& X;
+  Display* Dpy;
+  Window Root;
+  Pixmap Drawing;
+  GC Gc;
+  TPixelLayout Layout;
+  TArea Screen;
+  std::vector<TArea> Monitors;
+};
+
+bool Paint(const TCanvas& c, const TPicture& picture, TWallpaperMode mode, unsigned long black) {
+  // Where the picture lies on each monitor when centred.
+  std::vector<TArea> centred;
+  for (const TArea& monitor : c.Monitors)
+    centred.push_back({monitor.X + FloorHalf(monitor.Width - picture.Width()),
+                       monitor.Y + FloorHalf(monitor.Height - picture.Height()), picture.Width(), picture.Height()});
+  // Black first, and only where no picture goes: outside every monitor, and around a centred
+  // picture. Painting every pixel once matters on a large screen.
+  std::vector<TArea> dark{c.Screen};
+  for (const TArea& monitor : c.Monitors)
+    dark = Subtract(dark, monitor);
+  if (mode == TWallpaperMode::Centred)
+    for (std::size_t i = 0; i < c.Monitors.size(); ++i) {
+      const std::vector<TArea> margins = Subtract({c.Monitors[i]}, centred[i]);
+      dark.insert(dark.end(), margins.begin(), margins.end());
+    }
+  c.X.SetForeground(c.Dpy, c.Gc, black);
+  for (const TArea& area : dark)
+    c.X.FillRectangle(c.Dpy, c.Drawing, c.Gc, area.X, area.Y, static_cast<unsigned>(area.Width),
+                      static_cast<unsigned>(area.Height));
+
+  const auto put = [&](Drawable target, const TPicture& image, const TArea& from, int toX, int toY) {
+    return PutPixels(c.X, c.Dpy, target, c.Gc, c.Layout, image.Pixels(), image.Width(), image.Height(), from, toX,
+                     toY);
+  };
+  std::optional<TPixmap> tile;
+  for (std::size_t i = 0; i < c.Monitors.size(); ++i) {
+    const TArea& monitor = c.Monitors[i];
+    const bool tileShowsOnce = picture.Width() >= monitor.Width && picture.Height() >= monitor.Height;
+    if (mode == TWallpaperMode::Stretched) {
+      if (!put(c.Drawing, Stretch(picture, monitor.Width, monitor.Height), {0, 0, monitor.Width, monitor.Height},
+               monitor.X, monitor.Y))
+        return false;
+    } else if (mode == TWallpaperMode::Centred || tileShowsOnce) {
+      const TArea place = mode == TWallpaperMode::Centred
+                              ? centred[i]
+                              : TArea{monitor.X, monitor.Y, picture.Width(), picture.Height()};
+      const TArea shown = Intersect(place, monitor);
+      if (!shown.Empty() &&
+          !put(c.Drawing, picture, {shown.X - place.X, shown.Y - place.Y, shown.Width, shown.Height}, shown.X,
+               shown.Y))
+        return false;
+    } else {
+      if (!tile) {
+        // The server repeats the tile; only as much of the picture as the largest monitor shows of
+        // it is sent.
+        int tileWidth = 0, tileHeight = 0;
+        for (const TArea& m : c.Monitors) {
+          tileWidth = std::max(tileWidth, std::min(picture.Width(), m.Width));
+          tileHeight = std::max(tileHeight, std::min(picture.Height(), m.Height));
+        }
+        tile.emplace(c.X, c.Dpy, c.Root, tileWidth, tileHeight, c.Layout.Depth);
+        if (!put(tile->Get(), picture, {0, 0, tileWidth, tileHeight}, 0, 0))
+          return false;
+      }
+      c.X.SetTile(c.Dpy, c.Gc, tile->Get());
+      c.X.SetFillStyle(c.Dpy, c.Gc, FillTiled);
+      c.X.SetTSOrigin(c.Dpy, c.Gc, monitor.X, monitor.Y);
+      c.X.FillRectangle(c.Dpy, c.Drawing, c.Gc, monitor.X, monitor.Y, static_cast<unsigned>(monitor.Width),
+                        static_cast<unsigned>(monitor.Height));
+      c.X.SetFillStyle(c.Dpy, c.Gc, FillSolid);
+    }
+  }
+  return true;
+}
+
+// Makes `drawing` the root window's background and names it in the root-pixmap atoms, after
+// freeing the previous setter's pixmap.
+void Announce(const TXlib& x, Display* display, Window root, Pixmap drawing, TErrorTrap& errors) {
+  const Atom rootPixmap = x.InternAtom(display, "_XROOTPMAP_ID", False);
+  const Atom setRootPixmap = x.InternAtom(display, "ESETROOT_PMAP_ID", False);
+  const Pixmap previous = PixmapProperty(x, display, root, rootPixmap);
+  if (previous != None && previous == PixmapProperty(x, display, root, setRootPixmap)) {
+    x.KillClient(display, previous);
+    errors.Clean(display); // its owner may be gone already
+  }
+  x.ChangeProperty(display, root, rootPixmap, XA_PIXMAP, 32, PropModeReplace,
+                   reinterpret_cast<const unsigned char*>(&drawing), 1);
+  x.ChangeProperty(display, root, setRootPixmap, XA_PIXMAP, 32, PropModeReplace,
+                   reinterpret_cast<const unsigned char*>(&drawing), 1);
+  x.SetWindowBackgroundPixmap(display, root, drawing);
+  x.ClearWindow(display, root);
+}
+
 bool Draw(const TXlib& x, Display* display, const TPicture& picture, TWallpaperMode mode) {
   TErrorTrap errors(x);
   const int screenNumber = DefaultScreen(display);
@@ -311,93 +406,17 @@ bool Draw(const TXlib& x, Display* display, const TPicture& picture, TWallpaperM
   TPixelLayout layout;
   if (!LayoutOf(x, display, screenNumber, layout))
     return false;
-  const std::vector<TArea> monitors = MonitorsOf(x, display, root, screen);
-
   TPixmap drawing(x, display, root, screen.Width, screen.Height, layout.Depth);
-  TGc gc(x, display, drawing.Get());
-  // Where the picture lies on each monitor when centred.
-  std::vector<TArea> centred;
-  for (const TArea& monitor : monitors) {
-    const int left = monitor.X + FloorHalf(monitor.Width - picture.Width());
-    const int top = monitor.Y + FloorHalf(monitor.Height - picture.Height());
-    centred.push_back({left, top, picture.Width(), picture.Height()});
+  {
+    const TGc gc(x, display, drawing.Get());
+    const TCanvas canvas{x, display, root, drawing.Get(), gc.Get(), layout, screen, MonitorsOf(x, display, root, screen)};
+    if (!Paint(canvas, picture, mode, BlackPixel(display, screenNumber)) || !errors.Clean(display))
+      return false;
   }
-  // Black first, and only where no picture goes: outside every monitor, and around a centred
-  // picture. Painting every pixel once matters on a large screen.
-  std::vector<TArea> black{screen};
-  for (const TArea& monitor : monitors)
-    black = Subtract(black, monitor);
-  if (mode == TWallpaperMode::Centred)
-    for (std::size_t i = 0; i < monitors.size(); ++i) {
-      const std::vector<TArea> margins = Subtract({monitors[i]}, centred[i]);
-      black.insert(black.end(), margins.begin(), margins.end());
-    }
-  x.SetForeground(display, gc.Get(), BlackPixel(display, screenNumber));
-  for (const TArea& area : black)
-    x.FillRectangle(display, drawing.Get(), gc.Get(), area.X, area.Y, static_cast<unsigned>(area.Width),
-                    static_cast<unsigned>(area.Height));
-
-  const auto put = [&](const TPicture& image, const TArea& from, int toX, int toY) {
-    return PutPixels(x, display, drawing.Get(), gc.Get(), layout, image.Pixels(), image.Width(), image.Height(),
-                     from, toX, toY);
-  };
-  std::optional<TPixmap> tile;
-  for (std::size_t i = 0; i < monitors.size(); ++i) {
-    const TArea& monitor = monitors[i];
-    if (mode == TWallpaperMode::Stretched) {
-      if (!put(Stretch(picture, monitor.Width, monitor.Height), {0, 0, monitor.Width, monitor.Height},
-               monitor.X, monitor.Y))
-        return false;
-    } else if (mode == TWallpaperMode::Centred || (picture.Width() >= monitor.Width && picture.Height() >= monitor.Height)) {
-      // A tile at least as large as the monitor shows once, from the monitor's corner.
-      const TArea place = mode == TWallpaperMode::Centred ? centred[i] : TArea{monitor.X, monitor.Y, picture.Width(), picture.Height()};
-      const TArea shown = Intersect(place, monitor);
-      if (!shown.Empty() &&
-          !put(picture, {shown.X - place.X, shown.Y - place.Y, shown.Width, shown.Height}, shown.X, shown.Y))
-        return false;
-    } else {
-      if (!tile) {
-        // The server repeats the tile; only as much of the picture as the largest monitor shows of
-        // it is sent.
-        int tileWidth = 0, tileHeight = 0;
-        for (const TArea& m : monitors) {
-          tileWidth = std::max(tileWidth, std::min(picture.Width(), m.Width));
-          tileHeight = std::max(tileHeight, std::min(picture.Height(), m.Height));
-        }
-        tile.emplace(x, display, root, tileWidth, tileHeight, layout.Depth);
-        if (!PutPixels(x, display, tile->Get(), gc.Get(), layout, picture.Pixels(), picture.Width(),
-                       picture.Height(), {0, 0, tileWidth, tileHeight}, 0, 0))
-          return false;
-      }
-      x.SetTile(display, gc.Get(), tile->Get());
-      x.SetFillStyle(display, gc.Get(), FillTiled);
-      x.SetTSOrigin(display, gc.Get(), monitor.X, monitor.Y);
-      x.FillRectangle(display, drawing.Get(), gc.Get(), monitor.X, monitor.Y, static_cast<unsigned>(monitor.Width),
-                      static_cast<unsigned>(monitor.Height));
-      x.SetFillStyle(display, gc.Get(), FillSolid);
-    }
-  }
-  tile.reset();
+  Announce(x, display, root, drawing.Get(), errors);
   if (!errors.Clean(display))
     return false;
-
-  const Atom rootPixmap = x.InternAtom(display, "_XROOTPMAP_ID", False);
-  const Atom setRootPixmap = x.InternAtom(display, "ESETROOT_PMAP_ID", False);
-  const Pixmap previous = PixmapProperty(x, display, root, rootPixmap);
-  if (previous != None && previous == PixmapProperty(x, display, root, setRootPixmap)) {
-    x.KillClient(display, previous);
-    errors.Clean(display); // its owner may be gone already
-  }
-  const Pixmap shown = drawing.Get();
-  x.ChangeProperty(display, root, rootPixmap, XA_PIXMAP, 32, PropModeReplace,
-                   reinterpret_cast<const unsigned char*>(&shown), 1);
-  x.ChangeProperty(display, root, setRootPixmap, XA_PIXMAP, 32, PropModeReplace,
-                   reinterpret_cast<const unsigned char*>(&shown), 1);
-  x.SetWindowBackgroundPixmap(display, root, shown);
-  x.ClearWindow(display, root);
-  if (!errors.Clean(display))
-    return false;
-  // Everything this connection still owns (the drawing alone, once the GC is gone) outlives it.
+  // Everything this connection still owns (the drawing alone) outlives it.
   drawing.Release();
   x.SetCloseDownMode(display, RetainPermanent);
   return errors.Clean(display);
