@@ -78,8 +78,8 @@ std::optional<TPicture> LoadPicture(const std::string& path) {
   TPicture picture(info.Width, info.Height);
   const TPixelFormat format(info);
   const auto height = static_cast<std::uint32_t>(info.Height);
-  const std::uint32_t rowsPerRead =
-      static_cast<std::uint32_t>(std::clamp<std::uint64_t>(ReadChunk / std::max<std::uint64_t>(info.RowStride, 1), 1, height));
+  const std::uint32_t rowsPerRead = static_cast<std::uint32_t>(
+      std::clamp<std::uint64_t>(ReadChunk / std::max<std::uint64_t>(info.RowStride, 1), 1, height));
   std::vector<std::uint8_t> rows(static_cast<std::size_t>(info.RowStride * rowsPerRead));
   for (std::uint32_t first = 0; first < height; first += rowsPerRead) {
     const std::uint32_t count = std::min(rowsPerRead, height - first);

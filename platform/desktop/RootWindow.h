@@ -30,7 +30,9 @@ public:
   std::int32_t Width() const { return PixelsWide; }
   std::int32_t Height() const { return PixelsHigh; }
   const std::uint32_t* Pixels() const { return Data; }
-  std::uint32_t* Row(std::int32_t y) { return Data + static_cast<std::size_t>(y) * static_cast<std::size_t>(PixelsWide); }
+  std::uint32_t* Row(std::int32_t y) {
+    return Data + static_cast<std::size_t>(y) * static_cast<std::size_t>(PixelsWide);
+  }
 
 private:
   std::int32_t PixelsWide = 0;

@@ -409,7 +409,8 @@ bool Draw(const TXlib& x, Display* display, const TPicture& picture, TWallpaperM
   TPixmap drawing(x, display, root, screen.Width, screen.Height, layout.Depth);
   {
     const TGc gc(x, display, drawing.Get());
-    const TCanvas canvas{x, display, root, drawing.Get(), gc.Get(), layout, screen, MonitorsOf(x, display, root, screen)};
+    const TCanvas canvas{x,      display, root, drawing.Get(), gc.Get(),
+                         layout, screen,  MonitorsOf(x, display, root, screen)};
     if (!Paint(canvas, picture, mode, BlackPixel(display, screenNumber)) || !errors.Clean(display))
       return false;
   }

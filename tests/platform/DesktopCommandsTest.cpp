@@ -100,7 +100,8 @@ TCommands Xfce(const char* style) {
                                            "/backdrop/screen0/monitorHDMI-1/workspace1/"};
   TCommands commands{{"xfconf-query", "-c", "xfce4-desktop", "-l"}};
   for (const std::string& b : backdrops) {
-    commands.push_back({"xfconf-query", "-c", "xfce4-desktop", "-p", b + "image-style", "-n", "-t", "int", "-s", style});
+    commands.push_back(
+        {"xfconf-query", "-c", "xfce4-desktop", "-p", b + "image-style", "-n", "-t", "int", "-s", style});
     commands.push_back(
         {"xfconf-query", "-c", "xfce4-desktop", "-p", b + "last-image", "-n", "-t", "string", "-s", NastyPath});
     commands.push_back({"xfconf-query", "-c", "xfce4-desktop", "-p", b + "last-image"});
@@ -109,22 +110,23 @@ TCommands Xfce(const char* style) {
 }
 
 TCommands Plasma(const std::string& pluginLines, const char* fillMode) {
-  const std::string script = "var image = \"" + NastyUri + "\";\n" + pluginLines +
-                             "var all = desktops();\n"
-                             "var shown = 0;\n"
-                             "for (var i = 0; i < all.length; ++i) {\n"
-                             "  var d = all[i];\n"
-                             "  d.wallpaperPlugin = plugin;\n"
-                             "  d.currentConfigGroup = [\"Wallpaper\", plugin, \"General\"];\n"
-                             "  if (plugin == \"org.kde.image\")\n"
-                             "    d.writeConfig(\"FillMode\", " +
-                             fillMode +
-                             ");\n"
-                             "  d.writeConfig(\"Image\", image);\n"
-                             "  if (d.wallpaperPlugin == plugin && d.readConfig(\"Image\") == image)\n"
-                             "    ++shown;\n"
-                             "}\n"
-                             "print(shown > 0 && shown == all.length ? \"WALLPAPER SHOWN\" : \"WALLPAPER NOT SHOWN\");\n";
+  const std::string script =
+      "var image = \"" + NastyUri + "\";\n" + pluginLines +
+      "var all = desktops();\n"
+      "var shown = 0;\n"
+      "for (var i = 0; i < all.length; ++i) {\n"
+      "  var d = all[i];\n"
+      "  d.wallpaperPlugin = plugin;\n"
+      "  d.currentConfigGroup = [\"Wallpaper\", plugin, \"General\"];\n"
+      "  if (plugin == \"org.kde.image\")\n"
+      "    d.writeConfig(\"FillMode\", " +
+      fillMode +
+      ");\n"
+      "  d.writeConfig(\"Image\", image);\n"
+      "  if (d.wallpaperPlugin == plugin && d.readConfig(\"Image\") == image)\n"
+      "    ++shown;\n"
+      "}\n"
+      "print(shown > 0 && shown == all.length ? \"WALLPAPER SHOWN\" : \"WALLPAPER NOT SHOWN\");\n";
   return {{"dbus-send", "--session", "--print-reply", "--reply-timeout=10000", "--dest=org.kde.plasmashell",
            "/PlasmaShell", "org.kde.PlasmaShell.evaluateScript", "string:" + script}};
 }
@@ -324,7 +326,8 @@ TEST(DesktopCommands, EachSessionIsServedByItsOwnBackends) {
     list.emplace_back("plasma", MakeBackend(TDesktop::Plasma, tools));
     list.emplace_back("lxqt", MakeBackend(TDesktop::Lxqt, tools));
     list.emplace_back("sway", MakeBackend(TDesktop::Sway, tools));
-    list.emplace_back("root", MakeX11RootBackend([](const std::string&) -> std::optional<TPicture> { return std::nullopt; }));
+    list.emplace_back("root",
+                      MakeX11RootBackend([](const std::string &) -> std::optional<TPicture> { return std::nullopt; }));
     return list;
   }();
   const struct {

@@ -87,7 +87,8 @@ TEST_F(GSettingsTest, MateAndCinnamonWithTheirSchemas) {
   ASSERT_TRUE(Runner->Run({"glib-compile-schemas", schemas}).Succeeded());
   TScopedEnv schemaDir("GSETTINGS_SCHEMA_DIR", schemas);
 
-  ASSERT_TRUE(MakeGSettingsBackend(TGSettingsDesktop::Mate, Runner)->Show(NastyPath, TWallpaperMode::Stretched, Session));
+  ASSERT_TRUE(
+      MakeGSettingsBackend(TGSettingsDesktop::Mate, Runner)->Show(NastyPath, TWallpaperMode::Stretched, Session));
   // A plain path: the quote inside makes gsettings print it between double quotes.
   EXPECT_EQ(Get(*Runner, "org.mate.background", "picture-filename"), NastyPath);
   EXPECT_EQ(Get(*Runner, "org.mate.background", "picture-options"), "stretched");

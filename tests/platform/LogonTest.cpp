@@ -51,7 +51,8 @@ TEST(Logon, ExpandableCommandsTakeEnvironmentVariables) {
   setenv("VALTURA_TEST_DIR", "/opt/v", 1);
   unsetenv("VALTURA_TEST_UNSET");
   EXPECT_EQ(ExpandEnvironmentText("%VALTURA_TEST_DIR%/Valtrun -auto"), "/opt/v/Valtrun -auto");
-  EXPECT_EQ(ExpandEnvironmentText("100% %VALTURA_TEST_UNSET% %VALTURA_TEST_DIR%%"), "100% %VALTURA_TEST_UNSET% /opt/v%");
+  EXPECT_EQ(ExpandEnvironmentText("100% %VALTURA_TEST_UNSET% %VALTURA_TEST_DIR%%"),
+            "100% %VALTURA_TEST_UNSET% /opt/v%");
   EXPECT_EQ(ExpandEnvironmentText("%%"), "%%");
 }
 
