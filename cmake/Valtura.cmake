@@ -7,6 +7,8 @@ function(valtura_defaults target)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
   if(WIN32)
+    # GCC 12 warns falsely on std::string concatenation there (its bug 105329).
+    target_compile_options(${target} PRIVATE -Wno-restrict)
     target_compile_definitions(${target} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
     # A console program that needs no MinGW runtime DLLs beside it, so Wine and users can run it as is.
     target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)

@@ -204,9 +204,11 @@ TEST_F(StoreTest, EnumerationListsSubkeysAndValues) {
   EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "beta", "gamma"}));
   std::vector<TRawValue> values;
   ASSERT_TRUE(key->ListValues(values, ec));
+  // The enumeration order of values differs between registries; the set does not.
   ASSERT_EQ(values.size(), 2u);
-  EXPECT_EQ(values[0].Name, "z");
-  EXPECT_EQ(values[1].Name, "a");
+  EXPECT_NE(values[0].Name, values[1].Name);
+  for (const TRawValue& v : values)
+    EXPECT_TRUE(v.Name == "z" || v.Name == "a") << v.Name;
 }
 
 TEST_F(StoreTest, OperationsWithoutAnOpenKeyFail) {
