@@ -86,7 +86,7 @@ std::string TCatalogue::DateText(const std::optional<TCalendarDate>& date) const
 int TCatalogue::LoadSequence(ISequenceList& sequenceList) {
   TStore store(Store);
   try {
-    if (!store.OpenKey(SequenceKey, false))
+    if (!store.OpenKey(SequenceKeyPath, false))
       return 0;
   } catch (const StoreError&) {
     return 0;

@@ -17,6 +17,9 @@
 
 namespace valtura {
 
+inline constexpr const char* SequenceKey = "Software\\Orvik\\Valtura\\SlideBmps";
+inline constexpr int MaxSequenceLength = 9999;
+
 // The sequence list as the catalogue fills it.
 class ISequenceList {
 public:
@@ -62,6 +65,8 @@ public:
   // The directories searched, in order; a text may end in the separator or not.
   std::vector<std::string> SearchDirList;
   TCatalogueList CatalogueList;
+  // Where the stored sequence lives; tests point it elsewhere.
+  std::string SequenceKeyPath = SequenceKey;
 
   // Appends the pictures of the stored sequence (Software\Orvik\Valtura\SlideBmps, values 1 to
   // 9999 until the first absent, empty or non-string one) whose files exist, and catalogues them.
@@ -82,8 +87,5 @@ private:
   const IPathRules& Paths;
   const IUserLocale& Locale;
 };
-
-inline constexpr const char* SequenceKey = "Software\\Orvik\\Valtura\\SlideBmps";
-inline constexpr int MaxSequenceLength = 9999;
 
 } // namespace valtura
