@@ -95,16 +95,28 @@ public:
       key.resize(length + 1);
       length = wcsxfrm_l(key.data(), folded.c_str(), key.size(), Locale);
     }
-    // Big-endian bytes of each weight, so that comparing the bytes compares the weights.
-    std::string bytes;
-    bytes.reserve(length * 4);
+    // Each weight in an order-keeping form of one to five bytes: weights are mostly small, and
+    // short keys compare faster.
+    std::string bytes(length * 5, '\0');
+    char* out = bytes.data();
     for (std::size_t i = 0; i < length; ++i) {
       const auto weight = static_cast<std::uint32_t>(key[i]);
-      bytes.push_back(static_cast<char>(weight >> 24));
-      bytes.push_back(static_cast<char>(weight >> 16));
-      bytes.push_back(static_cast<char>(weight >> 8));
-      bytes.push_back(static_cast<char>(weight));
+      if (weight < 0x80) {
+        *out++ = static_cast<char>(weight);
+      } else if (weight < 0x4000) {
+        *out++ = static_cast<char>(0x80 | weight >> 8);
+        *out++ = static_cast<char>(weight);
+      } else if (weight < 0x200000) {
+        *out++ = static_cast<char>(0xC0 | weight >> 16);
+        *out++ = static_cast<char>(weight >> 8);
+        *out++ = static_cast<char>(weight);
+      } else {
+        *out++ = static_cast<char>(0xE0);
+        for (int shift = 24; shift >= 0; shift -= 8)
+          *out++ = static_cast<char>(weight >> shift);
+      }
     }
+    bytes.resize(static_cast<std::size_t>(out - bytes.data()));
     return bytes;
   }
 

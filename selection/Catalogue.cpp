@@ -3,22 +3,12 @@
 #include "Store.h"
 
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace valtura {
 
 namespace {
-
-// One key per picture for the identity test: directory and name under the case rule, kept apart
-// by a character that neither may hold.
-std::string IdentityKey(const std::string& ruledDirectory, const std::string& ruledName) {
-  std::string key;
-  key.reserve(ruledDirectory.size() + 1 + ruledName.size());
-  key += ruledDirectory;
-  key += '\0';
-  key += ruledName;
-  return key;
-}
 
 // The extension test of the search, after the pattern matched: the name's extension (from its
 // last ".") is ".BMP" with its ASCII letters in upper case. The pattern alone is not enough on
@@ -132,12 +122,11 @@ int TCatalogue::LoadSequence(ISequenceList& sequenceList) {
 
 void TCatalogue::ScanDirectories(ISourceList& sourceList) {
   // The identity test against everything catalogued so far, in either list, and what this search
-  // adds: one hashed key per picture instead of comparing every pair.
-  std::unordered_set<std::string> known;
-  known.reserve(CatalogueList.Count() * 2 + 64);
+  // adds: the names under the case rule, hashed per directory, instead of comparing every pair.
+  std::unordered_map<std::string, std::unordered_set<std::string>> known;
   for (std::size_t i = 0; i < CatalogueList.Count(); ++i) {
     const TImageEntry& entry = CatalogueList[i];
-    known.insert(IdentityKey(Paths.CaseRuled(entry.Columns[ColDirectory]), Paths.CaseRuled(entry.Name)));
+    known[Paths.CaseRuled(entry.Columns[ColDirectory])].insert(Paths.CaseRuled(entry.Name));
   }
   // Files of one folder share few days; format each day once.
   std::map<TCalendarDate, std::string> dateTexts;
@@ -145,11 +134,13 @@ void TCatalogue::ScanDirectories(ISourceList& sourceList) {
   for (std::string directory : SearchDirList) {
     if (!directory.empty() && directory.back() != Paths.Separator())
       directory += Paths.Separator();
-    const std::string ruledDirectory = Paths.CaseRuled(directory);
-    for (TFoundFile& file : Files.FindBitmaps(directory)) {
+    std::unordered_set<std::string>& knownNames = known[Paths.CaseRuled(directory)];
+    std::vector<TFoundFile> found = Files.FindBitmaps(directory);
+    knownNames.reserve(knownNames.size() + found.size());
+    for (TFoundFile& file : found) {
       if (file.System || !HasBitmapExtension(file.Name))
         continue;
-      if (!known.insert(IdentityKey(ruledDirectory, Paths.CaseRuled(file.Name))).second)
+      if (!knownNames.insert(Paths.CaseRuled(file.Name)).second)
         continue;
 
       TImageEntry entry;
