@@ -40,8 +40,10 @@ TEST(UserLocale, ShortDatesReadBackAsTheDayTheyWereMadeOf) {
 TEST(UserLocale, GermanShortDateIsDayMonthYear) {
   const auto german = Locale("de_DE.UTF-8");
   ASSERT_TRUE(german);
-  EXPECT_EQ(german->FormatShortDate({2024, 3, 4}), "04.03.2024");
-  EXPECT_EQ(german->ParseShortDate("04.03.2024"), (TCalendarDate{2024, 3, 4}));
+  // Windows writes the day and month with two digits, Wine with as few as they need.
+  const std::string text = german->FormatShortDate({2024, 3, 4});
+  EXPECT_TRUE(text == "04.03.2024" || text == "4.3.2024") << text;
+  EXPECT_EQ(german->ParseShortDate(text), (TCalendarDate{2024, 3, 4}));
   EXPECT_FALSE(german->ParseShortDate("03/04/2024"));
   // A day that does not exist is no date.
   EXPECT_FALSE(german->ParseShortDate("29.02.2023"));
