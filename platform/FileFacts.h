@@ -43,7 +43,8 @@ public:
   // Windows: the network form of a path on a connected network drive (\\server\share\...), the
   // path unchanged where there is none. Linux: the path unchanged.
   virtual std::string UniversalName(const std::string& path) const = 0;
-  // Windows: GetWindowsDirectoryW. Linux: $WINDIR when set, else /usr/share/backgrounds.
+  // Windows: GetWindowsDirectoryW. Linux: $WINDIR when set and not empty, else
+  // /usr/share/backgrounds.
   virtual std::string WindowsDirectory() const = 0;
 };
 

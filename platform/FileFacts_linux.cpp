@@ -107,7 +107,7 @@ public:
 
   std::string WindowsDirectory() const override {
     const char* windir = std::getenv("WINDIR");
-    return windir ? windir : "/usr/share/backgrounds";
+    return windir && *windir ? windir : "/usr/share/backgrounds";
   }
 };
 

@@ -78,10 +78,10 @@ public:
   // list. Missing or unreadable directories add nothing.
   void ScanDirectories(ISourceList& sourceList);
 
-  // The date column of a file's last-write day.
+private:
+  // The date column of a file's last-write day; empty when there is none.
   std::string DateText(const std::optional<TCalendarDate>& date) const;
 
-private:
   IStoreBackend& Store;
   const IFileFacts& Files;
   const IPathRules& Paths;
