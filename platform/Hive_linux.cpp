@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
@@ -62,9 +63,10 @@ CREATE TABLE Keys(
 CREATE TABLE Vals(
   Key INTEGER NOT NULL REFERENCES Keys(Id) ON DELETE CASCADE,
   Name TEXT NOT NULL COLLATE NOCASE,
+  Seq INTEGER NOT NULL,
   Kind INTEGER NOT NULL,
   Data BLOB NOT NULL,
-  UNIQUE(Key, Name));
+  PRIMARY KEY(Key, Name)) WITHOUT ROWID;
 INSERT INTO Keys(Id, Parent, Name) VALUES (1, NULL, '');
 COMMIT;
 )sql";
@@ -162,6 +164,7 @@ enum TSlot { SlotFindChild, SlotInsertChild, SlotGetValue, SlotSetValue, SlotDel
 class THiveKey final : public IStoreKey {
 public:
   THiveKey(THive& hive, sqlite3_int64 id) : Hive(hive), Id(id) {}
+  ~THiveKey() override;
   bool Writable() const override;
   bool QueryValue(std::string_view name, TRawValue& out, std::error_code& ec) override;
   bool SetValue(std::string_view name, std::uint32_t kind, std::span<const std::uint8_t> data,
@@ -182,6 +185,7 @@ public:
   THive(const THive&) = delete;
   THive& operator=(const THive&) = delete;
   ~THive() override {
+    EndReadRun();
     for (TStatement& st : Statements) { // statements go before the connection they belong to
       sqlite3_finalize(st.Stmt);
       st.Stmt = nullptr;
@@ -218,6 +222,28 @@ public:
     bool Active = false;
   };
 
+  // Consecutive reads share one read transaction: a reader of a whole sequence then pays for
+  // the file locks once instead of once per value. The run ends at the next operation that is not
+  // a read, when its key closes, or once it is older than ReadRunLimit, so a reader never sees
+  // the hive older than that; a writer in another program is not held up by it (WAL).
+  bool EnsureReadRun(std::error_code& ec) {
+    const auto now = std::chrono::steady_clock::now();
+    if (ReadRunActive && now - ReadRunStart <= ReadRunLimit)
+      return true;
+    EndReadRun();
+    ec = Exec("BEGIN");
+    if (ec)
+      return false;
+    ReadRunActive = true;
+    ReadRunStart = now;
+    return true;
+  }
+  void EndReadRun() noexcept {
+    if (ReadRunActive)
+      sqlite3_exec(Db, "COMMIT", nullptr, nullptr, nullptr);
+    ReadRunActive = false;
+  }
+
   std::error_code Exec(const char* sql) {
     const int rc = sqlite3_exec(Db, sql, nullptr, nullptr, nullptr);
     return rc == SQLITE_OK ? std::error_code() : SqliteError(rc);
@@ -232,6 +258,9 @@ public:
   bool ReadOnly = false;
 
 private:
+  static constexpr std::chrono::milliseconds ReadRunLimit{50};
+  bool ReadRunActive = false;
+  std::chrono::steady_clock::time_point ReadRunStart;
   std::error_code CreateFile();
   std::string File;
   std::array<TStatement, SlotCount> Statements;
@@ -352,6 +381,7 @@ sqlite3_int64 THive::Walk(const std::vector<std::string_view>& names, bool creat
 
 std::unique_ptr<IStoreKey> THive::OpenKey(std::string_view path, bool create, std::error_code& ec) {
   ec.clear();
+  EndReadRun();
   std::vector<std::string_view> names;
   if (!SplitKeyPath(path, names)) {
     ec = std::make_error_code(std::errc::invalid_argument);
@@ -376,6 +406,7 @@ std::unique_ptr<IStoreKey> THive::OpenKey(std::string_view path, bool create, st
 
 bool THive::DeleteKey(std::string_view path, std::error_code& ec) {
   ec.clear();
+  EndReadRun();
   std::vector<std::string_view> names;
   if (!SplitKeyPath(path, names) || names.empty()) {
     ec = std::make_error_code(std::errc::invalid_argument);
@@ -400,10 +431,14 @@ bool THive::DeleteKey(std::string_view path, std::error_code& ec) {
   return txn.Commit(ec);
 }
 
+THiveKey::~THiveKey() { Hive.EndReadRun(); }
+
 bool THiveKey::Writable() const { return !Hive.ReadOnly; }
 
 bool THiveKey::QueryValue(std::string_view name, TRawValue& out, std::error_code& ec) {
   ec.clear();
+  if (!Hive.EnsureReadRun(ec))
+    return false;
   TQuery q(Hive.Db, Hive.Statement(SlotGetValue), "SELECT Name, Kind, Data FROM Vals WHERE Key = ?1 AND Name = ?2", ec);
   if (!q.Ok())
     return false;
@@ -420,8 +455,11 @@ bool THiveKey::QueryValue(std::string_view name, TRawValue& out, std::error_code
 bool THiveKey::SetValue(std::string_view name, std::uint32_t kind, std::span<const std::uint8_t> data,
                         std::error_code& ec) {
   ec.clear();
+  Hive.EndReadRun();
   TQuery q(Hive.Db, Hive.Statement(SlotSetValue),
-           "INSERT INTO Vals(Key, Name, Kind, Data) VALUES (?1, ?2, ?3, ?4) "
+           // Seq keeps the order in which values were first written, the registry's enumeration order.
+           "INSERT INTO Vals(Key, Name, Seq, Kind, Data) "
+           "VALUES (?1, ?2, (SELECT coalesce(max(Seq), 0) + 1 FROM Vals WHERE Key = ?1), ?3, ?4) "
            "ON CONFLICT(Key, Name) DO UPDATE SET Kind = excluded.Kind, Data = excluded.Data",
            ec);
   if (!q.Ok())
@@ -436,6 +474,7 @@ bool THiveKey::SetValue(std::string_view name, std::uint32_t kind, std::span<con
 
 bool THiveKey::DeleteValue(std::string_view name, std::error_code& ec) {
   ec.clear();
+  Hive.EndReadRun();
   TQuery q(Hive.Db, Hive.Statement(SlotDeleteValue), "DELETE FROM Vals WHERE Key = ?1 AND Name = ?2", ec);
   if (!q.Ok())
     return false;
@@ -447,6 +486,7 @@ bool THiveKey::DeleteValue(std::string_view name, std::error_code& ec) {
 
 bool THiveKey::ListSubkeys(std::vector<std::string>& names, std::error_code& ec) {
   ec.clear();
+  Hive.EndReadRun();
   names.clear();
   TQuery q(Hive.Db, Hive.Statement(SlotListChildren), "SELECT Name FROM Keys WHERE Parent = ?1 ORDER BY Name", ec);
   if (!q.Ok())
@@ -459,8 +499,9 @@ bool THiveKey::ListSubkeys(std::vector<std::string>& names, std::error_code& ec)
 
 bool THiveKey::ListValues(std::vector<TRawValue>& values, std::error_code& ec) {
   ec.clear();
+  Hive.EndReadRun();
   values.clear();
-  TQuery q(Hive.Db, Hive.Statement(SlotListValues), "SELECT Name, Kind, Data FROM Vals WHERE Key = ?1 ORDER BY rowid",
+  TQuery q(Hive.Db, Hive.Statement(SlotListValues), "SELECT Name, Kind, Data FROM Vals WHERE Key = ?1 ORDER BY Seq",
            ec);
   if (!q.Ok())
     return false;
@@ -472,6 +513,7 @@ bool THiveKey::ListValues(std::vector<TRawValue>& values, std::error_code& ec) {
 
 bool THiveKey::CountEntries(std::size_t& subkeys, std::size_t& values, std::error_code& ec) {
   ec.clear();
+  Hive.EndReadRun();
   THive::TTransaction txn(Hive, false, ec);
   if (ec)
     return false;
