@@ -478,6 +478,10 @@ private:
     if (!key)
       return NotFound();
     std::error_code ec;
+    if (std::filesystem::is_directory(Cmd.File, ec)) {
+      Io.Err << FileErrorMessage;
+      return 1;
+    }
     if (!Cmd.Force && std::filesystem::exists(Cmd.File, ec) &&
         !Confirm("File " + Cmd.File + " already exists. Overwrite (Yes/No)? "))
       return Cancelled();
