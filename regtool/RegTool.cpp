@@ -329,6 +329,9 @@ private:
               std::size_t& matches) {
     std::vector<TRawValue> found = Values(key, relative);
     std::erase_if(found, [&](const TRawValue& v) { return !ValueFound(v); });
+    if (Cmd.ValueName) // a value asked for by name shows under the name as it was typed
+      for (TRawValue& v : found)
+        v.Name = *Cmd.ValueName;
     matches += found.size();
     const bool searching = Cmd.ValueName || Cmd.Find;
     PrintBlock(display, found, recursing && !searching);
@@ -365,8 +368,10 @@ private:
       if (!value && !Cmd.ValueName->empty())
         return NotFound();
       Io.Out << '\n' << Cmd.Key.Display << '\n';
-      if (value)
+      if (value) {
+        value->Name = *Cmd.ValueName; // shown as it was typed, like the key
         Io.Out << ValueLine(*value);
+      }
       else // an unset default value is no error
         Io.Out << "    (Default)    REG_SZ    (value not set)\n";
       Io.Out << '\n';

@@ -1,6 +1,6 @@
 #pragma once
 // Runs a program without a shell and captures what it prints, for the tests that run the real
-// tool and Wine's reg.exe.
+// tool and Wine's reg.exe. The child's input and output are files, read when it has ended.
 
 #include <string>
 #include <utility>

@@ -2,12 +2,12 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
+#include <cstdlib>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -16,30 +16,50 @@ namespace valtura::test {
 
 namespace {
 
-class TFd {
+// An anonymous temporary file. The child's input and output go through such files rather than
+// pipes: Wine starts helper processes that inherit them and outlive the command, and a pipe
+// would stay open until they end.
+class TTempFile {
 public:
-  TFd() = default;
-  explicit TFd(int fd) : Fd(fd) {}
-  TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
-  ~TFd() { Close(); }
-  void Close() {
+  TTempFile() {
+    std::string name = "/tmp/valtura-process-XXXXXX";
+    Fd = mkstemp(name.data());
+    if (Fd >= 0)
+      unlink(name.c_str());
+  }
+  TTempFile(const TTempFile&) = delete;
+  TTempFile& operator=(const TTempFile&) = delete;
+  ~TTempFile() {
     if (Fd >= 0)
       close(Fd);
-    Fd = -1;
   }
-  int Fd = -1;
-};
 
-struct TPipe {
-  TPipe() {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) == 0) {
-      Read.Fd = fds[0];
-      Write.Fd = fds[1];
+  bool Write(const std::string& text) {
+    for (std::size_t done = 0; done < text.size();) {
+      const ssize_t n = write(Fd, text.data() + done, text.size() - done);
+      if (n < 0 && errno != EINTR)
+        return false;
+      done += n > 0 ? static_cast<std::size_t>(n) : 0;
     }
+    return lseek(Fd, 0, SEEK_SET) == 0;
   }
-  TFd Read, Write;
+
+  std::string ReadAll() const {
+    std::string text;
+    char buffer[4096];
+    lseek(Fd, 0, SEEK_SET);
+    ssize_t n;
+    while ((n = read(Fd, buffer, sizeof buffer)) != 0) {
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n < 0)
+        break;
+      text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text;
+  }
+
+  int Fd = -1;
 };
 
 class TSpawnActions {
@@ -78,14 +98,13 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 
 TProcessResult RunProcess(const std::vector<std::string>& argv, const TProcessOptions& options) {
   TProcessResult result;
-  signal(SIGPIPE, SIG_IGN); // a child that ends without reading all its input must not end the test
-  TPipe in, out, err;
-  if (in.Read.Fd < 0 || out.Read.Fd < 0 || err.Read.Fd < 0)
+  TTempFile in, out, err;
+  if (in.Fd < 0 || out.Fd < 0 || err.Fd < 0 || !in.Write(options.Input))
     return result;
   TSpawnActions actions;
-  posix_spawn_file_actions_adddup2(&actions.Actions, in.Read.Fd, 0);
-  posix_spawn_file_actions_adddup2(&actions.Actions, out.Write.Fd, 1);
-  posix_spawn_file_actions_adddup2(&actions.Actions, err.Write.Fd, 2);
+  posix_spawn_file_actions_adddup2(&actions.Actions, in.Fd, 0);
+  posix_spawn_file_actions_adddup2(&actions.Actions, out.Fd, 1);
+  posix_spawn_file_actions_adddup2(&actions.Actions, err.Fd, 2);
   if (!options.WorkDir.empty())
     posix_spawn_file_actions_addchdir_np(&actions.Actions, options.WorkDir.c_str());
 
@@ -97,51 +116,27 @@ TProcessResult RunProcess(const std::vector<std::string>& argv, const TProcessOp
   if (posix_spawnp(&pid, argp[0], &actions.Actions, nullptr, argp.data(), envp.data()) != 0)
     return result;
   result.Started = true;
-  in.Read.Close();
-  out.Write.Close();
-  err.Write.Close();
 
-  // Feed the input and drain both outputs together, so that no pipe fills up and blocks.
-  std::size_t written = 0;
-  if (options.Input.empty())
-    in.Write.Close();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.TimeoutSeconds);
-  while (out.Read.Fd >= 0 || err.Read.Fd >= 0) {
-    pollfd fds[3] = {{out.Read.Fd, POLLIN, 0}, {err.Read.Fd, POLLIN, 0}, {in.Write.Fd, POLLOUT, 0}};
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
+  int status = 0;
+  while (true) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid)
+      break;
+    if (done < 0 && errno != EINTR)
+      return result;
+    if (std::chrono::steady_clock::now() >= deadline) {
       result.TimedOut = true;
       kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
       break;
     }
-    if (poll(fds, 3, static_cast<int>(left.count())) < 0 && errno != EINTR)
-      break;
-    for (int i = 0; i < 2; ++i) {
-      if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
-        continue;
-      char buffer[4096];
-      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-      TPipe& pipe = i == 0 ? out : err;
-      if (n > 0)
-        (i == 0 ? result.Out : result.Err).append(buffer, static_cast<std::size_t>(n));
-      else if (n == 0 || errno != EINTR)
-        pipe.Read.Close();
-    }
-    if (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) {
-      const ssize_t n = (fds[2].revents & POLLOUT)
-                            ? write(in.Write.Fd, options.Input.data() + written, options.Input.size() - written)
-                            : -1;
-      if (n > 0)
-        written += static_cast<std::size_t>(n);
-      if (n < 0 || written == options.Input.size())
-        in.Write.Close();
-    }
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   if (!result.TimedOut && WIFEXITED(status))
     result.ExitCode = WEXITSTATUS(status);
+  result.Out = out.ReadAll();
+  result.Err = err.ReadAll();
   return result;
 }
 

@@ -120,7 +120,7 @@ TEST_F(RegToolTest, QueryPrintsRegExesLayout) {
       {{"query", Key},
        "\n" + Full + "\n    Test1    REG_SZ    Hello, World\n    Test2    REG_DWORD    0x123\n"
        "    Multi    REG_MULTI_SZ    a\\0b\n\n" + Full + "\\empty\n" + Full + "\\subkey\n"},
-      {{"query", "hkcu\\software\\test\\", "/V", "test1"}, "\nHKEY_CURRENT_USER\\software\\test\n    Test1    REG_SZ    Hello, World\n\n"},
+      {{"query", "hkcu\\software\\test\\", "/V", "test1"}, "\nHKEY_CURRENT_USER\\software\\test\n    test1    REG_SZ    Hello, World\n\n"},
       {{"query", Key, "/ve"}, "\n" + Full + "\n    (Default)    REG_SZ    (value not set)\n\n"},
       {{"query", Key + "\\empty"}, "\n"},
       {{"query", Key, "/s"},
