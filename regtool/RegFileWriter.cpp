@@ -14,12 +14,18 @@ namespace {
 // next line after two blanks.
 constexpr std::size_t HexWrapColumn = 77;
 
+// A line break cannot stand in a .reg line; inside a quoted name it is written as \n or \r,
+// which the reader turns back into the break. (Quoted data never holds one: such data is hex.)
 std::u16string Escaped(std::u16string_view text) {
   std::u16string out;
   out.reserve(text.size());
   for (char16_t c : text) {
     if (c == u'\\' || c == u'"')
       out += u'\\';
+    if (c == u'\n' || c == u'\r') {
+      out += u'\\';
+      c = c == u'\n' ? u'n' : u'r';
+    }
     out += c;
   }
   return out;
