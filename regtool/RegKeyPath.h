@@ -23,6 +23,9 @@ enum class TRootKind {
   Unknown, // not a root name at all
 };
 
+// Names of keys and values compare without regard to ASCII case, as the store compares them.
+bool EqualNoCase(std::string_view a, std::string_view b);
+
 // Classifies a root name, without regard to case; both the full and the short names count.
 TRootKind ClassifyRoot(std::string_view root);
 

@@ -316,8 +316,7 @@ private:
   bool ValueFound(const TRawValue& value) const {
     if (!KindWanted(value.Kind))
       return false;
-    if (Cmd.ValueName && !std::equal(Cmd.ValueName->begin(), Cmd.ValueName->end(), value.Name.begin(), value.Name.end(),
-                                     [](char a, char b) { return FoldCase(a) == FoldCase(b); }))
+    if (Cmd.ValueName && !EqualNoCase(*Cmd.ValueName, value.Name))
       return false;
     if (!Cmd.Find)
       return true;
@@ -581,14 +580,21 @@ int RunRegTool(const std::vector<std::string>& args, const TStoreOpener& openSto
     io.Out << UsageOf(cmd.Operation);
     return 0;
   }
+  int code = 1;
   try {
     const std::unique_ptr<IStoreBackend> store = openStore();
-    return TRegTool(cmd, *store, io).Run();
+    code = TRegTool(cmd, *store, io).Run();
   } catch (const std::exception& e) {
     io.Out.flush();
     io.Err << "ERROR: " << e.what() << '\n';
     return 1;
   }
+  // Output that could not be written (a full disk, a closed pipe) is a failure too.
+  if (!io.Out.flush()) {
+    io.Err << "ERROR: the output could not be written\n";
+    return 1;
+  }
+  return code;
 }
 
 } // namespace valtura::regtool
