@@ -11,33 +11,33 @@ namespace valtura::regtool {
 
 namespace {
 
-struct TOptionSpec {
+struct TOptionInfo {
   std::string_view Name; // lower case, without the leading "/" or "-"
   bool TakesArgument;
 };
 
 constexpr std::array QueryOptions = {
-    TOptionSpec{"v", true}, TOptionSpec{"ve", false}, TOptionSpec{"s", false}, TOptionSpec{"se", true},
-    TOptionSpec{"f", true}, TOptionSpec{"k", false},  TOptionSpec{"d", false}, TOptionSpec{"c", false},
-    TOptionSpec{"e", false}, TOptionSpec{"t", true},  TOptionSpec{"z", false}, TOptionSpec{"reg:32", false},
-    TOptionSpec{"reg:64", false},
+    TOptionInfo{"v", true}, TOptionInfo{"ve", false}, TOptionInfo{"s", false}, TOptionInfo{"se", true},
+    TOptionInfo{"f", true}, TOptionInfo{"k", false},  TOptionInfo{"d", false}, TOptionInfo{"c", false},
+    TOptionInfo{"e", false}, TOptionInfo{"t", true},  TOptionInfo{"z", false}, TOptionInfo{"reg:32", false},
+    TOptionInfo{"reg:64", false},
 };
 constexpr std::array AddOptions = {
-    TOptionSpec{"v", true}, TOptionSpec{"ve", false}, TOptionSpec{"t", true},       TOptionSpec{"s", true},
-    TOptionSpec{"d", true}, TOptionSpec{"f", false},  TOptionSpec{"reg:32", false}, TOptionSpec{"reg:64", false},
+    TOptionInfo{"v", true}, TOptionInfo{"ve", false}, TOptionInfo{"t", true},       TOptionInfo{"s", true},
+    TOptionInfo{"d", true}, TOptionInfo{"f", false},  TOptionInfo{"reg:32", false}, TOptionInfo{"reg:64", false},
 };
 constexpr std::array DeleteOptions = {
-    TOptionSpec{"v", true}, TOptionSpec{"ve", false}, TOptionSpec{"va", false},
-    TOptionSpec{"f", false}, TOptionSpec{"reg:32", false}, TOptionSpec{"reg:64", false},
+    TOptionInfo{"v", true}, TOptionInfo{"ve", false}, TOptionInfo{"va", false},
+    TOptionInfo{"f", false}, TOptionInfo{"reg:32", false}, TOptionInfo{"reg:64", false},
 };
 constexpr std::array ExportOptions = {
-    TOptionSpec{"y", false}, TOptionSpec{"reg:32", false}, TOptionSpec{"reg:64", false},
+    TOptionInfo{"y", false}, TOptionInfo{"reg:32", false}, TOptionInfo{"reg:64", false},
 };
 constexpr std::array ImportOptions = {
-    TOptionSpec{"reg:32", false}, TOptionSpec{"reg:64", false},
+    TOptionInfo{"reg:32", false}, TOptionInfo{"reg:64", false},
 };
 
-std::span<const TOptionSpec> OptionsOf(TOperation operation) {
+std::span<const TOptionInfo> OptionsOf(TOperation operation) {
   switch (operation) {
   case TOperation::Query:
     return QueryOptions;
@@ -68,13 +68,13 @@ bool IsHelp(std::string_view arg) {
 }
 
 // The option `arg` names for this operation, if it is one.
-const TOptionSpec* FindOption(TOperation operation, std::string_view arg) {
+const TOptionInfo* FindOption(TOperation operation, std::string_view arg) {
   if (arg.size() < 2 || (arg[0] != '/' && arg[0] != '-'))
     return nullptr;
   const std::string name = Lower(arg.substr(1));
-  for (const TOptionSpec& spec : OptionsOf(operation))
-    if (spec.Name == name)
-      return &spec;
+  for (const TOptionInfo& info : OptionsOf(operation))
+    if (info.Name == name)
+      return &info;
   return nullptr;
 }
 
@@ -160,14 +160,14 @@ private:
     TRegCommand& cmd = Result.Command;
     bool bareValueOption = false;
     for (; i < Args.size(); ++i) {
-      const TOptionSpec* spec = FindOption(cmd.Operation, Args[i]);
-      if (!spec || Seen(spec->Name))
+      const TOptionInfo* option = FindOption(cmd.Operation, Args[i]);
+      if (!option || Seen(option->Name))
         return false;
-      Given.push_back(spec->Name);
+      Given.push_back(option->Name);
       std::optional<std::string> argument;
-      if (spec->TakesArgument) {
+      if (option->TakesArgument) {
         // QUERY's /v may stand alone to send /f's search to value names.
-        const bool bare = cmd.Operation == TOperation::Query && spec->Name == "v" &&
+        const bool bare = cmd.Operation == TOperation::Query && option->Name == "v" &&
                           (i + 1 == Args.size() || FindOption(cmd.Operation, Args[i + 1]));
         if (bare) {
           bareValueOption = true;
@@ -177,7 +177,7 @@ private:
           return false;
         argument = Args[++i];
       }
-      if (!Apply(spec->Name, argument))
+      if (!Apply(option->Name, argument))
         return false;
     }
     if ((Seen("v") && Seen("ve")) || (Seen("va") && (Seen("v") || Seen("ve"))) || (Seen("reg:32") && Seen("reg:64")))
