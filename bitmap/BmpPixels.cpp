@@ -168,7 +168,7 @@ public:
         break;
       case 1:  // end of bitmap
         return TBmpError::None;
-      case 2:  // delta: right and up (down the stream's rows)
+      case 2:  // delta: to the right, and on by rows in stream order
         if (const TBmpError error = Delta(); error != TBmpError::None || Ended)
           return error;
         break;
