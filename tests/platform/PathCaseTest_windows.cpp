@@ -17,7 +17,9 @@ TEST(PathCase, LowersWithTheSystemTableAndIgnoresCase) {
       {"D:\\ÄRGER\\ÜBER Ñ.BMP", "d:\\ärger\\über ñ.bmp"},
       {"\\\\Server\\Freigabe\\ΑΒΓ.bmp", "\\\\server\\freigabe\\αβγ.bmp"},
       {"c:\\schon klein\\1-2_3.bmp", "c:\\schon klein\\1-2_3.bmp"},
-      {"C:\\\xed\xb2\x80.BMP", "c:\\\xed\xb2\x80.bmp"}, // a lone surrogate survives
+      // Bytes that are not UTF-8 and lone surrogates pass through unchanged.
+      {"C:\\\xff\xfe.BMP", "c:\\\xff\xfe.bmp"},
+      {"C:\\\xed\xa0\x80.BMP", "c:\\\xed\xa0\x80.bmp"},
       {"", ""},
   };
   for (const auto& c : cases)
