@@ -29,7 +29,7 @@ public:
 // What the switch works on. Everything is borrowed and must outlive the call.
 struct TSlideEnv {
   IStoreBackend& Store;
-  IFileProbe& Files;
+  const IFileProbe& Files;
   IDesktop& Desktop;
   const IPathCase& PathCase;
   IRandomSource& Random;

@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args = ProgramArguments(argc, argv);
     const std::unique_ptr<IStoreBackend> store = OpenUserStore();
     const std::unique_ptr<IDesktop> desktop = MakeDesktop(*store);
-    TSystemFileProbe files;
+    const TSystemFileProbe files;
     const TSystemPathCase pathCase;
     TClockRandom random;
     const TSlideEnv env{*store, files, *desktop, pathCase, random};
