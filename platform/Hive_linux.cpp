@@ -484,11 +484,12 @@ bool THiveKey::DeleteValue(std::string_view name, std::error_code& ec) {
   return !ec && sqlite3_changes(Hive.Db) > 0;
 }
 
+// The registry enumerates subkeys ordered by their upper-cased names ("Z" before "_").
 bool THiveKey::ListSubkeys(std::vector<std::string>& names, std::error_code& ec) {
   ec.clear();
   Hive.EndReadRun();
   names.clear();
-  TQuery q(Hive.Db, Hive.Statement(SlotListChildren), "SELECT Name FROM Keys WHERE Parent = ?1 ORDER BY Name", ec);
+  TQuery q(Hive.Db, Hive.Statement(SlotListChildren), "SELECT Name FROM Keys WHERE Parent = ?1 ORDER BY upper(Name)", ec);
   if (!q.Ok())
     return false;
   q.Bind(1, Id);

@@ -162,11 +162,17 @@ TEST_F(HiveTest, WriterKilledAtRandomMomentsLeavesAWholeHive) {
   std::uniform_int_distribution<int> delayUs(0, 30000);
   int roundsWithValues = 0;
   for (int round = 0; round < 120; ++round) {
-    if (round % 10 == 0) { // sometimes the writer is killed while it makes the hive
+    // Every tenth round the writer is killed while it may still be making the hive; the others
+    // are killed while it writes, whatever its start-up costs (sanitizers slow it down).
+    const bool whileMaking = round % 10 == 0;
+    if (whileMaking) {
       for (const char* suffix : {"", "-wal", "-shm"})
         std::remove((File + suffix).c_str());
     }
-    TWriter writer({File, "churn"});
+    TWriter writer({File, "churn"}, true);
+    if (!whileMaking) {
+      ASSERT_EQ(writer.ReadLine(), "ready");
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
     writer.Kill();
 

@@ -1,0 +1,42 @@
+#pragma once
+// Windows bitmap files decoded without any window toolkit: the whole picture (for the desktop)
+// or a thumbnail cell (for the picture lists), from memory or from a file.
+//
+// A file that cannot be decoded yields an error and nothing else; its list columns then keep
+// UnknownSizeText and UnknownDepthText. Bad input never crashes and never allocates more than
+// the file can justify: sizes are checked before any buffer is made.
+
+#include "BmpHeader.h"
+#include "ByteSource.h"
+#include "PixelImage.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace valtura {
+
+struct TDecodedBitmap {
+  TBmpInfo Info;      // for SizeText and ColourDepthText
+  TPixelImage Image;  // Info.Width x Info.Height
+};
+
+struct TThumbnail {
+  TBmpInfo Info;
+  TRect DrawRect;     // where the picture lies in the cell: FitRect of its size into the cell's
+  TPixelImage Cell;   // the cell, white where the picture does not cover it
+};
+
+// The whole picture. Pixels a run-length stream does not set are RleUnsetPixel (black).
+TBmpResult<TDecodedBitmap> DecodeBitmap(IByteSource& source);
+TBmpResult<TDecodedBitmap> DecodeBitmapFile(std::string_view utf8Path);
+
+// The picture scaled with nearest neighbours into the top-left of a white cellWidth x cellHeight
+// cell, keeping its aspect ratio. Of an uncompressed file only the headers and the sampled rows
+// are read; a run-length stream is read front to back through a small window. The cell equals
+// what DrawScaled of the decoded picture into DrawRect of a white cell gives. Throws
+// std::invalid_argument for a cell of more than MaxBitmapPixels.
+TBmpResult<TThumbnail> MakeThumbnail(IByteSource& source, std::int32_t cellWidth, std::int32_t cellHeight);
+TBmpResult<TThumbnail> MakeThumbnailFile(std::string_view utf8Path, std::int32_t cellWidth,
+                                         std::int32_t cellHeight);
+
+} // namespace valtura

@@ -1,0 +1,48 @@
+#pragma once
+// Where the decoder's bytes come from: random-access reads at an offset of a source whose length
+// is known in advance. The decoder asks only for the ranges it needs, so a thumbnail of an
+// uncompressed file reads its headers and the sampled rows, and nothing else.
+
+#include <cstdint>
+#include <fstream>
+#include <span>
+#include <string_view>
+
+namespace valtura {
+
+class IByteSource {
+public:
+  virtual ~IByteSource() = default;
+  // The number of bytes the source holds.
+  virtual std::uint64_t Length() const = 0;
+  // Fills `out` with the bytes from `offset` on; false when not all of them could be read.
+  virtual bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
+};
+
+// Bytes already in memory; the source refers to them and does not copy them.
+class TMemorySource final : public IByteSource {
+public:
+  explicit TMemorySource(std::span<const std::uint8_t> bytes) : Bytes(bytes) {}
+  std::uint64_t Length() const override { return Bytes.size(); }
+  bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override;
+
+private:
+  std::span<const std::uint8_t> Bytes;
+};
+
+// A file opened for reading by its UTF-8 path. Each read goes to the file; nothing is read ahead.
+class TFileSource final : public IByteSource {
+public:
+  explicit TFileSource(std::string_view utf8Path);
+  // False when the file could not be opened or its length could not be taken.
+  bool IsOpen() const { return Opened; }
+  std::uint64_t Length() const override { return Size; }
+  bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override;
+
+private:
+  std::ifstream Stream;
+  std::uint64_t Size = 0;
+  bool Opened = false;
+};
+
+} // namespace valtura

@@ -1,0 +1,146 @@
+#include "FileFacts.h"
+
+#include "Utf16.h"
+
+#include <windows.h>
+#include <winnetwk.h>
+
+namespace valtura {
+
+namespace {
+
+std::wstring Wide(std::string_view text) {
+  const std::u16string wide = Utf8ToUtf16(text);
+  return std::wstring(wide.begin(), wide.end());
+}
+
+std::string Narrow(const wchar_t* text, std::size_t length) {
+  return Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text), length));
+}
+
+std::string Narrow(const std::wstring& text) { return Narrow(text.data(), text.size()); }
+
+class THandle {
+public:
+  explicit THandle(HANDLE handle) : Handle(handle) {}
+  THandle(const THandle&) = delete;
+  THandle& operator=(const THandle&) = delete;
+  ~THandle() {
+    if (Handle != INVALID_HANDLE_VALUE)
+      CloseHandle(Handle);
+  }
+  HANDLE Get() const { return Handle; }
+
+private:
+  HANDLE Handle;
+};
+
+class TFindHandle {
+public:
+  explicit TFindHandle(HANDLE handle) : Handle(handle) {}
+  TFindHandle(const TFindHandle&) = delete;
+  TFindHandle& operator=(const TFindHandle&) = delete;
+  ~TFindHandle() {
+    if (Handle != INVALID_HANDLE_VALUE)
+      FindClose(Handle);
+  }
+  HANDLE Get() const { return Handle; }
+
+private:
+  HANDLE Handle;
+};
+
+// The local day of a file time, with the daylight rule of that day rather than of today.
+std::optional<TCalendarDate> LocalDay(const FILETIME& time) {
+  SYSTEMTIME utc{}, local{};
+  if (!FileTimeToSystemTime(&time, &utc) || !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local))
+    return std::nullopt;
+  return TCalendarDate{local.wYear, local.wMonth, local.wDay};
+}
+
+class TWindowsFileFacts : public IFileFacts {
+public:
+  std::vector<TFoundFile> FindBitmaps(const std::string& directory) const override {
+    std::vector<TFoundFile> found;
+    WIN32_FIND_DATAW data{};
+    TFindHandle find(FindFirstFileW(Wide(directory + "*.BMP").c_str(), &data));
+    if (find.Get() == INVALID_HANDLE_VALUE)
+      return found;
+    do {
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        continue;
+      TFoundFile file;
+      file.Name = Narrow(data.cFileName, wcslen(data.cFileName));
+      file.Length = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+      file.LastWrite = LocalDay(data.ftLastWriteTime);
+      file.System = (data.dwFileAttributes & FILE_ATTRIBUTE_SYSTEM) != 0;
+      found.push_back(std::move(file));
+    } while (FindNextFileW(find.Get(), &data));
+    return found;
+  }
+
+  bool FileExists(const std::string& path) const override {
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    return !path.empty() && attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  }
+
+  std::optional<std::uint64_t> FileLength(const std::string& path) const override {
+    THandle file(CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (file.Get() == INVALID_HANDLE_VALUE || !GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0)
+      return std::nullopt;
+    return static_cast<std::uint64_t>(size.QuadPart);
+  }
+
+  std::optional<TCalendarDate> LastWriteDate(const std::string& path) const override {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (path.empty() || !GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data))
+      return std::nullopt;
+    return LocalDay(data.ftLastWriteTime);
+  }
+
+  std::string FullPath(const std::string& path) const override {
+    const std::wstring wide = Wide(path.empty() ? "." : path);
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+      const DWORD length = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+      if (length == 0)
+        return path;
+      if (length < buffer.size()) {
+        buffer.resize(length);
+        return Narrow(buffer);
+      }
+      buffer.resize(length);
+    }
+  }
+
+  std::string UniversalName(const std::string& path) const override {
+    const std::wstring wide = Wide(path);
+    std::vector<char> buffer(1024);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      DWORD size = static_cast<DWORD>(buffer.size());
+      const DWORD result = WNetGetUniversalNameW(wide.c_str(), UNIVERSAL_NAME_INFO_LEVEL, buffer.data(), &size);
+      if (result == NO_ERROR) {
+        const auto* info = reinterpret_cast<const UNIVERSAL_NAME_INFOW*>(buffer.data());
+        return info->lpUniversalName ? Narrow(info->lpUniversalName, wcslen(info->lpUniversalName)) : path;
+      }
+      if (result != ERROR_MORE_DATA)
+        break;
+      buffer.resize(size);
+    }
+    return path;
+  }
+
+  std::string WindowsDirectory() const override {
+    wchar_t buffer[MAX_PATH + 1] = {};
+    const UINT length = GetWindowsDirectoryW(buffer, MAX_PATH + 1);
+    return length == 0 || length > MAX_PATH ? std::string() : Narrow(buffer, length);
+  }
+};
+
+} // namespace
+
+std::unique_ptr<IFileFacts> NativeFileFacts() { return std::make_unique<TWindowsFileFacts>(); }
+
+} // namespace valtura

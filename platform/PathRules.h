@@ -1,0 +1,29 @@
+#pragma once
+// How the platform spells and compares paths. Windows: "\" separates (and a drive's ":" ends a
+// directory too), paths are lower-cased with the wide API's Unicode rule and compared without
+// regard to case. Linux: "/" separates, file systems are case-sensitive, so lower-casing is the
+// identity and paths compare exactly (two pictures differing only in case are two pictures).
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace valtura {
+
+class IPathRules {
+public:
+  virtual ~IPathRules() = default;
+  // The separator that closes a directory text.
+  virtual char Separator() const = 0;
+  // Where the name of `path` starts: after its last separator (on Windows also after its last
+  // ":"); 0 when it has none.
+  virtual std::size_t NameStart(std::string_view path) const = 0;
+  // The path under the platform's case rule; two paths name the same file exactly when their
+  // case-ruled forms are equal.
+  virtual std::string CaseRuled(std::string_view path) const = 0;
+};
+
+// The rules of the platform the program runs on.
+std::unique_ptr<IPathRules> NativePathRules();
+
+} // namespace valtura

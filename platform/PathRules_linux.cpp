@@ -1,0 +1,21 @@
+#include "PathRules.h"
+
+namespace valtura {
+
+namespace {
+
+class TLinuxPathRules : public IPathRules {
+public:
+  char Separator() const override { return '/'; }
+  std::size_t NameStart(std::string_view path) const override {
+    const auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? 0 : slash + 1;
+  }
+  std::string CaseRuled(std::string_view path) const override { return std::string(path); }
+};
+
+} // namespace
+
+std::unique_ptr<IPathRules> NativePathRules() { return std::make_unique<TLinuxPathRules>(); }
+
+} // namespace valtura

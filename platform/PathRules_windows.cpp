@@ -1,0 +1,30 @@
+#include "PathRules.h"
+
+#include "Utf16.h"
+
+#include <windows.h>
+
+namespace valtura {
+
+namespace {
+
+class TWindowsPathRules : public IPathRules {
+public:
+  char Separator() const override { return '\\'; }
+  std::size_t NameStart(std::string_view path) const override {
+    const auto last = path.find_last_of("\\:");
+    return last == std::string_view::npos ? 0 : last + 1;
+  }
+  std::string CaseRuled(std::string_view path) const override {
+    std::u16string wide = Utf8ToUtf16(path);
+    if (!wide.empty())
+      CharLowerBuffW(reinterpret_cast<wchar_t*>(wide.data()), static_cast<DWORD>(wide.size()));
+    return Utf16ToUtf8(wide);
+  }
+};
+
+} // namespace
+
+std::unique_ptr<IPathRules> NativePathRules() { return std::make_unique<TWindowsPathRules>(); }
+
+} // namespace valtura

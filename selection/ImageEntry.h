@@ -1,0 +1,33 @@
+#pragma once
+// One picture of the selection window: its name and six column texts, and its thumbnail index,
+// which is also its position in the catalogue list.
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace valtura {
+
+// The six column texts after the name, in the order the lists show them.
+enum TColumn : int { ColSize = 0, ColDepth, ColLength, ColDate, ColDirectory, ColMode, ColumnCount };
+
+struct TImageEntry {
+  std::string Name;
+  std::array<std::string, ColumnCount> Columns;
+  int ThumbnailIndex = 0;
+
+  // The directory text (ending in the separator) followed by the name.
+  std::string FullPath() const { return Columns[ColDirectory] + Name; }
+};
+
+// Placeholders until the thumbnail reader has measured the picture.
+inline constexpr const char* UnknownSize = "?x?";
+inline constexpr const char* UnknownDepth = "?";
+// The file length of a stored picture whose file could not be opened.
+inline constexpr const char* UnreadableLength = "E";
+
+// The three-character mode string: "+-" tiled, "-+" centred or two blanks to keep the desktop's
+// tiling; then "+" zoom on, "-" zoom off or a blank to keep its stretching.
+std::string ModeString(std::optional<bool> tile, std::optional<bool> zoom);
+
+} // namespace valtura

@@ -1,0 +1,83 @@
+// The catalogue under Linux's rules: exact case, files that cannot be opened.
+
+#include "Catalogue.h"
+#include "FileTree.h"
+#include "Store.h"
+#include "TestEnv.h"
+#include "TestLists.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace valtura {
+namespace {
+
+class LinuxCatalogueTest : public ::testing::Test {
+protected:
+  test::TTestStore Env;
+  test::TTempDir Dir;
+  std::unique_ptr<IFileFacts> Files = NativeFileFacts();
+  std::unique_ptr<IPathRules> Paths = NativePathRules();
+  std::unique_ptr<IUserLocale> Locale = UserLocale();
+  TCatalogue Catalogue{Env.Backend(), *Files, *Paths, *Locale};
+  test::TPlainList Sequence, Source;
+
+  void SetUp() override { Catalogue.SequenceKeyPath = Env.Root() + "\\SlideBmps"; }
+  std::string In(const std::string& name) const { return Dir.Path() + "/" + name; }
+};
+
+TEST_F(LinuxCatalogueTest, NamesAndDirectoriesDifferingInCaseAreDifferentPictures) {
+  test::MakeFile(In("Wolken.bmp"));
+  test::MakeFile(In("wolken.bmp"));
+  test::MakeFolder(In("Bilder"));
+  test::MakeFolder(In("bilder"));
+  test::MakeFile(In("Bilder/a.bmp"));
+  test::MakeFile(In("bilder/a.bmp"));
+  {
+    TStore store(Env.Backend());
+    ASSERT_TRUE(store.OpenKey(Catalogue.SequenceKeyPath, true));
+    store.WriteString("1", In("Wolken.bmp"));
+  }
+  Catalogue.LoadSequence(Sequence);
+  Catalogue.SearchDirList = {Dir.Path(), In("Bilder"), In("bilder")};
+  Catalogue.ScanDirectories(Source);
+  std::vector<std::string> found;
+  for (std::size_t i = 0; i < Source.Count(); ++i)
+    found.push_back(Source[i].FullPath());
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (std::vector<std::string>{In("Bilder/a.bmp"), In("bilder/a.bmp"), In("wolken.bmp")}));
+}
+
+TEST_F(LinuxCatalogueTest, AStoredPictureThatCannotBeOpenedShowsEAsItsLength) {
+  const std::string path = In("socket.bmp");
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  path.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  {
+    TStore store(Env.Backend());
+    ASSERT_TRUE(store.OpenKey(Catalogue.SequenceKeyPath, true));
+    store.WriteString("1", path);
+  }
+  EXPECT_EQ(Catalogue.LoadSequence(Sequence), 1);
+  close(fd);
+  ASSERT_EQ(Sequence.Count(), 1u);
+  EXPECT_EQ(Sequence[0].Columns[ColLength], "E");
+  EXPECT_EQ(Sequence[0].Columns[ColMode], "   ");
+}
+
+TEST_F(LinuxCatalogueTest, TheRootFolderShowsOneSlash) {
+  Catalogue.SearchDirList = {"/", "/"};
+  Catalogue.ScanDirectories(Source);
+  for (std::size_t i = 0; i < Source.Count(); ++i)
+    EXPECT_EQ(Source[i].Columns[ColDirectory], "/");
+}
+
+} // namespace
+} // namespace valtura

@@ -1,0 +1,157 @@
+#pragma once
+// Stand-ins for the platform: a folder tree in memory under Windows' path rules, a locale with a
+// fixed date format and byte order, and a store whose sequence never ends.
+
+#include "FileFacts.h"
+#include "PathRules.h"
+#include "StoreBackend.h"
+#include "UserLocale.h"
+#include "Utf16.h"
+
+#include <cstdio>
+#include <map>
+#include <set>
+
+namespace valtura::test {
+
+inline std::string AsciiLower(std::string_view text) {
+  std::string result(text);
+  for (char& c : result)
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  return result;
+}
+
+class TWindowsLikePaths : public IPathRules {
+public:
+  char Separator() const override { return '\\'; }
+  std::size_t NameStart(std::string_view path) const override {
+    const auto last = path.find_last_of("\\:");
+    return last == std::string_view::npos ? 0 : last + 1;
+  }
+  std::string CaseRuled(std::string_view path) const override { return AsciiLower(path); }
+};
+
+// Folders found without regard to case, as on Windows. A drive mapped to a share gives the
+// share's name as the universal form.
+class TFakeFiles : public IFileFacts {
+public:
+  void AddFile(const std::string& folder, TFoundFile file) {
+    const std::string path = folder + file.Name;
+    Files[AsciiLower(path)] = file;
+    Folders[AsciiLower(folder)].push_back(std::move(file));
+  }
+  void AddFile(const std::string& folder, const std::string& name, std::uint64_t length = 100) {
+    AddFile(folder, TFoundFile{name, length, TCalendarDate{2024, 3, 4}, false});
+  }
+  std::map<std::string, std::string> Shares; // "N:" -> "\\server\share"
+
+  std::vector<TFoundFile> FindBitmaps(const std::string& directory) const override {
+    ++Searches;
+    const auto found = Folders.find(AsciiLower(directory));
+    return found == Folders.end() ? std::vector<TFoundFile>() : found->second;
+  }
+  bool FileExists(const std::string& path) const override { return Files.count(AsciiLower(path)) != 0; }
+  std::optional<std::uint64_t> FileLength(const std::string& path) const override {
+    const auto found = Files.find(AsciiLower(path));
+    if (found == Files.end() || Unreadable.count(AsciiLower(path)))
+      return std::nullopt;
+    return found->second.Length;
+  }
+  std::optional<TCalendarDate> LastWriteDate(const std::string& path) const override {
+    const auto found = Files.find(AsciiLower(path));
+    return found == Files.end() ? std::nullopt : found->second.LastWrite;
+  }
+  std::string FullPath(const std::string& path) const override { return path; }
+  std::string UniversalName(const std::string& path) const override {
+    for (const auto& [drive, share] : Shares)
+      if (AsciiLower(path.substr(0, 3)) == AsciiLower(drive) + "\\")
+        return share + path.substr(2);
+    return path;
+  }
+  std::string WindowsDirectory() const override { return "C:\\WINDOWS"; }
+
+  std::set<std::string> Unreadable;
+  mutable int Searches = 0;
+
+private:
+  std::map<std::string, std::vector<TFoundFile>> Folders;
+  std::map<std::string, TFoundFile> Files;
+};
+
+// Dates as yyyy-mm-dd, texts in byte order after ASCII lower-casing.
+class TFakeLocale : public IUserLocale {
+public:
+  std::string FormatShortDate(const TCalendarDate& date) const override {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.Year, date.Month, date.Day);
+    return text;
+  }
+  std::optional<TCalendarDate> ParseShortDate(std::string_view text) const override {
+    TCalendarDate date;
+    const std::string copy(text);
+    char end = 0;
+    if (std::sscanf(copy.c_str(), "%4d-%2d-%2d%c", &date.Year, &date.Month, &date.Day, &end) != 3 || !IsValidDate(date))
+      return std::nullopt;
+    return date;
+  }
+  int CompareText(std::string_view a, std::string_view b) const override {
+    const int result = AsciiLower(a).compare(AsciiLower(b));
+    return (result > 0) - (result < 0);
+  }
+  std::string TextSortKey(std::string_view text) const override { return AsciiLower(text); }
+};
+
+// A sequence key whose every number names a picture "C:\p\<n>.bmp": loading must stop by itself.
+class TEndlessSequenceStore : public IStoreBackend {
+public:
+  class TKey : public IStoreKey {
+  public:
+    explicit TKey(TEndlessSequenceStore& owner) : Owner(owner) {}
+    bool Writable() const override { return false; }
+    bool QueryValue(std::string_view name, TRawValue& out, std::error_code&) override {
+      if (name.empty() || name.find_first_not_of("0123456789") != std::string_view::npos)
+        return false;
+      ++Owner.Reads;
+      const std::u16string text = Utf8ToUtf16("C:\\p\\" + std::string(name) + ".bmp") + u'\0';
+      out.Name = name;
+      out.Kind = Kind::Sz;
+      out.Data.clear();
+      for (const char16_t unit : text) {
+        out.Data.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+        out.Data.push_back(static_cast<std::uint8_t>(unit >> 8));
+      }
+      return true;
+    }
+    bool SetValue(std::string_view, std::uint32_t, std::span<const std::uint8_t>, std::error_code& ec) override {
+      ec = std::make_error_code(std::errc::permission_denied);
+      return false;
+    }
+    bool DeleteValue(std::string_view, std::error_code&) override { return false; }
+    bool ListSubkeys(std::vector<std::string>&, std::error_code&) override { return true; }
+    bool ListValues(std::vector<TRawValue>&, std::error_code&) override { return true; }
+    bool CountEntries(std::size_t& subkeys, std::size_t& values, std::error_code&) override {
+      subkeys = values = 0;
+      return true;
+    }
+
+  private:
+    TEndlessSequenceStore& Owner;
+  };
+
+  std::unique_ptr<IStoreKey> OpenKey(std::string_view, bool, std::error_code&) override {
+    return std::make_unique<TKey>(*this);
+  }
+  bool DeleteKey(std::string_view, std::error_code&) override { return false; }
+  std::string Location() const override { return "endless"; }
+  int Reads = 0;
+};
+
+// Every path exists.
+class TAllFilesExist : public TFakeFiles {
+public:
+  bool FileExists(const std::string&) const override { return true; }
+  std::optional<std::uint64_t> FileLength(const std::string&) const override { return 1; }
+};
+
+} // namespace valtura::test
