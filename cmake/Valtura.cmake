@@ -16,7 +16,7 @@ function(valtura_defaults target)
 endfunction()
 
 # A GoogleTest executable registered with CTest. Under cross-compiling CTest runs it through
-# CMAKE_CROSSCOMPILING_EMULATOR (Wine). PROPERTIES are further CTest properties of its tests.
+# CMAKE_CROSSCOMPILING_EMULATOR (Wine).
 function(valtura_test name)
   cmake_parse_arguments(ARG "" "FILTER" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
   if(NOT ARG_FILTER)

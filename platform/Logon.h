@@ -3,7 +3,7 @@
 // every log-on: show the desktop key's wallpaper, then start the commands of the Run key.
 
 #include "DesktopBackend.h"
-#include "FileProbe.h"
+#include "FileFacts.h"
 #include "StoreBackend.h"
 
 #include <string>
@@ -39,6 +39,6 @@ public:
 // Shows the picture the desktop key's "Wallpaper" names when it is set and the file exists, then
 // starts every command of the Run key in the order of its values. A command whose program is
 // missing is skipped. Throws nothing the store does not throw.
-void RunLogon(IStoreBackend& store, TLinuxDesktop& desktop, const IFileProbe& files, ICommandStarter& starter);
+void RunLogon(IStoreBackend& store, TLinuxDesktop& desktop, const IFileFacts& files, ICommandStarter& starter);
 
 } // namespace valtura

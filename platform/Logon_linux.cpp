@@ -123,14 +123,14 @@ bool TSystemCommandStarter::Start(const std::vector<std::string>& args) noexcept
   }
 }
 
-void RunLogon(IStoreBackend& store, TLinuxDesktop& desktop, const IFileProbe& files, ICommandStarter& starter) {
+void RunLogon(IStoreBackend& store, TLinuxDesktop& desktop, const IFileFacts& files, ICommandStarter& starter) {
   std::error_code ec;
   if (auto key = store.OpenKey(DesktopKey, false, ec)) {
     TRawValue value;
     const bool named = key->QueryValue("Wallpaper", value, ec) &&
                        (value.Kind == Kind::Sz || value.Kind == Kind::ExpandSz) && !TextOf(value).empty();
     key.reset();
-    if (named && files.IsFile(TextOf(value)))
+    if (named && files.FileExists(TextOf(value)))
       desktop.ShowStoredWallpaper();
   }
   std::vector<TRawValue> commands;

@@ -17,7 +17,7 @@ constexpr const char* DesktopKey = "Control Panel\\desktop";
 // Readers never look past this number, so a sequence holds at most this many pictures.
 constexpr int MaxPictures = 9999;
 
-std::vector<std::string> ReadSequence(TStore& store, const IPathCase& pathCase) {
+std::vector<std::string> ReadSequence(TStore& store, const IPathRules& pathRules) {
   std::vector<std::string> pictures;
   if (!store.OpenKey(SequenceKey, false))
     return pictures;
@@ -26,7 +26,7 @@ std::vector<std::string> ReadSequence(TStore& store, const IPathCase& pathCase) 
     std::error_code ec;
     if (!store.TryReadString(std::to_string(n), text, ec) || text.empty())
       break;
-    pictures.push_back(pathCase.Lower(text));
+    pictures.push_back(pathRules.CaseRuled(text));
   }
   store.CloseKey();
   return pictures;
@@ -57,10 +57,10 @@ void WriteStyle(TStore& sequence, std::string_view modeName, TStore& desktop, st
 }
 
 std::optional<std::size_t> FindExisting(const std::vector<std::string>& pictures, std::size_t start,
-                                        const IFileProbe& files) {
+                                        const IFileFacts& files) {
   for (std::size_t k = 0; k < pictures.size(); ++k) {
     const std::size_t i = (start + k) % pictures.size();
-    if (files.IsFile(pictures[i]))
+    if (files.FileExists(pictures[i]))
       return i;
   }
   return std::nullopt;
@@ -86,7 +86,7 @@ std::size_t TClockRandom::Draw(std::size_t count) {
 
 void ChangeWallpaper(bool ApplyNow, const TSlideEnv& env) {
   TStore store(env.Store);
-  const std::vector<std::string> pictures = ReadSequence(store, env.PathCase);
+  const std::vector<std::string> pictures = ReadSequence(store, env.PathRules);
 
   if (!store.OpenKey(SettingsKey, false))
     return;
@@ -101,20 +101,21 @@ void ChangeWallpaper(bool ApplyNow, const TSlideEnv& env) {
   {
     std::error_code ec;
     if (store.TryReadString("CurrentBitmap", current, ec))
-      current = env.PathCase.Lower(current);
+      current = env.PathRules.CaseRuled(current);
   }
 
   if (pictures.empty())
     return;
+  // Both sides are case-ruled, so equal texts are the same picture under the platform's rule.
   std::size_t start = 0;
   if (randomOrder) {
     start = env.Random.Draw(pictures.size()) % pictures.size();
-    if (env.PathCase.Same(pictures[start], current))
+    if (pictures[start] == current)
       start = (start + 1) % pictures.size();
   } else {
     // After the first match: the current picture becomes the last candidate.
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-      if (env.PathCase.Same(pictures[i], current)) {
+      if (pictures[i] == current) {
         start = i + 1;
         break;
       }

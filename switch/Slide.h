@@ -2,8 +2,8 @@
 // The wallpaper switch and the command-line switches that run it, shared by both programs.
 
 #include "Desktop.h"
-#include "FileProbe.h"
-#include "PathCase.h"
+#include "FileFacts.h"
+#include "PathRules.h"
 #include "StoreBackend.h"
 
 #include <cstddef>
@@ -29,9 +29,9 @@ public:
 // What the switch works on. Everything is borrowed and must outlive the call.
 struct TSlideEnv {
   IStoreBackend& Store;
-  IFileProbe& Files;
+  const IFileFacts& Files;
   IDesktop& Desktop;
-  const IPathCase& PathCase;
+  const IPathRules& PathRules;
   IRandomSource& Random;
 };
 

@@ -12,10 +12,10 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args = ProgramArguments(argc, argv);
     const std::unique_ptr<IStoreBackend> store = OpenUserStore();
     const std::unique_ptr<IDesktop> desktop = MakeDesktop(*store);
-    TSystemFileProbe files;
-    const TSystemPathCase pathCase;
+    const std::unique_ptr<IFileFacts> files = NativeFileFacts();
+    const std::unique_ptr<IPathRules> pathRules = NativePathRules();
     TClockRandom random;
-    const TSlideEnv env{*store, files, *desktop, pathCase, random};
+    const TSlideEnv env{*store, *files, *desktop, *pathRules, random};
     if (!HandleSwitches(args, env))
       ChangeWallpaper(false, env);
     return 0;

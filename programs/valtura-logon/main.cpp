@@ -3,7 +3,7 @@
 
 #include "DesktopBackend.h"
 #include "ErrorReport.h"
-#include "FileProbe.h"
+#include "FileFacts.h"
 #include "Hive.h"
 #include "Logon.h"
 
@@ -20,9 +20,9 @@ int main() {
       return 0;
     const std::unique_ptr<IStoreBackend> store = OpenUserStore();
     TLinuxDesktop desktop(*store, MakeDesktopBackends(), CurrentDesktopSession());
-    const TSystemFileProbe files;
+    const std::unique_ptr<IFileFacts> files = NativeFileFacts();
     TSystemCommandStarter starter;
-    RunLogon(*store, desktop, files, starter);
+    RunLogon(*store, desktop, *files, starter);
     return 0;
   } catch (const std::exception& e) {
     ReportError("valtura-logon", e.what());

@@ -175,11 +175,6 @@ public:
   std::vector<std::string>& Shown;
 };
 
-class TFiles final : public IFileProbe {
-public:
-  bool IsFile(std::string_view path) const override { return path == "/pictures/here.bmp"; }
-};
-
 class LogonStep : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -192,20 +187,25 @@ protected:
     ASSERT_TRUE(store.OpenKey(key, false));
     store.WriteString(name, text);
   }
-  void Run() {
-    TFiles files;
-    RunLogon(Env.Backend(), *Desktop, files, Starter);
+  void Run() { RunLogon(Env.Backend(), *Desktop, *Files, Starter); }
+  std::string Picture(const char* name) {
+    const std::string path = Folder.Path() + "/" + name;
+    std::ofstream(path) << "BM";
+    return path;
   }
 
   static constexpr const char* RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
   test::TTestStore Env;
+  test::TTempDir Folder;
+  const std::unique_ptr<IFileFacts> Files = NativeFileFacts();
   std::vector<std::string> Shown;
   std::unique_ptr<TLinuxDesktop> Desktop;
   TRecordingStarter Starter;
 };
 
 TEST_F(LogonStep, ShowsTheStoredPictureThenStartsEveryCommandInOrder) {
-  Set("Control Panel\\desktop", "Wallpaper", "/pictures/here.bmp");
+  const std::string here = Picture("here.bmp");
+  Set("Control Panel\\desktop", "Wallpaper", here);
   Set(RunKey, "ValturaAuto", "\"/opt/My Programs/Valtrun\"");
   Set(RunKey, "Missing", "missing --flag");
   Set(RunKey, "Other", "tool \"a b\" c");
@@ -215,14 +215,14 @@ TEST_F(LogonStep, ShowsTheStoredPictureThenStartsEveryCommandInOrder) {
     store.WriteInteger("NotACommand", 7);
   }
   Run();
-  EXPECT_EQ(Shown, std::vector<std::string>{"/pictures/here.bmp"});
+  EXPECT_EQ(Shown, std::vector<std::string>{here});
   const std::vector<TArgs> expected{{"/opt/My Programs/Valtrun"}, {"missing", "--flag"}, {"tool", "a b", "c"}};
   EXPECT_EQ(Starter.Started, expected);
 }
 
 TEST_F(LogonStep, PictureThatIsGoneOrNotSetIsNotShown) {
   Run();
-  Set("Control Panel\\desktop", "Wallpaper", "/pictures/gone.bmp");
+  Set("Control Panel\\desktop", "Wallpaper", Folder.Path() + "/gone.bmp");
   Run();
   EXPECT_TRUE(Shown.empty());
   EXPECT_TRUE(Starter.Started.empty());

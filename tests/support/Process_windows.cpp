@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include <thread>
 
 namespace valtura::test {
 
@@ -98,15 +97,35 @@ bool MakePipe(THandle& read, THandle& write) {
   return true;
 }
 
-void Drain(HANDLE pipe, std::string& sink) {
+// A temporary file the child writes into: unlike a pipe it needs no end-of-file from every holder,
+// and under Wine the desktop process that a GUI program's first window call starts inherits the
+// child's output handles and lives on.
+bool MakeOutputFile(THandle& file) {
+  wchar_t dir[MAX_PATH + 1], name[MAX_PATH + 1];
+  if (!GetTempPathW(MAX_PATH + 1, dir) || !GetTempFileNameW(dir, L"out", 0, name))
+    return false;
+  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+  file.Reset(CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         &sa, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+  return file.H != INVALID_HANDLE_VALUE;
+}
+
+std::string ReadOutputFile(HANDLE file) {
+  std::string text;
+  SetFilePointer(file, 0, nullptr, FILE_BEGIN);
   char buffer[4096];
   DWORD n = 0;
-  while (ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0)
-    sink.append(buffer, n);
+  while (ReadFile(file, buffer, sizeof buffer, &n, nullptr) && n > 0)
+    text.append(buffer, n);
+  return text;
 }
 
 bool Start(const std::string& program, const std::vector<std::string>& args, const TEnvironment& environment,
            HANDLE out, HANDLE err, PROCESS_INFORMATION& pi) {
+  // Only the handles given here are for the child: the test's own output (CTest's pipe) must not
+  // live on in a process that outlasts the test.
+  for (const DWORD std : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE})
+    SetHandleInformation(GetStdHandle(std), HANDLE_FLAG_INHERIT, 0);
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
   THandle nul(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, OPEN_EXISTING, 0, nullptr));
   STARTUPINFOW si{};
@@ -135,23 +154,19 @@ std::string ProgramPath(std::string_view name) {
 TRunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                       const TEnvironment& environment) {
   TRunResult result;
-  THandle outRead, outWrite, errRead, errWrite;
-  if (!MakePipe(outRead, outWrite) || !MakePipe(errRead, errWrite))
+  THandle out, err;
+  if (!MakeOutputFile(out) || !MakeOutputFile(err))
     return result;
   PROCESS_INFORMATION pi{};
-  const bool started = Start(program, args, environment, outWrite.H, errWrite.H, pi);
-  outWrite.Reset();
-  errWrite.Reset();
-  if (!started)
+  if (!Start(program, args, environment, out.H, err.H, pi))
     return result;
   THandle process(pi.hProcess), thread(pi.hThread);
-  std::thread errors([&] { Drain(errRead.H, result.Errors); });
-  Drain(outRead.H, result.Output);
-  errors.join();
   WaitForSingleObject(process.H, INFINITE);
   DWORD code = 0;
   if (GetExitCodeProcess(process.H, &code))
     result.ExitCode = static_cast<int>(code);
+  result.Output = ReadOutputFile(out.H);
+  result.Errors = ReadOutputFile(err.H);
   return result;
 }
 

@@ -26,9 +26,16 @@ constexpr const char* SequenceKey = "Software\\Orvik\\Valtura\\SlideBmps";
 constexpr const char* SettingsKey = "Software\\Orvik\\Valtura\\Settings";
 constexpr const char* DesktopKey = "Control Panel\\desktop";
 
-class TFakeFiles final : public IFileProbe {
+// Only existence matters to the switch.
+class TFakeFiles final : public IFileFacts {
 public:
-  bool IsFile(std::string_view path) const override { return Existing.count(std::string(path)) > 0; }
+  bool FileExists(const std::string& path) const override { return Existing.count(path) > 0; }
+  std::vector<TFoundFile> FindBitmaps(const std::string&) const override { return {}; }
+  std::optional<std::uint64_t> FileLength(const std::string&) const override { return std::nullopt; }
+  std::optional<TCalendarDate> LastWriteDate(const std::string&) const override { return std::nullopt; }
+  std::string FullPath(const std::string& path) const override { return path; }
+  std::string UniversalName(const std::string& path) const override { return path; }
+  std::string WindowsDirectory() const override { return {}; }
   std::set<std::string> Existing;
 };
 
@@ -45,21 +52,23 @@ public:
 };
 
 // Case rules of both platforms, for ASCII paths: Windows lowers and ignores case, Linux keeps both.
-class TFoldingCase final : public IPathCase {
+class TFoldingCase final : public IPathRules {
 public:
-  std::string Lower(std::string_view path) const override {
+  char Separator() const override { return '\\'; }
+  std::size_t NameStart(std::string_view path) const override { return path.find_last_of("\\:") + 1; }
+  std::string CaseRuled(std::string_view path) const override {
     std::string lowered(path);
     std::transform(lowered.begin(), lowered.end(), lowered.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     return lowered;
   }
-  bool Same(std::string_view a, std::string_view b) const override { return Lower(a) == Lower(b); }
 };
 
-class TExactCase final : public IPathCase {
+class TExactCase final : public IPathRules {
 public:
-  std::string Lower(std::string_view path) const override { return std::string(path); }
-  bool Same(std::string_view a, std::string_view b) const override { return a == b; }
+  char Separator() const override { return '/'; }
+  std::size_t NameStart(std::string_view path) const override { return path.rfind('/') + 1; }
+  std::string CaseRuled(std::string_view path) const override { return std::string(path); }
 };
 
 class TFixedRandom final : public IRandomSource {
@@ -84,7 +93,7 @@ struct TWorld {
 
   TWorld() { Store.Key(DesktopKey); }
   TSlideEnv Env() {
-    return {Store, Files, Desktop, FoldCase ? static_cast<const IPathCase&>(Folding) : Exact, Random};
+    return {Store, Files, Desktop, FoldCase ? static_cast<const IPathRules&>(Folding) : Exact, Random};
   }
   // Stores the sequence and marks every picture's file as present.
   void Sequence(const std::vector<std::string>& pictures) {
@@ -176,7 +185,7 @@ TEST(ChangeWallpaper, PathCaseFollowsThePlatformRule) {
     world.FoldCase = c.FoldCase;
     world.Sequence({a, b});
     // The switch asks for the file under the name it stores.
-    world.Files.Existing = {world.Env().PathCase.Lower(a), world.Env().PathCase.Lower(b)};
+    world.Files.Existing = {world.Env().PathRules.CaseRuled(a), world.Env().PathRules.CaseRuled(b)};
     world.Settings(c.Current);
     EXPECT_EQ(world.Switch(), Chose(c.Expected));
     world.Settings(c.Current);

@@ -2,7 +2,7 @@
 // The auto program from end to end: the real Valtrun against the user's store (a temporary hive on
 // Linux, the registry under Wine), with its pictures in a temporary folder.
 
-#include "PathCase.h"
+#include "PathRules.h"
 #include "Process.h"
 #include "Store.h"
 #include "TestEnv.h"
@@ -38,7 +38,7 @@ protected:
   TUserStoreSandbox Store;
   TTempDir Folder;
   // Windows keeps paths lower-cased; Linux keeps them as they are.
-  const bool Folding = TSystemPathCase().Same("A", "a");
+  const bool Folding = NativePathRules()->CaseRuled("A") == "a";
 
   // The path of `name` in the picture folder; the picture is made unless `make` is false.
   std::string Picture(const std::filesystem::path& name, bool make = true) {
