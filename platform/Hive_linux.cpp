@@ -67,6 +67,7 @@ CREATE TABLE Vals(
   Kind INTEGER NOT NULL,
   Data BLOB NOT NULL,
   PRIMARY KEY(Key, Name)) WITHOUT ROWID;
+CREATE UNIQUE INDEX ValsInOrder ON Vals(Key, Seq);
 INSERT INTO Keys(Id, Parent, Name) VALUES (1, NULL, '');
 COMMIT;
 )sql";
