@@ -70,6 +70,7 @@ CREATE TABLE Vals(
   Kind INTEGER NOT NULL,
   Data BLOB NOT NULL,
   PRIMARY KEY(Key, Name)) WITHOUT ROWID;
+CREATE UNIQUE INDEX ValsInOrder ON Vals(Key, Seq);
 INSERT INTO Keys(Id, Parent, Name) VALUES (1, NULL, '');
 COMMIT;
 )sql";
@@ -356,7 +357,13 @@ std::error_code THive::Open() {
   ReadOnly = sqlite3_db_readonly(Db, "main") == 1;
   sqlite3_busy_timeout(Db, BusyTimeoutMs);
   sqlite3_extended_result_codes(Db, 1);
-  std::error_code ec = Exec("PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL");
+  // The auto program runs at every log-on and writes a handful of values: closing without a
+  // checkpoint spares it the file syncs a checkpoint costs. The changes stay in the write-ahead
+  // log, which every reader of the hive sees, until a later write checkpoints them. The log is
+  // kept short, since the first program to open the hive reads all of it back.
+  sqlite3_db_config(Db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  std::error_code ec =
+      Exec("PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL; PRAGMA journal_size_limit = 1048576; PRAGMA wal_autocheckpoint = 64");
   if (ec)
     return ec;
   sqlite3_stmt* check = nullptr;

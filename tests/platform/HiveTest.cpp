@@ -163,7 +163,7 @@ TEST_F(HiveTest, WriterKilledAtRandomMomentsLeavesAWholeHive) {
   int roundsWithValues = 0;
   for (int round = 0; round < 120; ++round) {
     // Every tenth round the writer is killed while it may still be making the hive; the others
-    // are killed while it writes, whatever its start-up costs (sanitizers slow it down).
+    // are killed while it rewrites values that exist, whatever its start-up costs.
     const bool whileMaking = round % 10 == 0;
     if (whileMaking) {
       for (const char* suffix : {"", "-wal", "-shm"})
@@ -190,7 +190,7 @@ TEST_F(HiveTest, WriterKilledAtRandomMomentsLeavesAWholeHive) {
       EXPECT_TRUE(text.empty() || IsWholeGeneration(text)) << "round " << round << " value " << name;
     }
   }
-  EXPECT_GT(roundsWithValues, 50); // most kills must land while the writer writes
+  EXPECT_GE(roundsWithValues, 108); // every round but those that may kill the writer early
 }
 
 TEST_F(HiveTest, DamagedHiveFailsEveryOperationAndIsNeverReplaced) {

@@ -1,8 +1,8 @@
 // A second program for the hive's reliability tests: it writes to a hive while the test watches,
 // is killed, or holds the hive's write lock.
 //   HiveWriter FILE write PREFIX COUNT   COUNT writes over the values PREFIX-0..PREFIX-99
-//   HiveWriter FILE churn                prints "ready" once the hive is open, then rewrites the values
-//                                        a, b, c with growing generations, forever
+//   HiveWriter FILE churn                rewrites the values a, b, c with growing generations, forever;
+//                                        prints "ready" once the first generation is written
 //   HiveWriter FILE lock SECONDS         holds the write lock, prints "locked" once it has it
 
 #include "Hive.h"
@@ -36,14 +36,16 @@ int Write(const std::string& file, const std::string& prefix, int count) {
 
 int Churn(const std::string& file) {
   auto hive = OpenHive(file);
-  std::puts("ready");
-  std::fflush(stdout);
   for (long n = 0;; ++n) {
     TStore store(*hive);
     if (!store.OpenKey(TestKey, true))
       return 2;
     for (const char* name : {"a", "b", "c"})
       store.WriteString(name, Generation(n));
+    if (n == 0) {
+      std::puts("ready");
+      std::fflush(stdout);
+    }
   }
 }
 
