@@ -28,8 +28,14 @@ struct TSpawnArgs {
       if (!overridden)
         Env.push_back(entry);
     }
-    for (const auto& [name, value] : environment)
-      Env.push_back(name + "=" + value);
+    // A later setting of the same name wins, so callers can extend a sandbox's settings.
+    for (std::size_t i = 0; i < environment.size(); ++i) {
+      bool later = false;
+      for (std::size_t j = i + 1; j < environment.size(); ++j)
+        later = later || environment[j].first == environment[i].first;
+      if (!later)
+        Env.push_back(environment[i].first + "=" + environment[i].second);
+    }
     for (std::string& t : Texts)
       Argv.push_back(t.data());
     Argv.push_back(nullptr);

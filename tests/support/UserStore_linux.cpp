@@ -9,7 +9,9 @@ struct TUserStoreSandbox::TImpl {
   TTempDir Dir;
   std::string File = Dir.Path() + "/valtura/registry.db";
   std::unique_ptr<IStoreBackend> Store = OpenHive(File);
-  TEnvironment Environment = {{"XDG_CONFIG_HOME", Dir.Path()}};
+  // No running desktop either: a test's immediate switch must never reach the developer's own.
+  TEnvironment Environment = {
+      {"XDG_CONFIG_HOME", Dir.Path()}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"XDG_CURRENT_DESKTOP", ""}};
 };
 
 TUserStoreSandbox::TUserStoreSandbox() : Impl(std::make_unique<TImpl>()) {}
