@@ -164,10 +164,10 @@ private:
 };
 
 TSyntheticSource Synthetic24(std::int32_t width, std::int32_t height, std::uint64_t missing = 0) {
-  test::TBmpSpec spec;
-  spec.Width = width;
-  spec.Height = height;
-  std::vector<std::uint8_t> head = test::BuildBmp(spec);
+  test::TBmpLayout layout;
+  layout.Width = width;
+  layout.Height = height;
+  std::vector<std::uint8_t> head = test::BuildBmp(layout);
   const std::uint64_t stride = (static_cast<std::uint64_t>(width) * 3 + 3) / 4 * 4;
   return TSyntheticSource(head, 54 + stride * static_cast<std::uint64_t>(height < 0 ? -height : height) - missing);
 }
@@ -231,7 +231,7 @@ TEST(BitmapReading, PictureTooNarrowToShowReadsNoPixels) {
 }
 
 TEST(BitmapReading, HugeOrTruncatedHeadersAreRefusedFromTheHeadersAlone) {
-  test::TBmpSpec huge;
+  test::TBmpLayout huge;
   huge.Width = 3000000;
   huge.Height = 2000000;
   TSyntheticSource hugeSource(test::BuildBmp(huge), 1000);
@@ -257,15 +257,15 @@ std::vector<std::uint8_t> LongRleStream(std::int32_t width, std::int32_t height)
 }
 
 TEST(BitmapReading, RunLengthStreamIsReadThroughABoundedWindow) {
-  test::TBmpSpec spec;
-  spec.Width = 4000;
-  spec.Height = 2000;
-  spec.BitCount = 8;
-  spec.Compression = Compression::Rle8;
+  test::TBmpLayout layout;
+  layout.Width = 4000;
+  layout.Height = 2000;
+  layout.BitCount = 8;
+  layout.Compression = Compression::Rle8;
   for (std::uint32_t i = 0; i < 16; ++i)
-    spec.Palette.push_back(i * 0x111111);
-  spec.Pixels = LongRleStream(spec.Width, spec.Height);
-  const std::vector<std::uint8_t> bytes = test::BuildBmp(spec);
+    layout.Palette.push_back(i * 0x111111);
+  layout.Pixels = LongRleStream(layout.Width, layout.Height);
+  const std::vector<std::uint8_t> bytes = test::BuildBmp(layout);
   ASSERT_GT(bytes.size(), 128 * 1024u);
 
   struct TRecordingSource final : IByteSource {
@@ -322,32 +322,32 @@ TEST(BitmapRandom, ThumbnailsAgreeWithDecodingOnRandomFiles) {
   std::mt19937 random(20240601);
   auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
   for (int round = 0; round < 300; ++round) {
-    test::TBmpSpec spec;
-    spec.Width = pick(1, 70);
+    test::TBmpLayout layout;
+    layout.Width = pick(1, 70);
     const std::int32_t height = pick(1, 70);
-    spec.Height = pick(0, 3) == 0 ? -height : height;
+    layout.Height = pick(0, 3) == 0 ? -height : height;
     const int form = pick(0, 6);
     if (form <= 4) {
       const std::uint16_t bits[] = {1, 4, 8, 16, 24};
-      spec.BitCount = bits[form];
-      if (spec.BitCount <= 8)
-        for (int i = 0; i < (1 << spec.BitCount); ++i)
-          spec.Palette.push_back(static_cast<std::uint32_t>(random()) & 0xFFFFFF);
-      spec.Pixels.resize((static_cast<std::size_t>(spec.Width) * spec.BitCount + 31) / 32 * 4 *
+      layout.BitCount = bits[form];
+      if (layout.BitCount <= 8)
+        for (int i = 0; i < (1 << layout.BitCount); ++i)
+          layout.Palette.push_back(static_cast<std::uint32_t>(random()) & 0xFFFFFF);
+      layout.Pixels.resize((static_cast<std::size_t>(layout.Width) * layout.BitCount + 31) / 32 * 4 *
                          static_cast<std::size_t>(height));
     } else {
-      spec.Compression = form == 5 ? Compression::Rle8 : Compression::Rle4;
-      spec.BitCount = form == 5 ? 8 : 4;
+      layout.Compression = form == 5 ? Compression::Rle8 : Compression::Rle4;
+      layout.BitCount = form == 5 ? 8 : 4;
       for (int i = 0; i < 16; ++i)
-        spec.Palette.push_back(static_cast<std::uint32_t>(random()) & 0xFFFFFF);
-      spec.Pixels.resize(static_cast<std::size_t>(pick(0, 600)));
+        layout.Palette.push_back(static_cast<std::uint32_t>(random()) & 0xFFFFFF);
+      layout.Pixels.resize(static_cast<std::size_t>(pick(0, 600)));
     }
-    for (std::uint8_t& byte : spec.Pixels) {
+    for (std::uint8_t& byte : layout.Pixels) {
       // Small values make run-length commands (ends of line, deltas, short runs) frequent.
       byte = static_cast<std::uint8_t>(pick(0, 3) == 0 ? pick(0, 3) : pick(0, 255));
     }
     SCOPED_TRACE("round " + std::to_string(round));
-    ExpectThumbnailsMatchDecode(test::BuildBmp(spec));
+    ExpectThumbnailsMatchDecode(test::BuildBmp(layout));
   }
 }
 

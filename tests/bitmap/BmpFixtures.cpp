@@ -33,8 +33,8 @@ std::vector<std::uint32_t> MakePalette(std::uint32_t count) {
   return palette;
 }
 
-TFixture Good(std::string name, const TBmpSpec& spec, std::string depth, std::vector<TProbe> probes) {
-  return {std::move(name), BuildBmp(spec), TBmpError::None, spec.Width, spec.Height < 0 ? -spec.Height : spec.Height,
+TFixture Good(std::string name, const TBmpLayout& layout, std::string depth, std::vector<TProbe> probes) {
+  return {std::move(name), BuildBmp(layout), TBmpError::None, layout.Width, layout.Height < 0 ? -layout.Height : layout.Height,
           std::move(depth), std::move(probes)};
 }
 
@@ -42,21 +42,21 @@ TFixture Bad(std::string name, std::vector<std::uint8_t> bytes, TBmpError error)
   return {std::move(name), std::move(bytes), error, 0, 0, "", {}};
 }
 
-TFixture Bad(std::string name, const TBmpSpec& spec, TBmpError error) {
-  return Bad(std::move(name), BuildBmp(spec), error);
+TFixture Bad(std::string name, const TBmpLayout& layout, TBmpError error) {
+  return Bad(std::move(name), BuildBmp(layout), error);
 }
 
 // A paletted picture whose pixel (x, y) has index (x + 3y) mod 2^bitCount.
-TBmpSpec Paletted(std::int32_t width, std::int32_t height, std::uint16_t bitCount) {
-  TBmpSpec spec;
-  spec.Width = width;
-  spec.Height = height;
-  spec.BitCount = bitCount;
-  spec.Palette = MakePalette(1u << bitCount);
+TBmpLayout Paletted(std::int32_t width, std::int32_t height, std::uint16_t bitCount) {
+  TBmpLayout layout;
+  layout.Width = width;
+  layout.Height = height;
+  layout.BitCount = bitCount;
+  layout.Palette = MakePalette(1u << bitCount);
   const std::uint32_t mask = (1u << bitCount) - 1;
-  spec.Pixels = PackRows(width, height < 0 ? -height : height, bitCount, height < 0,
+  layout.Pixels = PackRows(width, height < 0 ? -height : height, bitCount, height < 0,
                          [mask](std::int32_t x, std::int32_t y) { return static_cast<std::uint32_t>(x + 3 * y) & mask; });
-  return spec;
+  return layout;
 }
 
 std::uint32_t PalettedColour(std::int32_t x, std::int32_t y, std::uint16_t bitCount) {
@@ -67,39 +67,39 @@ std::uint32_t Rgb24(std::int32_t x, std::int32_t y) {
   return static_cast<std::uint32_t>(x * 60 % 256) << 16 | static_cast<std::uint32_t>(y * 80 % 256) << 8 | 0x33;
 }
 
-TBmpSpec Direct24(std::int32_t width, std::int32_t height) {
-  TBmpSpec spec;
-  spec.Width = width;
-  spec.Height = height;
-  spec.BitCount = 24;
-  spec.Pixels = PackRows(width, height < 0 ? -height : height, 24, height < 0, Rgb24);
-  return spec;
+TBmpLayout Direct24(std::int32_t width, std::int32_t height) {
+  TBmpLayout layout;
+  layout.Width = width;
+  layout.Height = height;
+  layout.BitCount = 24;
+  layout.Pixels = PackRows(width, height < 0 ? -height : height, 24, height < 0, Rgb24);
+  return layout;
 }
 
-TBmpSpec Direct16(std::int32_t width, std::vector<std::uint32_t> values, std::uint32_t compression,
+TBmpLayout Direct16(std::int32_t width, std::vector<std::uint32_t> values, std::uint32_t compression,
                   std::vector<std::uint32_t> masks, std::uint32_t headerSize = 40) {
-  TBmpSpec spec;
-  spec.HeaderSize = headerSize;
-  spec.Width = width;
-  spec.Height = static_cast<std::int32_t>(values.size()) / width;
-  spec.BitCount = 16;
-  spec.Compression = compression;
-  spec.Masks = std::move(masks);
-  spec.Pixels = PackRows(width, spec.Height, 16, false, [&values, width](std::int32_t x, std::int32_t y) {
+  TBmpLayout layout;
+  layout.HeaderSize = headerSize;
+  layout.Width = width;
+  layout.Height = static_cast<std::int32_t>(values.size()) / width;
+  layout.BitCount = 16;
+  layout.Compression = compression;
+  layout.Masks = std::move(masks);
+  layout.Pixels = PackRows(width, layout.Height, 16, false, [&values, width](std::int32_t x, std::int32_t y) {
     return values[static_cast<std::size_t>(y * width + x)];
   });
-  return spec;
+  return layout;
 }
 
-TBmpSpec Rle(std::int32_t width, std::int32_t height, std::uint32_t compression, std::vector<std::uint8_t> stream) {
-  TBmpSpec spec;
-  spec.Width = width;
-  spec.Height = height;
-  spec.BitCount = compression == Compression::Rle4 ? 4 : 8;
-  spec.Compression = compression;
-  spec.Palette = MakePalette(16);
-  spec.Pixels = std::move(stream);
-  return spec;
+TBmpLayout Rle(std::int32_t width, std::int32_t height, std::uint32_t compression, std::vector<std::uint8_t> stream) {
+  TBmpLayout layout;
+  layout.Width = width;
+  layout.Height = height;
+  layout.BitCount = compression == Compression::Rle4 ? 4 : 8;
+  layout.Compression = compression;
+  layout.Palette = MakePalette(16);
+  layout.Pixels = std::move(stream);
+  return layout;
 }
 
 std::uint32_t Pal(std::uint32_t index) { return Opaque(PaletteColour(index)); }
@@ -126,7 +126,7 @@ void AddDepthClasses(std::vector<TFixture>& all) {
                      {{0, 0, Opaque(Rgb24(0, 0))}, {3, 0, Opaque(Rgb24(3, 0))}, {2, 2, Opaque(Rgb24(2, 2))}}));
 
   // The fourth byte of a 32-bit pixel without bit fields is unused.
-  TBmpSpec rgb32;
+  TBmpLayout rgb32;
   rgb32.Width = 3;
   rgb32.Height = 2;
   rgb32.BitCount = 32;
@@ -135,7 +135,7 @@ void AddDepthClasses(std::vector<TFixture>& all) {
   });
   all.push_back(Good("32bit", rgb32, "32bit", {{0, 0, 0xFF000005}, {2, 1, 0xFF8C5A05}}));
 
-  TBmpSpec fields32 = rgb32;
+  TBmpLayout fields32 = rgb32;
   fields32.HeaderSize = 124;
   fields32.Compression = Compression::BitFields;
   fields32.Masks = {0x000000FF, 0x0000FF00, 0x00FF0000, 0};  // red and blue swapped
@@ -148,13 +148,13 @@ void AddDepthClasses(std::vector<TFixture>& all) {
 }
 
 void AddHeaderForms(std::vector<TFixture>& all) {
-  TBmpSpec os2 = Paletted(4, 2, 8);
+  TBmpLayout os2 = Paletted(4, 2, 8);
   os2.HeaderSize = 12;
   all.push_back(Good("os2-8bit", os2, "8bit", {{0, 0, PalettedColour(0, 0, 8)}, {3, 1, PalettedColour(3, 1, 8)}}));
-  TBmpSpec os2Mono = Paletted(9, 2, 1);
+  TBmpLayout os2Mono = Paletted(9, 2, 1);
   os2Mono.HeaderSize = 12;
   all.push_back(Good("os2-1bit", os2Mono, "1bit", {{8, 0, PalettedColour(8, 0, 1)}, {0, 1, PalettedColour(0, 1, 1)}}));
-  TBmpSpec os2v2 = Paletted(3, 2, 8);
+  TBmpLayout os2v2 = Paletted(3, 2, 8);
   os2v2.HeaderSize = 64;
   all.push_back(Good("os2v2-8bit", os2v2, "8bit", {{2, 1, PalettedColour(2, 1, 8)}}));
 
@@ -165,7 +165,7 @@ void AddHeaderForms(std::vector<TFixture>& all) {
   // Masks inside a longer header count only with bit fields.
   all.push_back(Good("v4-108-rgb16", Direct16(2, {0x7C00, 0x03E0}, 0, {0xF800, 0x07E0, 0x001F, 0}, 108), "15bit",
                      {{0, 0, 0xFFFF0000}, {1, 0, 0xFF00FF00}}));
-  TBmpSpec v4 = Direct24(3, 2);
+  TBmpLayout v4 = Direct24(3, 2);
   v4.HeaderSize = 108;
   all.push_back(Good("v4-108-24bit", v4, "24bit", {{2, 1, Opaque(Rgb24(2, 1))}}));
 
@@ -191,15 +191,15 @@ void AddRowPadding(std::vector<TFixture>& all) {
 
 void AddPalettes(std::vector<TFixture>& all) {
   auto indexed = [](std::vector<std::uint32_t> indices, std::vector<std::uint32_t> palette, std::uint32_t used) {
-    TBmpSpec spec;
-    spec.Width = static_cast<std::int32_t>(indices.size());
-    spec.BitCount = 8;
-    spec.ColoursUsed = used;
-    spec.Palette = std::move(palette);
-    spec.Pixels = PackRows(spec.Width, 1, 8, false, [indices](std::int32_t x, std::int32_t) {
+    TBmpLayout layout;
+    layout.Width = static_cast<std::int32_t>(indices.size());
+    layout.BitCount = 8;
+    layout.ColoursUsed = used;
+    layout.Palette = std::move(palette);
+    layout.Pixels = PackRows(layout.Width, 1, 8, false, [indices](std::int32_t x, std::int32_t) {
       return indices[static_cast<std::size_t>(x)];
     });
-    return spec;
+    return layout;
   };
   all.push_back(Good("palette-shorter-than-indices", indexed({0, 1, 5, 255}, MakePalette(2), 2), "8bit",
                      {{0, 0, Pal(0)}, {1, 0, Pal(1)}, {2, 0, Black}, {3, 0, Black}}));
@@ -208,7 +208,7 @@ void AddPalettes(std::vector<TFixture>& all) {
                      {{0, 0, Pal(2)}, {1, 0, Black}}));
   all.push_back(Good("palette-default-size-cut", indexed({2, 3}, MakePalette(3), 0), "8bit", {{0, 0, Pal(2)}, {1, 0, Black}}));
   // More than 256 named: 256 read, the rest ignored.
-  TBmpSpec many = indexed({255, 0}, MakePalette(300), 300);
+  TBmpLayout many = indexed({255, 0}, MakePalette(300), 300);
   all.push_back(Good("palette-named-over-256", many, "8bit", {{0, 0, Pal(255)}, {1, 0, Pal(0)}}));
 }
 
@@ -230,7 +230,7 @@ void AddRunLengthCases(std::vector<TFixture>& all) {
                      {{0, 1, Pal(1)}, {0, 0, Black}}));
   all.push_back(Good("rle8-last-row-without-end", Rle(2, 2, Compression::Rle8, {2, 1, 0, 0, 2, 3}), device,
                      {{0, 1, Pal(1)}, {1, 0, Pal(3)}}));
-  TBmpSpec os2v2Rle = Rle(2, 1, Compression::Rle8, {1, 4, 1, 5, 0, 1});
+  TBmpLayout os2v2Rle = Rle(2, 1, Compression::Rle8, {1, 4, 1, 5, 0, 1});
   os2v2Rle.HeaderSize = 64;
   all.push_back(Good("os2v2-rle8", os2v2Rle, device, {{0, 0, Pal(4)}, {1, 0, Pal(5)}}));
   all.push_back(Good("rle8-top-down", Rle(2, -2, Compression::Rle8, {2, 1, 0, 0, 2, 3, 0, 1}), device,
@@ -268,77 +268,77 @@ void AddUndecodable(std::vector<TFixture>& all) {
   all.push_back(Bad("offset-beyond-file", farOffset, TBmpError::Truncated));
 
   auto variant = [](auto change) {
-    TBmpSpec spec = Direct24(5, 5);
-    change(spec);
-    return spec;
+    TBmpLayout layout = Direct24(5, 5);
+    change(layout);
+    return layout;
   };
-  all.push_back(Bad("header-20", variant([](TBmpSpec& s) { s.HeaderSize = 20; }), TBmpError::UnknownHeader));
-  all.push_back(Bad("planes-2", variant([](TBmpSpec& s) { s.Planes = 2; }), TBmpError::BadPlanes));
-  all.push_back(Bad("planes-0", variant([](TBmpSpec& s) { s.Planes = 0; }), TBmpError::BadPlanes));
-  all.push_back(Bad("bitcount-3", variant([](TBmpSpec& s) { s.BitCount = 3; }), TBmpError::Unsupported));
-  all.push_back(Bad("bitcount-0", variant([](TBmpSpec& s) { s.BitCount = 0; }), TBmpError::Unsupported));
-  all.push_back(Bad("jpeg", variant([](TBmpSpec& s) { s.Compression = 4; }), TBmpError::Unsupported));
-  all.push_back(Bad("png", variant([](TBmpSpec& s) { s.Compression = 5; }), TBmpError::Unsupported));
-  all.push_back(Bad("alpha-bitfields", variant([](TBmpSpec& s) { s.Compression = 6; }), TBmpError::Unsupported));
-  all.push_back(Bad("bitfields-24bit", variant([](TBmpSpec& s) {
+  all.push_back(Bad("header-20", variant([](TBmpLayout& s) { s.HeaderSize = 20; }), TBmpError::UnknownHeader));
+  all.push_back(Bad("planes-2", variant([](TBmpLayout& s) { s.Planes = 2; }), TBmpError::BadPlanes));
+  all.push_back(Bad("planes-0", variant([](TBmpLayout& s) { s.Planes = 0; }), TBmpError::BadPlanes));
+  all.push_back(Bad("bitcount-3", variant([](TBmpLayout& s) { s.BitCount = 3; }), TBmpError::Unsupported));
+  all.push_back(Bad("bitcount-0", variant([](TBmpLayout& s) { s.BitCount = 0; }), TBmpError::Unsupported));
+  all.push_back(Bad("jpeg", variant([](TBmpLayout& s) { s.Compression = 4; }), TBmpError::Unsupported));
+  all.push_back(Bad("png", variant([](TBmpLayout& s) { s.Compression = 5; }), TBmpError::Unsupported));
+  all.push_back(Bad("alpha-bitfields", variant([](TBmpLayout& s) { s.Compression = 6; }), TBmpError::Unsupported));
+  all.push_back(Bad("bitfields-24bit", variant([](TBmpLayout& s) {
                       s.Compression = 3;
                       s.Masks = {0xFF0000, 0xFF00, 0xFF};
                     }),
                     TBmpError::Unsupported));
-  all.push_back(Bad("rle8-at-4bit", variant([](TBmpSpec& s) {
+  all.push_back(Bad("rle8-at-4bit", variant([](TBmpLayout& s) {
                       s.BitCount = 4;
                       s.Compression = 1;
                     }),
                     TBmpError::Unsupported));
-  all.push_back(Bad("rle4-at-8bit", variant([](TBmpSpec& s) {
+  all.push_back(Bad("rle4-at-8bit", variant([](TBmpLayout& s) {
                       s.BitCount = 8;
                       s.Compression = 2;
                     }),
                     TBmpError::Unsupported));
-  all.push_back(Bad("os2v2-huffman", variant([](TBmpSpec& s) {
+  all.push_back(Bad("os2v2-huffman", variant([](TBmpLayout& s) {
                       s.HeaderSize = 64;
                       s.BitCount = 1;
                       s.Compression = 3;
                     }),
                     TBmpError::Unsupported));
-  all.push_back(Bad("os2v2-compression-3-at-16bit", variant([](TBmpSpec& s) {
+  all.push_back(Bad("os2v2-compression-3-at-16bit", variant([](TBmpLayout& s) {
                       s.HeaderSize = 64;
                       s.BitCount = 16;
                       s.Compression = 3;
                     }),
                     TBmpError::Unsupported));
-  all.push_back(Bad("os2v2-rle24", variant([](TBmpSpec& s) {
+  all.push_back(Bad("os2v2-rle24", variant([](TBmpLayout& s) {
                       s.HeaderSize = 64;
                       s.Compression = 4;
                     }),
                     TBmpError::Unsupported));
-  all.push_back(Bad("width-0", variant([](TBmpSpec& s) { s.Width = 0; }), TBmpError::BadSize));
-  all.push_back(Bad("width-negative", variant([](TBmpSpec& s) { s.Width = -5; }), TBmpError::BadSize));
-  all.push_back(Bad("height-0", variant([](TBmpSpec& s) { s.Height = 0; }), TBmpError::BadSize));
-  all.push_back(Bad("height-int-min", variant([](TBmpSpec& s) { s.Height = INT32_MIN; }), TBmpError::BadSize));
-  all.push_back(Bad("os2-width-0", variant([](TBmpSpec& s) {
+  all.push_back(Bad("width-0", variant([](TBmpLayout& s) { s.Width = 0; }), TBmpError::BadSize));
+  all.push_back(Bad("width-negative", variant([](TBmpLayout& s) { s.Width = -5; }), TBmpError::BadSize));
+  all.push_back(Bad("height-0", variant([](TBmpLayout& s) { s.Height = 0; }), TBmpError::BadSize));
+  all.push_back(Bad("height-int-min", variant([](TBmpLayout& s) { s.Height = INT32_MIN; }), TBmpError::BadSize));
+  all.push_back(Bad("os2-width-0", variant([](TBmpLayout& s) {
                       s.HeaderSize = 12;
                       s.Width = 0;
                     }),
                     TBmpError::BadSize));
-  all.push_back(Bad("huge-24bit", variant([](TBmpSpec& s) {
+  all.push_back(Bad("huge-24bit", variant([](TBmpLayout& s) {
                       s.Width = 3000000;
                       s.Height = 2000000;
                     }),
                     TBmpError::TooLarge));
   all.push_back(Bad("huge-rle8", Rle(3000000, -2000000, Compression::Rle8, {0, 1}), TBmpError::TooLarge));
-  all.push_back(Bad("large-in-small-file", variant([](TBmpSpec& s) {
+  all.push_back(Bad("large-in-small-file", variant([](TBmpLayout& s) {
                       s.Width = 10000;
                       s.Height = 10000;
                     }),
                     TBmpError::Truncated));
-  all.push_back(Bad("widest-row-in-small-file", variant([](TBmpSpec& s) {
+  all.push_back(Bad("widest-row-in-small-file", variant([](TBmpLayout& s) {
                       s.Width = INT32_MAX;
                       s.Height = 1;
                     }),
                     TBmpError::TooLarge));
-  all.push_back(Bad("offset-inside-header", variant([](TBmpSpec& s) { s.PixelOffset = 20; }), TBmpError::BadOffset));
-  all.push_back(Bad("bitfield-masks-overlap-pixels", variant([](TBmpSpec& s) {
+  all.push_back(Bad("offset-inside-header", variant([](TBmpLayout& s) { s.PixelOffset = 20; }), TBmpError::BadOffset));
+  all.push_back(Bad("bitfield-masks-overlap-pixels", variant([](TBmpLayout& s) {
                       s.BitCount = 16;
                       s.Compression = 3;
                       s.Masks = {0xF800, 0x07E0, 0x001F};
@@ -372,49 +372,49 @@ std::vector<std::uint8_t> PackRows(std::int32_t width, std::int32_t height, std:
   return out;
 }
 
-std::vector<std::uint8_t> BuildBmp(const TBmpSpec& spec) {
+std::vector<std::uint8_t> BuildBmp(const TBmpLayout& layout) {
   std::vector<std::uint8_t> out{'B', 'M'};
   Put32(out, 0);  // file size, set below
   Put32(out, 0);
   Put32(out, 0);  // pixel offset, set below
-  Put32(out, spec.HeaderSize);
-  if (spec.HeaderSize == 12) {
-    Put16(out, static_cast<std::uint32_t>(spec.Width));
-    Put16(out, static_cast<std::uint32_t>(spec.Height));
-    Put16(out, spec.Planes);
-    Put16(out, spec.BitCount);
+  Put32(out, layout.HeaderSize);
+  if (layout.HeaderSize == 12) {
+    Put16(out, static_cast<std::uint32_t>(layout.Width));
+    Put16(out, static_cast<std::uint32_t>(layout.Height));
+    Put16(out, layout.Planes);
+    Put16(out, layout.BitCount);
   } else {
-    Put32(out, static_cast<std::uint32_t>(spec.Width));
-    Put32(out, static_cast<std::uint32_t>(spec.Height));
-    Put16(out, spec.Planes);
-    Put16(out, spec.BitCount);
-    Put32(out, spec.Compression);
-    Put32(out, static_cast<std::uint32_t>(spec.Pixels.size()));
+    Put32(out, static_cast<std::uint32_t>(layout.Width));
+    Put32(out, static_cast<std::uint32_t>(layout.Height));
+    Put16(out, layout.Planes);
+    Put16(out, layout.BitCount);
+    Put32(out, layout.Compression);
+    Put32(out, static_cast<std::uint32_t>(layout.Pixels.size()));
     Put32(out, 2835);
     Put32(out, 2835);
-    Put32(out, spec.ColoursUsed);
+    Put32(out, layout.ColoursUsed);
     Put32(out, 0);
-    const bool masksInside = spec.HeaderSize >= 52 && spec.HeaderSize != 64;
+    const bool masksInside = layout.HeaderSize >= 52 && layout.HeaderSize != 64;
     if (masksInside)
-      for (const std::uint32_t mask : spec.Masks)
+      for (const std::uint32_t mask : layout.Masks)
         Put32(out, mask);
-    out.resize(14 + spec.HeaderSize);
-    if (spec.HeaderSize == 40)
-      for (const std::uint32_t mask : spec.Masks)
+    out.resize(14 + layout.HeaderSize);
+    if (layout.HeaderSize == 40)
+      for (const std::uint32_t mask : layout.Masks)
         Put32(out, mask);
   }
-  for (const std::uint32_t colour : spec.Palette) {
+  for (const std::uint32_t colour : layout.Palette) {
     out.push_back(static_cast<std::uint8_t>(colour));
     out.push_back(static_cast<std::uint8_t>(colour >> 8));
     out.push_back(static_cast<std::uint8_t>(colour >> 16));
-    if (spec.HeaderSize != 12)
+    if (layout.HeaderSize != 12)
       out.push_back(0);
   }
-  const std::uint32_t offset = spec.PixelOffset.value_or(static_cast<std::uint32_t>(out.size()));
+  const std::uint32_t offset = layout.PixelOffset.value_or(static_cast<std::uint32_t>(out.size()));
   if (offset > out.size())
     out.resize(offset);
   Set32(out, 10, offset);
-  out.insert(out.end(), spec.Pixels.begin(), spec.Pixels.end());
+  out.insert(out.end(), layout.Pixels.begin(), layout.Pixels.end());
   Set32(out, 2, static_cast<std::uint32_t>(out.size()));
   return out;
 }

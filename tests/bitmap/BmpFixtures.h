@@ -13,7 +13,7 @@
 namespace valtura::test {
 
 // What goes into a file; everything can be set wrong on purpose.
-struct TBmpSpec {
+struct TBmpLayout {
   std::uint32_t HeaderSize = 40;
   std::int32_t Width = 1;
   std::int32_t Height = 1;  // negative: top-down
@@ -27,7 +27,7 @@ struct TBmpSpec {
   std::vector<std::uint8_t> Pixels;          // as stored
 };
 
-std::vector<std::uint8_t> BuildBmp(const TBmpSpec& spec);
+std::vector<std::uint8_t> BuildBmp(const TBmpLayout& layout);
 
 // Pixel rows as stored: value(x, y) with y counted from the top, packed at bitCount bits (16 and
 // 32 little-endian, 24 as blue, green, red), each row padded to 4 bytes, the bottom row first

@@ -43,13 +43,13 @@ TEST(PictureLoader, LargePictureRowsLandInOrder) {
   // Tall enough for several reads of rows, bottom-up as most files are.
   test::TTempDir dir;
   const std::string path = dir.Path() + "/large.bmp";
-  test::TBmpSpec spec;
-  spec.Width = 1001;
-  spec.Height = 700;
-  spec.Pixels = test::PackRows(1001, 700, 24, false, [](std::int32_t x, std::int32_t y) {
+  test::TBmpLayout layout;
+  layout.Width = 1001;
+  layout.Height = 700;
+  layout.Pixels = test::PackRows(1001, 700, 24, false, [](std::int32_t x, std::int32_t y) {
     return static_cast<std::uint32_t>((x * 13 + y * 7) & 0xFFFFFF);
   });
-  const std::vector<std::uint8_t> bytes = test::BuildBmp(spec);
+  const std::vector<std::uint8_t> bytes = test::BuildBmp(layout);
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                static_cast<std::streamsize>(bytes.size()));
   const std::optional<TPicture> loaded = LoadPicture(path);
