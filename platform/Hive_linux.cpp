@@ -585,6 +585,10 @@ std::string UserHivePath() {
 }
 
 std::unique_ptr<IStoreBackend> OpenHive(const std::string& file, TWindowsKeyHook onWindowsKeyWrite) {
+  // Nothing reads SQLite's memory statistics; keeping them takes a global lock at every allocation.
+  // Once SQLite is initialised the call is refused, which is harmless.
+  static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+  (void)configured;
   auto hive = std::make_unique<THive>(file, std::move(onWindowsKeyWrite));
   if (std::error_code ec = hive->Open())
     throw StoreError(ec, "cannot open the settings hive " + file);
