@@ -3,8 +3,9 @@
 // is known in advance. The decoder asks only for the ranges it needs, so a thumbnail of an
 // uncompressed file reads its headers and the sampled rows, and nothing else.
 
+#include "FileReader.h"
+
 #include <cstdint>
-#include <fstream>
 #include <span>
 #include <string_view>
 
@@ -33,16 +34,14 @@ private:
 // A file opened for reading by its UTF-8 path. Each read goes to the file; nothing is read ahead.
 class TFileSource final : public IByteSource {
 public:
-  explicit TFileSource(std::string_view utf8Path);
+  explicit TFileSource(std::string_view utf8Path) : Reader(utf8Path) {}
   // False when the file could not be opened or its length could not be taken.
-  bool IsOpen() const { return Opened; }
-  std::uint64_t Length() const override { return Size; }
-  bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override;
+  bool IsOpen() const { return Reader.IsOpen(); }
+  std::uint64_t Length() const override { return Reader.Length(); }
+  bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override { return Reader.ReadAt(offset, out); }
 
 private:
-  std::ifstream Stream;
-  std::uint64_t Size = 0;
-  bool Opened = false;
+  TFileReader Reader;
 };
 
 } // namespace valtura

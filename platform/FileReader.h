@@ -1,0 +1,30 @@
+#pragma once
+// Reads a file at chosen offsets, one system call per read: a thumbnail reads a few sampled rows
+// of a large picture, and a seek before every read would double what that costs.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace valtura {
+
+class TFileReader {
+public:
+  // Opens the regular file at `utf8Path` for reading; IsOpen() tells whether that worked.
+  explicit TFileReader(std::string_view utf8Path);
+  TFileReader(const TFileReader&) = delete;
+  TFileReader& operator=(const TFileReader&) = delete;
+  ~TFileReader();
+
+  bool IsOpen() const { return Opened; }
+  std::uint64_t Length() const { return Size; }
+  // Fills `out` from `offset`; false when the file ends before or the read fails.
+  bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out);
+
+private:
+  std::intptr_t Handle = -1;
+  std::uint64_t Size = 0;
+  bool Opened = false;
+};
+
+} // namespace valtura
