@@ -470,16 +470,16 @@ bool THiveKey::QueryValue(std::string_view name, TRawValue& out, std::error_code
   ec.clear();
   if (!Hive.EnsureReadRun(ec))
     return false;
-  TQuery q(Hive.Db, Hive.Statement(SlotGetValue), "SELECT Name, Kind, Data FROM Vals WHERE Key = ?1 AND Name = ?2", ec);
+  TQuery q(Hive.Db, Hive.Statement(SlotGetValue), "SELECT Kind, Data FROM Vals WHERE Key = ?1 AND Name = ?2", ec);
   if (!q.Ok())
     return false;
   q.Bind(1, Id);
   q.Bind(2, name);
   if (!q.Step())
     return false;
-  out.Name = q.Text(0);
-  out.Kind = static_cast<std::uint32_t>(q.Int(1));
-  out.Data = q.Blob(2);
+  out.Name.assign(name);
+  out.Kind = static_cast<std::uint32_t>(q.Int(0));
+  out.Data = q.Blob(1);
   return true;
 }
 
