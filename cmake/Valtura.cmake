@@ -28,3 +28,21 @@ function(valtura_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_FILTER "${ARG_FILTER}"
                        PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 600 ${ARG_PROPERTIES})
 endfunction()
+
+# A libFuzzer target `name` from `source` for the library `library`, which is instrumented for
+# coverage in this build; so a fuzz build needs a build folder of its own (scripts/test uses
+# build-fuzz) and clang.
+function(valtura_fuzz_target name source library)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "VALTURA_FUZZ needs clang (configure with -DCMAKE_CXX_COMPILER=clang++)")
+  endif()
+  set(fuzz_flags -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_compile_options(${library} PRIVATE -fsanitize=fuzzer-no-link ${fuzz_flags})
+  target_link_options(${library} INTERFACE -fsanitize=address,undefined)
+
+  add_executable(${name} ${source})
+  valtura_defaults(${name})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer ${fuzz_flags})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${name} PRIVATE ${library})
+endfunction()
