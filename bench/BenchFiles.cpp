@@ -1,5 +1,7 @@
 #include "BenchFiles.h"
 
+#include "BmpFixtures.h"
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -10,38 +12,19 @@ namespace valtura::bench {
 
 namespace {
 
-void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  Put16(out, v);
-  Put16(out, v >> 16);
-}
-
-std::vector<std::uint8_t> Headers(std::int32_t width, std::int32_t height, std::uint16_t bitCount,
-                                  std::uint32_t compression, std::uint32_t pixelBytes) {
-  const std::uint32_t paletteBytes = bitCount <= 8 ? 4u << bitCount : 0;
-  const std::uint32_t offset = 54 + paletteBytes;
-  std::vector<std::uint8_t> out{'B', 'M'};
-  Put32(out, offset + pixelBytes);
-  Put32(out, 0);
-  Put32(out, offset);
-  Put32(out, 40);
-  Put32(out, static_cast<std::uint32_t>(width));
-  Put32(out, static_cast<std::uint32_t>(height));
-  Put16(out, 1);
-  Put16(out, bitCount);
-  Put32(out, compression);
-  Put32(out, pixelBytes);
-  Put32(out, 2835);
-  Put32(out, 2835);
-  Put32(out, 0);
-  Put32(out, 0);
-  for (std::uint32_t i = 0; i < paletteBytes / 4; ++i)
-    Put32(out, (i * 0x010203u) & 0xFFFFFF);
-  return out;
+// The layout of a bench file with the given pixel bytes; indexed files get a grey-ish palette.
+test::TBmpLayout Layout(std::int32_t width, std::int32_t height, std::uint16_t bitCount, std::uint32_t compression,
+                        std::vector<std::uint8_t> pixels) {
+  test::TBmpLayout layout;
+  layout.Width = width;
+  layout.Height = height;
+  layout.BitCount = bitCount;
+  layout.Compression = compression;
+  if (bitCount <= 8)
+    for (std::uint32_t i = 0; i < (1u << bitCount); ++i)
+      layout.Palette.push_back((i * 0x010203u) & 0xFFFFFF);
+  layout.Pixels = std::move(pixels);
+  return layout;
 }
 
 // The picture's index at (x, row): large areas of one colour, as drawings and screen shots have.
@@ -108,16 +91,17 @@ public:
   const TBenchFile& File(TBenchPicture picture) const { return Files[static_cast<int>(picture)]; }
 
 private:
-  TBenchFile Write(const std::string& name, const std::vector<std::uint8_t>& head,
-                   const std::vector<std::uint8_t>& pixels) {
+  TBenchFile Write(const std::string& name, const test::TBmpLayout& layout) {
+    const std::vector<std::uint8_t> bytes = test::BuildBmp(layout);
     TBenchFile file;
     file.Path = (Dir / name).string();
     std::ofstream out(file.Path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
-    out.write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out)
       throw std::runtime_error("cannot write " + file.Path);
-    file.PixelOffset = head.size();
+    file.Width = layout.Width;
+    file.Height = layout.Height;
+    file.PixelOffset = bytes.size() - layout.Pixels.size();
     return file;
   }
 
@@ -127,19 +111,13 @@ private:
     std::mt19937 random(7);
     for (std::size_t i = 0; i < pixels.size(); ++i)
       pixels[i] = static_cast<std::uint8_t>(i / 3 % 256 ^ (random() & 15));
-    TBenchFile file = Write(name, Headers(width, height, bits, 0, static_cast<std::uint32_t>(pixels.size())), pixels);
-    file.Width = width;
-    file.Height = height;
+    TBenchFile file = Write(name, Layout(width, height, bits, 0, std::move(pixels)));
     file.RowStride = stride;
     return file;
   }
 
   TBenchFile WriteRle8(const std::string& name, std::int32_t width, std::int32_t height) {
-    const std::vector<std::uint8_t> stream = EncodeRle8(width, height);
-    TBenchFile file = Write(name, Headers(width, height, 8, 1, static_cast<std::uint32_t>(stream.size())), stream);
-    file.Width = width;
-    file.Height = height;
-    return file;
+    return Write(name, Layout(width, height, 8, 1, EncodeRle8(width, height)));
   }
 
   std::filesystem::path Dir;

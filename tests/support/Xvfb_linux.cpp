@@ -1,5 +1,7 @@
 #include "Xvfb.h"
 
+#include "BmpFixtures.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -195,32 +197,12 @@ TPixelImage PatternPicture(int width, int height) {
 }
 
 void WriteBitmap24(const std::string& path, const TPixelImage& picture) {
-  const std::uint32_t stride = (static_cast<std::uint32_t>(picture.Width) * 3 + 3) & ~3u;
-  const std::uint32_t imageSize = stride * static_cast<std::uint32_t>(picture.Height);
-  std::vector<unsigned char> file(54 + imageSize, 0);
-  const auto put32 = [&](std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-      file[at + i] = static_cast<unsigned char>(v >> (8 * i));
-  };
-  file[0] = 'B';
-  file[1] = 'M';
-  put32(2, static_cast<std::uint32_t>(file.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<std::uint32_t>(picture.Width));
-  put32(22, static_cast<std::uint32_t>(picture.Height));
-  file[26] = 1;
-  file[28] = 24;
-  put32(34, imageSize);
-  for (int y = 0; y < picture.Height; ++y) {
-    unsigned char* row = file.data() + 54 + static_cast<std::size_t>(picture.Height - 1 - y) * stride;
-    for (int x = 0; x < picture.Width; ++x) {
-      const std::uint32_t p = picture.At(x, y);
-      row[3 * x] = static_cast<unsigned char>(p);
-      row[3 * x + 1] = static_cast<unsigned char>(p >> 8);
-      row[3 * x + 2] = static_cast<unsigned char>(p >> 16);
-    }
-  }
+  TBmpLayout layout;
+  layout.Width = picture.Width;
+  layout.Height = picture.Height;
+  layout.Pixels = PackRows(picture.Width, picture.Height, 24, false,
+                           [&](std::int32_t x, std::int32_t y) { return picture.At(x, y) & 0xFFFFFF; });
+  const std::vector<std::uint8_t> file = BuildBmp(layout);
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
                                                static_cast<std::streamsize>(file.size()));
 }
