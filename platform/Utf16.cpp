@@ -75,6 +75,11 @@ std::u16string Utf8ToUtf16(std::string_view text) {
   return out;
 }
 
+void AppendUtf8(std::string& out, char32_t codePoint) {
+  char bytes[4];
+  out.append(bytes, PutUtf8(bytes, codePoint));
+}
+
 std::string Utf16ToUtf8(std::u16string_view text) {
   // Three bytes per unit is the most any unit needs (a pair of two gives four).
   std::string out(text.size() * 3, '\0');

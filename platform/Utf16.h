@@ -10,5 +10,7 @@ namespace valtura {
 
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
+// Appends the UTF-8 form of one code point (at most 0x10FFFF).
+void AppendUtf8(std::string& out, char32_t codePoint);
 
 } // namespace valtura
