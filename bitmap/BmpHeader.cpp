@@ -1,4 +1,4 @@
-#include "BmpHeader.h"
+#include "bitmap/BmpHeader.h"
 
 #include <algorithm>
 #include <vector>

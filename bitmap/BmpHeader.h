@@ -2,7 +2,7 @@
 // The headers of a Windows bitmap file: read, checked against what this decoder supports, and
 // summed up as the facts the pixel decoders and the list columns need.
 
-#include "ByteSource.h"
+#include "bitmap/ByteSource.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "BmpPixels.h"
+#include "bitmap/BmpPixels.h"
 
 #include <algorithm>
 #include <bit>

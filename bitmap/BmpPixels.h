@@ -3,9 +3,9 @@
 // rows (any bit count, bit fields included) and the run-length streams. Each form can fill a
 // whole image or only a grid of sampled pixels, the latter reading nothing it does not sample.
 
-#include "BmpHeader.h"
-#include "ByteSource.h"
-#include "PixelImage.h"
+#include "bitmap/BmpHeader.h"
+#include "bitmap/ByteSource.h"
+#include "bitmap/PixelImage.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "Language.h"
+#include "language/Language.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 // The choice of the user-interface language: from the "lang" switch of the command line, or else
 // from the user's and the system's language settings. Only German and English have texts.
 
-#include "LanguageIds.h"
+#include "platform/LanguageIds.h"
 
 #include <cstdint>
 #include <span>

@@ -1,4 +1,4 @@
-#include "CalendarDate.h"
+#include "platform/CalendarDate.h"
 
 namespace valtura {
 

@@ -1,4 +1,4 @@
-#include "DatePicture.h"
+#include "platform/DatePicture.h"
 
 #include <cctype>
 

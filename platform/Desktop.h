@@ -1,7 +1,7 @@
 #pragma once
 // The running desktop, for the immediate change of the wallpaper.
 
-#include "StoreBackend.h"
+#include "store/StoreBackend.h"
 
 #include <memory>
 #include <string>

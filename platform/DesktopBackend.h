@@ -4,7 +4,7 @@
 // to the first backend that serves the running session and succeeds. New backends are listed in
 // MakeDesktopBackends (DesktopBackends_linux.cpp); nothing else changes when one is added.
 
-#include "Desktop.h"
+#include "platform/Desktop.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
-#include "DesktopBackend.h"
+#include "platform/DesktopBackend.h"
 
-#include "desktop/Backends.h"
-#include "desktop/PictureLoader.h"
+#include "platform/desktop/Backends.h"
+#include "platform/desktop/PictureLoader.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "Desktop.h"
+#include "platform/Desktop.h"
 
-#include "Utf16.h"
+#include "text/Utf16.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
-#include "FileFacts.h"
+#include "platform/FileFacts.h"
 
-#include "Utf16.h"
+#include "text/Utf16.h"
 
 #include <windows.h>
 #include <winnetwk.h>

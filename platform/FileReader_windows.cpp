@@ -1,6 +1,6 @@
-#include "FileReader.h"
+#include "platform/FileReader.h"
 
-#include "Utf16.h"
+#include "text/Utf16.h"
 
 #include <windows.h>
 

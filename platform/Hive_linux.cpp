@@ -2,9 +2,10 @@
 // bytes, names compared without regard to ASCII case). Each operation is one transaction; WAL lets
 // readers go on while another program writes, and a writer waits for the lock a bounded time.
 
-#include "Hive.h"
+#include "platform/Hive.h"
+#include "platform/UserStore.h"
 
-#include "Autostart.h"
+#include "store/Layout.h"
 
 #include <sqlite3.h>
 
@@ -76,8 +77,6 @@ COMMIT;
 )sql";
 static_assert(ApplicationId == 1447119956);
 
-// Every Windows profile has these two; programs write to them only when they exist.
-constexpr const char* WindowsKeys[] = {"Control Panel\\desktop", "Software\\Microsoft\\Windows\\CurrentVersion\\Run"};
 
 // Makes `path` and its missing parents with mode 0700.
 bool MakeFolders(const std::string& path, std::error_code& ec) {
@@ -167,7 +166,7 @@ enum TSlot { SlotFindChild, SlotInsertChild, SlotGetValue, SlotSetValue, SlotDel
 
 class THiveKey final : public IStoreKey {
 public:
-  THiveKey(THive& hive, sqlite3_int64 id, bool windowsKey) : Hive(hive), Id(id), WindowsKey(windowsKey) {}
+  THiveKey(THive& hive, sqlite3_int64 id) : Hive(hive), Id(id) {}
   ~THiveKey() override;
   bool Writable() const override;
   bool QueryValue(std::string_view name, TRawValue& out, std::error_code& ec) override;
@@ -181,12 +180,11 @@ public:
 private:
   THive& Hive;
   sqlite3_int64 Id;
-  bool WindowsKey; // one of WindowsKeys: its changes are reported to the hive's hook
 };
 
 class THive final : public IStoreBackend {
 public:
-  THive(std::string file, TWindowsKeyHook hook) : File(std::move(file)), Hook(std::move(hook)) {}
+  explicit THive(std::string file) : File(std::move(file)) {}
   THive(const THive&) = delete;
   THive& operator=(const THive&) = delete;
   ~THive() override {
@@ -259,11 +257,6 @@ public:
   // Finds (or creates) the key named by `names`; 0 when absent.
   sqlite3_int64 Walk(const std::vector<std::string_view>& names, bool create, std::error_code& ec);
 
-  void WindowsKeyChanged() noexcept {
-    if (Hook)
-      Hook();
-  }
-
   sqlite3* Db = nullptr;
   bool ReadOnly = false;
 
@@ -273,24 +266,8 @@ private:
   std::chrono::steady_clock::time_point ReadRunStart;
   std::error_code CreateFile();
   std::string File;
-  TWindowsKeyHook Hook;
   std::array<TStatement, SlotCount> Statements;
 };
-
-// True when `names` name one of WindowsKeys (ASCII case ignored, as the hive compares names).
-bool IsWindowsKey(const std::vector<std::string_view>& names) {
-  const auto same = [](std::string_view a, std::string_view b) {
-    return a.size() == b.size() && sqlite3_strnicmp(a.data(), b.data(), static_cast<int>(a.size())) == 0;
-  };
-  for (const char* key : WindowsKeys) {
-    std::vector<std::string_view> windowsNames;
-    SplitKeyPath(key, windowsNames);
-    if (windowsNames.size() == names.size() && std::equal(names.begin(), names.end(), windowsNames.begin(), same))
-      return true;
-  }
-  return false;
-}
-
 
 std::error_code THive::CreateFile() {
   std::error_code ec;
@@ -309,7 +286,8 @@ std::error_code THive::CreateFile() {
   int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
   if (rc == SQLITE_OK)
     rc = sqlite3_exec(db, Schema, nullptr, nullptr, nullptr);
-  for (const char* key : WindowsKeys) {
+  // Every Windows profile has these two; programs write to them only when they exist.
+  for (const char* key : layout::WindowsKeys) {
     if (rc != SQLITE_OK)
       break;
     std::vector<std::string_view> names;
@@ -432,7 +410,7 @@ std::unique_ptr<IStoreKey> THive::OpenKey(std::string_view path, bool create, st
     return nullptr;
   if (txn && !txn->Commit(ec))
     return nullptr;
-  return std::make_unique<THiveKey>(*this, id, IsWindowsKey(names));
+  return std::make_unique<THiveKey>(*this, id);
 }
 
 bool THive::DeleteKey(std::string_view path, std::error_code& ec) {
@@ -502,8 +480,6 @@ bool THiveKey::SetValue(std::string_view name, std::uint32_t kind, std::span<con
   q.Step();
   if (ec)
     return false;
-  if (WindowsKey)
-    Hive.WindowsKeyChanged();
   return true;
 }
 
@@ -516,10 +492,7 @@ bool THiveKey::DeleteValue(std::string_view name, std::error_code& ec) {
   q.Bind(1, Id);
   q.Bind(2, name);
   q.Step();
-  const bool deleted = !ec && sqlite3_changes(Hive.Db) > 0;
-  if (deleted && WindowsKey)
-    Hive.WindowsKeyChanged();
-  return deleted;
+  return !ec && sqlite3_changes(Hive.Db) > 0;
 }
 
 // The registry enumerates subkeys ordered by their upper-cased names ("Z" before "_").
@@ -584,23 +557,17 @@ std::string UserHivePath() {
   return base + "/valtura/registry.db";
 }
 
-std::unique_ptr<IStoreBackend> OpenHive(const std::string& file, TWindowsKeyHook onWindowsKeyWrite) {
+std::unique_ptr<IStoreBackend> OpenHive(const std::string& file) {
   // Nothing reads SQLite's memory statistics; keeping them takes a global lock at every allocation.
   // Once SQLite is initialised the call is refused, which is harmless.
   static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
   (void)configured;
-  auto hive = std::make_unique<THive>(file, std::move(onWindowsKeyWrite));
+  auto hive = std::make_unique<THive>(file);
   if (std::error_code ec = hive->Open())
     throw StoreError(ec, "cannot open the settings hive " + file);
   return hive;
 }
 
-std::unique_ptr<IStoreBackend> OpenUserStore() {
-  // Once per program run is enough; a user who switched the entry off keeps it switched off.
-  return OpenHive(UserHivePath(), [done = false]() mutable noexcept {
-    if (!done)
-      done = WriteLogonAutostart(UserAutostartFolder(), LogonProgramPath());
-  });
-}
+std::unique_ptr<IStoreBackend> OpenUserStore() { return OpenHive(UserHivePath()); }
 
 } // namespace valtura

@@ -1,8 +1,9 @@
 // The Windows store: the registry of the current user through the wide-character API. Names and
 // texts are UTF-8 inside the program and UTF-16 here.
 
-#include "StoreBackend.h"
-#include "Utf16.h"
+#include "platform/UserStore.h"
+#include "store/StoreBackend.h"
+#include "text/Utf16.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
-#include "UserLocale.h"
+#include "platform/UserLocale.h"
 
-#include "DatePicture.h"
-#include "Utf16.h"
+#include "platform/DatePicture.h"
+#include "text/Utf16.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
-#include "RegArgs.h"
+#include "regtool/RegArgs.h"
 
-#include "RegValueFormat.h"
-#include "Utf16.h"
+#include "regtool/RegValueFormat.h"
+#include "text/Utf16.h"
 
 #include <algorithm>
 #include <array>

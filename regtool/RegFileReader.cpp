@@ -1,8 +1,8 @@
-#include "RegFileReader.h"
+#include "regtool/RegFileReader.h"
 
-#include "RegValueFormat.h"
-#include "StoreBackend.h"
-#include "Utf16.h"
+#include "regtool/RegValueFormat.h"
+#include "store/StoreBackend.h"
+#include "text/Utf16.h"
 
 #include <optional>
 #include <string_view>

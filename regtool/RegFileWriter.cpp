@@ -1,7 +1,7 @@
-#include "RegFileWriter.h"
+#include "regtool/RegFileWriter.h"
 
-#include "RegValueFormat.h"
-#include "Utf16.h"
+#include "regtool/RegValueFormat.h"
+#include "text/Utf16.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "RegKeyPath.h"
+#include "regtool/RegKeyPath.h"
 
-#include "StoreBackend.h"
+#include "store/StoreBackend.h"
 
 #include <array>
 #include <vector>

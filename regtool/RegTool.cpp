@@ -1,10 +1,10 @@
-#include "RegTool.h"
+#include "regtool/RegTool.h"
 
-#include "RegArgs.h"
-#include "RegFileReader.h"
-#include "RegFileWriter.h"
-#include "RegValueFormat.h"
-#include "Utf16.h"
+#include "regtool/RegArgs.h"
+#include "regtool/RegFileReader.h"
+#include "regtool/RegFileWriter.h"
+#include "regtool/RegValueFormat.h"
+#include "text/Utf16.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,7 +1,7 @@
-#include "RegValueFormat.h"
+#include "regtool/RegValueFormat.h"
 
-#include "StoreBackend.h"
-#include "Utf16.h"
+#include "store/StoreBackend.h"
+#include "text/Utf16.h"
 
 #include <array>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "ImageEntry.h"
+#include "selection/ImageEntry.h"
 
 namespace valtura {
 

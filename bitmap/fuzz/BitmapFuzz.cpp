@@ -1,7 +1,7 @@
 // Any bytes through the header parser, the thumbnail path and the full decoder. Besides the
 // sanitizers' findings, a thumbnail that differs from the scaled full decode is a finding too.
 
-#include "Bitmap.h"
+#include "bitmap/Bitmap.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // their background settings; gsettings writes them. Without a session bus gsettings still exits
 // with 0 and the write goes nowhere, so every key is read back.
 
-#include "Backends.h"
-#include "Utf16.h"
+#include "platform/desktop/Backends.h"
+#include "text/Utf16.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // LXQt's desktop is drawn by its file manager, whose command line sets the wallpaper (a running
 // desktop takes it over at once).
 
-#include "Backends.h"
+#include "platform/desktop/Backends.h"
 
 namespace valtura {
 

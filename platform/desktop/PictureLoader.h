@@ -1,7 +1,7 @@
 #pragma once
 // Linux: the picture file decoded for drawing on the root window.
 
-#include "RootWindow.h"
+#include "platform/desktop/RootWindow.h"
 
 namespace valtura {
 

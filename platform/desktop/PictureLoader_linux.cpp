@@ -1,57 +1,15 @@
-#include "PictureLoader.h"
+#include "platform/desktop/PictureLoader.h"
 
-#include "Bitmap.h"
-#include "BmpPixels.h"
+#include "bitmap/Bitmap.h"
+#include "bitmap/BmpPixels.h"
+#include "platform/FileReader.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <algorithm>
 #include <vector>
 
 namespace valtura {
 
 namespace {
-
-// The file read with pread: no seeking, no stream buffer between the file and the decoder.
-class TFdSource final : public IByteSource {
-public:
-  explicit TFdSource(const std::string& path) : Fd(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-    struct stat st {};
-    if (Fd >= 0 && fstat(Fd, &st) == 0 && S_ISREG(st.st_mode))
-      Size = static_cast<std::uint64_t>(st.st_size);
-    else
-      Close();
-  }
-  TFdSource(const TFdSource&) = delete;
-  TFdSource& operator=(const TFdSource&) = delete;
-  ~TFdSource() override { Close(); }
-  bool IsOpen() const { return Fd >= 0; }
-  std::uint64_t Length() const override { return Size; }
-  bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    if (Fd < 0 || offset > Size || out.size() > Size - offset)
-      return false;
-    std::size_t done = 0;
-    while (done < out.size()) {
-      const ssize_t n = pread(Fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
-      if (n < 0 && errno == EINTR)
-        continue;
-      if (n <= 0)
-        return false; // the file was shortened meanwhile
-      done += static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-
-private:
-  void Close() {
-    if (Fd >= 0)
-      close(Fd);
-    Fd = -1;
-  }
-  int Fd;
-  std::uint64_t Size = 0;
-};
 
 // How many bytes of rows one read takes.
 constexpr std::uint64_t ReadChunk = 256 << 10;
@@ -59,7 +17,7 @@ constexpr std::uint64_t ReadChunk = 256 << 10;
 } // namespace
 
 std::optional<TPicture> LoadPicture(const std::string& path) {
-  TFdSource source(path);
+  TFileReader source(path);
   if (!source.IsOpen())
     return std::nullopt;
   const TBmpResult<TBmpInfo> header = ParseBmpHeader(source);

@@ -4,7 +4,7 @@
 // shell's version, which the script reads itself (applicationVersion): one call, no second
 // program to ask. The script reads every write back and prints whether all took.
 
-#include "Backends.h"
+#include "platform/desktop/Backends.h"
 
 #include <cstdio>
 

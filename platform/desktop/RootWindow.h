@@ -2,8 +2,8 @@
 // Linux: a picture drawn on the root window of an X11 display, the way X11 desktops without a
 // wallpaper service of their own expect it.
 
-#include "DesktopBackend.h"
-#include "PixelImage.h"
+#include "platform/DesktopBackend.h"
+#include "bitmap/PixelImage.h"
 
 #include <cstdint>
 #include <functional>

@@ -10,7 +10,7 @@
 // and 3 unchanged; "$" goes in single quotes instead, since step 2 takes "\\$" for an escaped
 // backslash followed by a variable.
 
-#include "Backends.h"
+#include "platform/desktop/Backends.h"
 
 namespace valtura {
 

@@ -5,9 +5,9 @@
 // same pixmap, its owner may be killed to free it: a setter keeps its pixmap alive after it exits
 // with RetainPermanent, so nobody else could free it otherwise.
 
-#include "Backends.h"
-#include "RootWindow.h"
-#include "Xlib_linux.h"
+#include "platform/desktop/Backends.h"
+#include "platform/desktop/RootWindow.h"
+#include "platform/desktop/Xlib_linux.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>

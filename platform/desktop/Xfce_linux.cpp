@@ -2,7 +2,7 @@
 // daemon; the desktop redraws as soon as a backdrop's "last-image" changes. Every backdrop gets
 // the picture, so it shows on every monitor and workspace.
 
-#include "Backends.h"
+#include "platform/desktop/Backends.h"
 
 namespace valtura {
 

@@ -1,4 +1,4 @@
-#include "BmpFixtures.h"
+#include "tests/bitmap/BmpFixtures.h"
 
 namespace valtura::test {
 

@@ -2,7 +2,7 @@
 // characters that quoting layers treat specially; and what each backend makes of its tools'
 // answers. The tools themselves are faked here (real ones are in DesktopToolsTest).
 
-#include "Backends.h"
+#include "platform/desktop/Backends.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,14 @@
 // The real programs on a real X server with two monitors: `Valtrun -now` in each mode, and the
 // log-on step after a deferred switch, started from a folder whose name has blanks.
 
-#include "Autostart.h"
-#include "Process.h"
-#include "Store.h"
-#include "TestEnv.h"
-#include "UserStore.h"
-#include "Xvfb.h"
+#include "logon/Autostart.h"
+#include "tests/support/Process.h"
+#include "store/Layout.h"
+#include "store/Sequence.h"
+#include "store/Store.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/UserStore.h"
+#include "tests/support/Xvfb.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +23,9 @@ namespace {
 namespace fs = std::filesystem;
 using test::TMonitorRect;
 
-constexpr const char* SequenceKey = "Software\\Orvik\\Valtura\\SlideBmps";
-constexpr const char* SettingsKey = "Software\\Orvik\\Valtura\\Settings";
-constexpr const char* RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+using layout::RunKey;
+using layout::SequenceKey;
+using layout::SettingsKey;
 const std::vector<TMonitorRect> Monitors{{0, 0, 600, 400}, {600, 50, 424, 300}};
 
 class DesktopEndToEnd : public ::testing::Test {
@@ -51,16 +53,12 @@ protected:
     return path;
   }
   void SaveSequence(const std::vector<std::string>& pictures, const std::vector<std::pair<bool, bool>>& tileZoom) {
-    TStore store(Store.Backend());
-    ASSERT_TRUE(store.OpenKey(SequenceKey, true));
-    for (std::size_t i = 0; i < pictures.size(); ++i) {
-      const std::string n = std::to_string(i + 1);
-      store.WriteString(n, pictures[i]);
-      store.WriteBool(n + "Tile", tileZoom[i].first);
-      store.WriteBool(n + "Zoom", tileZoom[i].second);
-    }
-    ASSERT_TRUE(store.OpenKey(SettingsKey, true));
-    store.WriteString("CurrentBitmap", "");
+    std::vector<TStoredPicture> sequence;
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+      sequence.push_back({pictures[i], {tileZoom[i].first, tileZoom[i].second}});
+    TStoreKey key = test::MustOpen(Store.Backend(), SequenceKey);
+    ASSERT_FALSE(WriteSequence(key, sequence));
+    test::MustOpen(Store.Backend(), SettingsKey).WriteString(layout::CurrentBitmapValue, "");
   }
   std::string ConfigHome() const {
     for (const auto& [name, value] : Store.Environment())
@@ -109,10 +107,9 @@ TEST_F(DesktopEndToEnd, LogonShowsTheStoredPictureAndStartsTheRunCommands) {
   SaveSequence({Picture("log-on.bmp", picture)}, {{true, false}});
   const std::string mark = Folder.Path() + "/mark file";
   {
-    TStore store(Store.Backend());
-    ASSERT_TRUE(store.OpenKey(RunKey, false));
-    store.WriteString("Gone", "/no/such/program --flag");
-    store.WriteString("Mark", "touch \"" + mark + "\"");
+    TStoreKey run = test::MustOpen(Store.Backend(), RunKey, false);
+    run.WriteString("Gone", "/no/such/program --flag");
+    run.WriteString("Mark", "touch \"" + mark + "\"");
   }
 
   // The deferred switch, as at the end of a session: the picture waits for the next log-on.

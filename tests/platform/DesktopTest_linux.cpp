@@ -1,9 +1,10 @@
 // The Linux desktop: the desktop key of the hive, then the hand-over to the running desktop's
 // backend, with backends that record what they were given.
 
-#include "DesktopBackend.h"
-#include "Store.h"
-#include "TestEnv.h"
+#include "platform/DesktopBackend.h"
+#include "store/Layout.h"
+#include "store/Store.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 namespace valtura {
 namespace {
 
-constexpr const char* DesktopKey = "Control Panel\\desktop";
+using layout::DesktopKey;
 
 struct TShown {
   std::string Backend, Path;
@@ -48,16 +49,15 @@ protected:
     return std::make_unique<TLinuxDesktop>(Env.Backend(), std::move(backends), Session);
   }
   void SetDesktop(const char* name, const char* text) {
-    TStore store(Env.Backend());
-    ASSERT_TRUE(store.OpenKey(DesktopKey, false));
+    TStoreKey key = test::MustOpen(Env.Backend(), DesktopKey, false);
     if (text)
-      store.WriteString(name, text);
+      key.WriteString(name, text);
     else
-      store.DeleteValue(name);
+      key.DeleteValue(name);
   }
   std::string Desktop(const char* name) {
-    TStore store(Env.Backend());
-    return store.OpenKey(DesktopKey, false) ? store.ReadString(name) : "<no key>";
+    const std::optional<TStoreKey> key = TStore(Env.Backend()).OpenKey(DesktopKey, false);
+    return key ? key->ReadString(name) : "<no key>";
   }
 };
 

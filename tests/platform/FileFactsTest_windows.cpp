@@ -1,10 +1,10 @@
 // The Windows side of the file facts: attributes, short names, case rule, files held open.
 
-#include "FileFacts.h"
-#include "FileTree.h"
-#include "PathRules.h"
-#include "TestEnv.h"
-#include "Utf16.h"
+#include "platform/FileFacts.h"
+#include "tests/support/FileTree.h"
+#include "platform/PathRules.h"
+#include "tests/support/TestEnv.h"
+#include "text/Utf16.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,11 @@
 // The hive under stress: two writers at once, writers killed at random moments, a lock held past
 // the wait, and files that are not hives.
 
-#include "Hive.h"
-#include "Store.h"
-#include "TestEnv.h"
+#include "platform/UserStore.h"
+#include "platform/Hive.h"
+#include "store/Layout.h"
+#include "store/Store.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -104,10 +106,10 @@ TEST_F(HiveTest, NewHiveIsPrivateAndHoldsTheWindowsKeys) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   ASSERT_EQ(stat((Dir.Path() + "/config/valtura").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
-  TStore store(*hive);
-  EXPECT_TRUE(store.OpenKey("Control Panel\\desktop", false));
-  EXPECT_TRUE(store.OpenKey("Software\\Microsoft\\Windows\\CurrentVersion\\Run", false));
-  EXPECT_FALSE(store.OpenKey("Software\\Orvik", false));
+  const TStore store(*hive);
+  EXPECT_TRUE(store.OpenKey(layout::DesktopKey, false));
+  EXPECT_TRUE(store.OpenKey(layout::RunKey, false));
+  EXPECT_FALSE(store.OpenKey(layout::CompanyKey, false));
   unsetenv("XDG_CONFIG_HOME");
 }
 
@@ -120,12 +122,11 @@ TEST_F(HiveTest, TwoWritersAtOnceLoseNothing) {
     EXPECT_EQ(b.Wait(), 0);
   }
   auto hive = OpenHive(File);
-  TStore store(*hive);
-  ASSERT_TRUE(store.OpenKey(TestKey, false));
-  EXPECT_EQ(store.GetKeyInfo().NumValues, 200u);
+  const TStoreKey key = test::MustOpen(*hive, TestKey, false);
+  EXPECT_EQ(key.GetKeyInfo().NumValues, 200u);
   for (const char* prefix : {"A", "B"})
     for (int i = 0; i < 100; ++i)
-      EXPECT_EQ(store.ReadString(std::string(prefix) + "-" + std::to_string(i)), std::string(prefix) + "-round-9");
+      EXPECT_EQ(key.ReadString(std::string(prefix) + "-" + std::to_string(i)), std::string(prefix) + "-round-9");
 }
 
 TEST_F(HiveTest, WriterWaitsForALockThenFailsWithAClearError) {
@@ -133,12 +134,11 @@ TEST_F(HiveTest, WriterWaitsForALockThenFailsWithAClearError) {
   TWriter holder({File, "lock", "30"}, true);
   ASSERT_EQ(holder.ReadLine(), "locked");
   auto hive = OpenHive(File);
-  TStore store(*hive);
   // Readers are not held up by a writer.
-  EXPECT_TRUE(store.OpenKey("Control Panel\\desktop", false));
-  EXPECT_EQ(store.ReadString("Wallpaper"), "");
+  TStoreKey desktop = test::MustOpen(*hive, layout::DesktopKey, false);
+  EXPECT_EQ(desktop.ReadString(layout::WallpaperValue), "");
   try {
-    store.WriteString("Wallpaper", "x");
+    desktop.WriteString(layout::WallpaperValue, "x");
     FAIL() << "a write past the lock's wait must fail";
   } catch (const StoreError& e) {
     const std::string what = e.what();
@@ -181,12 +181,12 @@ TEST_F(HiveTest, WriterKilledAtRandomMomentsLeavesAWholeHive) {
       continue; // killed before the hive was linked into place: no hive, and no half-made one
     std::unique_ptr<IStoreBackend> hive;
     ASSERT_NO_THROW(hive = OpenHive(File)) << "round " << round;
-    TStore store(*hive);
-    if (!store.OpenKey(TestKey, false))
+    const std::optional<TStoreKey> key = TStore(*hive).OpenKey(TestKey, false);
+    if (!key)
       continue;
     ++roundsWithValues;
     for (const char* name : {"a", "b", "c"}) {
-      const std::string text = store.ReadString(name);
+      const std::string text = key->ReadString(name);
       EXPECT_TRUE(text.empty() || IsWholeGeneration(text)) << "round " << round << " value " << name;
     }
   }
@@ -197,10 +197,9 @@ TEST_F(HiveTest, DamagedHiveFailsEveryOperationAndIsNeverReplaced) {
   {
     // A real hive with some content, to cut short below.
     auto hive = OpenHive(File);
-    TStore store(*hive);
-    ASSERT_TRUE(store.OpenKey("Software\\Orvik\\Valtura\\SlideBmps", true));
+    TStoreKey key = test::MustOpen(*hive, layout::SequenceKey);
     for (int i = 1; i <= 2000; ++i)
-      store.WriteString(std::to_string(i), std::string(200, 'p'));
+      key.WriteString(std::to_string(i), std::string(200, 'p'));
   }
   const std::string whole = Slurp(File);
   ASSERT_GT(whole.size(), 100000u);
@@ -224,9 +223,9 @@ TEST_F(HiveTest, DamagedHiveFailsEveryOperationAndIsNeverReplaced) {
     try {
       auto hive = OpenHive(File);
       // A damage that only shows past the first page must still fail every operation.
-      TStore store(*hive);
-      EXPECT_THROW(store.OpenKey("Software\\Orvik\\Valtura\\SlideBmps", false), StoreError);
-      EXPECT_THROW(store.OpenKey("Software\\Orvik\\Valtura\\Settings", true), StoreError);
+      const TStore store(*hive);
+      EXPECT_THROW((void)store.OpenKey(layout::SequenceKey, false), StoreError);
+      EXPECT_THROW((void)store.OpenKey(layout::SettingsKey, true), StoreError);
     } catch (const StoreError& e) {
       EXPECT_NE(std::string(e.what()).find(File), std::string::npos) << e.what();
     }

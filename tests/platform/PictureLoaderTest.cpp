@@ -2,10 +2,10 @@
 // decoder's fixture table it must give exactly what the decoder gives, or nothing when the decoder
 // refuses the file.
 
-#include "Bitmap.h"
-#include "BmpFixtures.h"
-#include "PictureLoader.h"
-#include "TestEnv.h"
+#include "bitmap/Bitmap.h"
+#include "tests/bitmap/BmpFixtures.h"
+#include "platform/desktop/PictureLoader.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 

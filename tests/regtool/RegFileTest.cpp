@@ -1,10 +1,10 @@
 // .reg files: what the reader takes from each kind of line, what the writer writes, and that
 // everything written reads back to the same kinds and bytes.
 
-#include "RegFileReader.h"
-#include "RegFileWriter.h"
-#include "RegValueFormat.h"
-#include "Utf16.h"
+#include "regtool/RegFileReader.h"
+#include "regtool/RegFileWriter.h"
+#include "regtool/RegValueFormat.h"
+#include "text/Utf16.h"
 
 #include <gtest/gtest.h>
 

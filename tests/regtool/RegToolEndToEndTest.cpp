@@ -1,10 +1,10 @@
 // The real program, started as a user starts it: its hive under XDG_CONFIG_HOME, its output on
 // stdout and stderr, its exit code, its questions on stdin, and .reg files of both forms.
 
-#include "Process.h"
-#include "RegValueFormat.h"
-#include "TestEnv.h"
-#include "Utf16.h"
+#include "tests/regtool/Process.h"
+#include "regtool/RegValueFormat.h"
+#include "tests/support/TestEnv.h"
+#include "text/Utf16.h"
 
 #include <gtest/gtest.h>
 

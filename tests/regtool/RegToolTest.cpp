@@ -1,11 +1,11 @@
 // The tool's operations in process, on a hive in a temporary folder: output, messages, exit
 // codes, questions, and .reg files through export and import.
 
-#include "Hive.h"
-#include "RegFileWriter.h"
-#include "RegTool.h"
-#include "RegValueFormat.h"
-#include "TestEnv.h"
+#include "platform/Hive.h"
+#include "regtool/RegFileWriter.h"
+#include "regtool/RegTool.h"
+#include "regtool/RegValueFormat.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The data of ADD's /d and QUERY's output, case by case as reg.exe treats them.
 
-#include "RegValueFormat.h"
-#include "StoreBackend.h"
+#include "regtool/RegValueFormat.h"
+#include "store/StoreBackend.h"
 
 #include <gtest/gtest.h>
 

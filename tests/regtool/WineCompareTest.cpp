@@ -19,10 +19,10 @@
 // - Wine loops forever when a question meets the end of its input: every command that could ask
 //   carries /f or /y.
 
-#include "Process.h"
-#include "RegValueFormat.h"
-#include "TestEnv.h"
-#include "Utf16.h"
+#include "tests/regtool/Process.h"
+#include "regtool/RegValueFormat.h"
+#include "tests/support/TestEnv.h"
+#include "text/Utf16.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The catalogue under Windows' rules on real folders: case, attributes, short names, held files.
 
-#include "Catalogue.h"
-#include "FileTree.h"
-#include "Store.h"
-#include "TestEnv.h"
-#include "TestLists.h"
-#include "Utf16.h"
+#include "selection/Catalogue.h"
+#include "tests/support/FileTree.h"
+#include "store/Store.h"
+#include "tests/support/TestEnv.h"
+#include "tests/selection/TestLists.h"
+#include "text/Utf16.h"
 
 #include <gtest/gtest.h>
 
@@ -21,24 +21,8 @@ std::wstring Wide(const std::string& text) {
   return std::wstring(wide.begin(), wide.end());
 }
 
-class WindowsCatalogueTest : public ::testing::Test {
+class WindowsCatalogueTest : public test::TDiskCatalogueFixture {
 protected:
-  test::TTestStore Env;
-  test::TTempDir Dir;
-  std::unique_ptr<IFileFacts> Files = NativeFileFacts();
-  std::unique_ptr<IPathRules> Paths = NativePathRules();
-  std::unique_ptr<IUserLocale> Locale = UserLocale();
-  TCatalogue Catalogue{Env.Backend(), *Files, *Paths, *Locale};
-  test::TPlainList Sequence, Source;
-
-  void SetUp() override { Catalogue.SequenceKeyPath = Env.Root() + "\\SlideBmps"; }
-  std::string In(const std::string& name) const { return Dir.Path() + "\\" + name; }
-  void StoreSequence(const std::vector<std::string>& paths) {
-    TStore store(Env.Backend());
-    ASSERT_TRUE(store.OpenKey(Catalogue.SequenceKeyPath, true));
-    for (std::size_t n = 0; n < paths.size(); ++n)
-      store.WriteString(std::to_string(n + 1), paths[n]);
-  }
   static std::string Upper(std::string text) {
     for (char& c : text)
       if (c >= 'a' && c <= 'z')

@@ -1,9 +1,10 @@
 // The wallpaper switch and the switch dispatch against an in-memory store, fake files, a desktop
 // that records what it was told and a fixed random draw.
 
-#include "FakeStore.h"
-#include "Slide.h"
-#include "Store.h"
+#include "tests/support/FakeStore.h"
+#include "switch/Slide.h"
+#include "store/Layout.h"
+#include "store/Store.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,9 @@ using test::PutString;
 using test::TFakeStore;
 using TLog = std::vector<std::string>;
 
-constexpr const char* SequenceKey = "Software\\Orvik\\Valtura\\SlideBmps";
-constexpr const char* SettingsKey = "Software\\Orvik\\Valtura\\Settings";
-constexpr const char* DesktopKey = "Control Panel\\desktop";
+using layout::DesktopKey;
+using layout::SequenceKey;
+using layout::SettingsKey;
 
 // Only existence matters to the switch.
 class TFakeFiles final : public IFileFacts {
@@ -109,7 +110,7 @@ struct TWorld {
     PutInteger(key, "RandomSequence", random ? 1 : 0);
   }
   TLog Switch(bool applyNow = false) {
-    ChangeWallpaper(applyNow, Env());
+    ChangeWallpaper(applyNow ? TWallpaperApply::Now : TWallpaperApply::Deferred, Env());
     EXPECT_EQ(Store.OpenKeys, 0) << "a key was left open";
     return Store.Log;
   }
@@ -128,7 +129,7 @@ struct TChoiceCase {
   const char* Expected = nullptr; // nullptr: nothing is written anywhere
 };
 
-TEST(ChangeWallpaper, ChoosesTheNextOrDrawnPictureWhoseFileExists) {
+TEST(ChooseNextPicture, TakesTheNextOrDrawnPictureWhoseFileExists) {
   const TChoiceCase cases[] = {
       {"sequential: after b comes c", {"a", "b", "c"}, {}, "b", false, 0, "c"},
       {"sequential: after the last comes the first", {"a", "b", "c"}, {}, "c", false, 0, "a"},
@@ -149,6 +150,14 @@ TEST(ChangeWallpaper, ChoosesTheNextOrDrawnPictureWhoseFileExists) {
   };
   for (const TChoiceCase& c : cases) {
     SCOPED_TRACE(c.Name);
+    const std::set<std::string> missing(c.Missing.begin(), c.Missing.end());
+    const std::optional<std::size_t> chosen =
+        ChooseNextPicture(c.Sequence, c.Current, c.Random ? std::optional<std::size_t>(c.Drawn) : std::nullopt,
+                          [&](const std::string& path) { return missing.count(path) == 0; });
+    EXPECT_EQ(chosen ? std::optional<std::string>(c.Sequence[*chosen]) : std::nullopt,
+              c.Expected ? std::optional<std::string>(c.Expected) : std::nullopt);
+
+    // The switch shows the same choice, and draws only for a random order.
     TWorld world;
     world.Sequence(c.Sequence);
     for (const std::string& gone : c.Missing)
@@ -329,7 +338,7 @@ TEST(ChangeWallpaper, AFailedWriteOfTheCurrentPictureStopsBeforeTheDesktop) {
       world.Store.Key(SettingsKey).ReadOnly = true;
     else
       world.Store.FailingWrites = {"CurrentBitmap"};
-    EXPECT_THROW(ChangeWallpaper(true, world.Env()), StoreError);
+    EXPECT_THROW(ChangeWallpaper(TWallpaperApply::Now, world.Env()), StoreError);
     EXPECT_EQ(world.Store.Log, TLog{});
     EXPECT_EQ(world.Store.OpenKeys, 0);
     EXPECT_EQ(Describe(world.Store.Key(SettingsKey), "CurrentBitmap"), "a");

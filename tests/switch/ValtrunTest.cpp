@@ -1,6 +1,6 @@
 // The auto program from end to end, on every platform.
 
-#include "ValtrunFixture.h"
+#include "tests/switch/ValtrunFixture.h"
 
 namespace valtura::test {
 namespace {

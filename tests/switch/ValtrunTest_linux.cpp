@@ -1,7 +1,7 @@
 // The auto program's failures, made real on the hive: a write lock held by another program, a
 // damaged hive, and the first run on a machine without one.
 
-#include "ValtrunFixture.h"
+#include "tests/switch/ValtrunFixture.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,30 +1,16 @@
-#include "Logon.h"
+#include "logon/Logon.h"
 
-#include "Utf16.h"
+#include "store/Layout.h"
+#include "store/Store.h"
+#include "store/StoreText.h"
 
 #include <cstdlib>
-#include <spawn.h>
-
-extern char** environ;
 
 namespace valtura {
 
 namespace {
 
-constexpr const char* DesktopKey = "Control Panel\\desktop";
-constexpr const char* RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-// The text of a string value (either string kind): UTF-16LE up to its first zero.
-std::string TextOf(const TRawValue& value) {
-  std::u16string wide(value.Data.size() / 2, u'\0');
-  for (std::size_t i = 0; i < wide.size(); ++i)
-    wide[i] = static_cast<char16_t>(value.Data[2 * i] | (value.Data[2 * i + 1] << 8));
-  if (const std::size_t zero = wide.find(u'\0'); zero != std::u16string::npos)
-    wide.resize(zero);
-  return Utf16ToUtf8(wide);
-}
 
 } // namespace
 
@@ -107,39 +93,21 @@ std::string ExpandEnvironmentText(std::string_view text) {
   return out;
 }
 
-bool TSystemCommandStarter::Start(const std::vector<std::string>& args) noexcept {
-  try {
-    if (args.empty() || args[0].empty())
-      return false;
-    std::vector<char*> argv;
-    for (const std::string& arg : args)
-      argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    // Never waited for: the log-on step ends at once and the system adopts what it started.
-    return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0;
-  } catch (...) {
-    return false;
-  }
-}
-
 void RunLogon(IStoreBackend& store, TLinuxDesktop& desktop, const IFileFacts& files, ICommandStarter& starter) {
-  std::error_code ec;
-  if (auto key = store.OpenKey(DesktopKey, false, ec)) {
-    TRawValue value;
-    const bool named = key->QueryValue("Wallpaper", value, ec) &&
-                       (value.Kind == Kind::Sz || value.Kind == Kind::ExpandSz) && !TextOf(value).empty();
-    key.reset();
-    if (named && files.FileExists(TextOf(value)))
-      desktop.ShowStoredWallpaper();
-  }
+  const TStore access(store);
+  std::string wallpaper;
+  if (const TStoreResult<TStoreKey> key = access.TryOpenKey(layout::DesktopKey, false))
+    wallpaper = key.Value().TryReadString(layout::WallpaperValue).ValueOr({});
+  if (!wallpaper.empty() && files.FileExists(wallpaper))
+    desktop.ShowStoredWallpaper();
   std::vector<TRawValue> commands;
-  if (auto key = store.OpenKey(RunKey, false, ec))
+  std::error_code ec;
+  if (auto key = store.OpenKey(layout::RunKey, false, ec))
     key->ListValues(commands, ec);
   for (const TRawValue& command : commands) {
-    if (command.Kind != Kind::Sz && command.Kind != Kind::ExpandSz)
+    if (!IsTextKind(command.Kind))
       continue;
-    std::string text = TextOf(command);
+    std::string text = DecodeStoreText(command.Data);
     if (command.Kind == Kind::ExpandSz)
       text = ExpandEnvironmentText(text);
     const std::vector<std::string> args = SplitCommandLine(text);

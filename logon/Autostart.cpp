@@ -1,4 +1,4 @@
-#include "Autostart.h"
+#include "logon/Autostart.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -175,6 +175,13 @@ bool WriteLogonAutostart(const std::string& folder, const std::string& program) 
   } catch (...) {
     return false;
   }
+}
+
+TWindowsKeyHook LogonAutostartHook() {
+  return [done = false]() mutable noexcept {
+    if (!done)
+      done = WriteLogonAutostart(UserAutostartFolder(), LogonProgramPath());
+  };
 }
 
 } // namespace valtura

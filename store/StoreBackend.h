@@ -1,6 +1,7 @@
 #pragma once
-// The settings store as the platform provides it: a tree of keys below the current user's root,
-// each holding named values of a kind and bytes. Windows: the registry itself. Linux: the hive.
+// The settings store as each platform provides it (platform/UserStore.h): a tree of keys below
+// the current user's root, each holding named values of a kind and bytes. Windows: the registry
+// itself. Linux: the hive.
 // Names and paths are UTF-8; key paths use "\" and are relative to the current user's root.
 // Strings are stored as the registry stores them (UTF-16LE with a closing zero), so a value
 // means the same bytes on both platforms and in .reg files.
@@ -70,11 +71,6 @@ public:
   // Where the store lives, for messages ("HKEY_CURRENT_USER", or the hive's file).
   virtual std::string Location() const = 0;
 };
-
-// The store of the current user: the registry on Windows; on Linux the hive at
-// $XDG_CONFIG_HOME/valtura/registry.db, created on first use. Throws StoreError when the
-// store cannot be reached (a hive that is not a database, a folder that cannot be made).
-std::unique_ptr<IStoreBackend> OpenUserStore();
 
 // Splits a key path at "\" into its names. Returns false for a path with an empty name inside
 // ("a\\b", "\a"); one closing "\" is allowed.

@@ -1,11 +1,13 @@
 // One suite for every store backend: the hive on Linux, the real registry under Wine.
 
-#include "Store.h"
-#include "TestEnv.h"
+#include "store/Store.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
+#include <stdexcept>
 
 namespace valtura {
 namespace {
@@ -23,91 +25,117 @@ protected:
     ASSERT_TRUE(key) << ec.message();
     ASSERT_TRUE(key->SetValue(name, kind, data, ec)) << ec.message();
   }
+  // The key at `sub`, made when missing.
+  TStoreKey Open(std::string_view sub = {}) {
+    std::optional<TStoreKey> key = TStore(Env.Backend()).OpenKey(Key(sub), true);
+    if (!key)
+      throw std::runtime_error("cannot make " + Key(sub));
+    return std::move(*key);
+  }
 };
 
 TEST_F(StoreTest, OpenWithoutCreateFailsForAbsentKeyAndCreateMakesAllParents) {
   TStore store(Env.Backend());
   const std::string deep = Key("a\\b\\c\\d\\e\\f\\g\\h");
   EXPECT_FALSE(store.OpenKey(deep, false));
-  EXPECT_FALSE(store.HasOpenKey());
-  ASSERT_TRUE(store.OpenKey(deep, true));
-  store.WriteString("x", "deep");
-  store.CloseKey();
+  EXPECT_EQ(store.TryOpenKey(deep, false).Error(), KeyAbsent());
+  EXPECT_EQ(store.TryOpenKey(Key("a\\\\b"), true).Error(), std::errc::invalid_argument);
+  {
+    std::optional<TStoreKey> key = store.OpenKey(deep, true);
+    ASSERT_TRUE(key);
+    key->WriteString("x", "deep");
+  }
   for (const std::string& path : {Key("a"), Key("a\\b\\c\\d"), deep, Key("A\\B\\C\\D\\E\\F\\G\\H"), deep + "\\"})
     EXPECT_TRUE(store.OpenKey(path, false)) << path;
-  EXPECT_EQ(store.ReadString("X"), "deep");
+  EXPECT_EQ(store.OpenKey(deep, false)->ReadString("X"), "deep");
+}
+
+TEST_F(StoreTest, KeysMoveAndStayOpenInTheirNewPlace) {
+  TStoreKey first = Open("m1");
+  TStoreKey second = Open("m2");
+  second = std::move(first);
+  second.WriteString("v", "moved");
+  std::vector<TStoreKey> keys;
+  keys.push_back(std::move(second));
+  EXPECT_EQ(keys.front().ReadString("v"), "moved");
+  EXPECT_EQ(Open("m1").ReadString("v"), "moved");
+  EXPECT_FALSE(Open("m2").ValueExists("v"));
 }
 
 TEST_F(StoreTest, StringsRoundTripAndEndAtTheirFirstZero) {
-  TStore store(Env.Backend());
-  ASSERT_TRUE(store.OpenKey(Key(), true));
+  TStoreKey key = Open();
   const std::string texts[] = {"", "C:\\Windows\\Wolken.bmp", "Grüße/ÄÖÜ ß €/日本/😀", std::string(5000, 'x')};
   for (const std::string& text : texts) {
-    store.WriteString("s", text);
-    EXPECT_EQ(store.ReadString("s"), text);
+    key.WriteString("s", text);
+    EXPECT_EQ(key.ReadString("s"), text);
   }
   // Absent and zero-length values read as empty text without failure, whatever their kind.
-  EXPECT_EQ(store.ReadString("absent"), "");
+  EXPECT_EQ(key.ReadString("absent"), "");
   PutRaw("zero", Kind::Binary, {});
-  EXPECT_EQ(store.ReadString("zero"), "");
+  EXPECT_EQ(key.ReadString("zero"), "");
   // "ab\0cd\0" as UTF-16: the text is what stands before the first zero.
   PutRaw("embedded", Kind::Sz, {'a', 0, 'b', 0, 0, 0, 'c', 0, 'd', 0, 0, 0});
-  EXPECT_EQ(store.ReadString("embedded"), "ab");
+  EXPECT_EQ(key.ReadString("embedded"), "ab");
   // No closing zero at all, and an odd byte count.
   PutRaw("unterminated", Kind::Sz, {'o', 0, 'k', 0, 'x'});
-  EXPECT_EQ(store.ReadString("unterminated"), "ok");
+  EXPECT_EQ(key.ReadString("unterminated"), "ok");
   PutRaw("expand", Kind::ExpandSz, {'%', 0, 'X', 0, '%', 0, 0, 0});
-  EXPECT_EQ(store.ReadString("expand"), "%X%");
+  EXPECT_EQ(key.ReadString("expand"), "%X%");
 }
 
 TEST_F(StoreTest, ReadStringFailsForOtherKinds) {
-  TStore store(Env.Backend());
-  ASSERT_TRUE(store.OpenKey(Key(), true));
-  store.WriteInteger("n", 1);
+  TStoreKey key = Open();
+  key.WriteInteger("n", 1);
   PutRaw("bin", Kind::Binary, {1, 2, 3});
   PutRaw("multi", Kind::MultiSz, {'a', 0, 0, 0, 0, 0});
-  for (const char* name : {"n", "bin", "multi"})
-    EXPECT_THROW(store.ReadString(name), StoreError) << name;
+  for (const char* name : {"n", "bin", "multi"}) {
+    EXPECT_THROW((void)key.ReadString(name), StoreError) << name;
+    const TStoreResult<std::string> guarded = key.TryReadString(name);
+    EXPECT_FALSE(guarded) << name;
+    EXPECT_TRUE(guarded.Error()) << name;
+    EXPECT_EQ(key.TryReadString(name).ValueOr("default"), "default") << name;
+  }
 }
 
 TEST_F(StoreTest, IntegersAndBooleansRoundTrip) {
-  TStore store(Env.Backend());
-  ASSERT_TRUE(store.OpenKey(Key(), true));
+  TStoreKey key = Open();
   for (std::int32_t v : {0, 1, -1, 42, INT_MIN, INT_MAX}) {
-    store.WriteInteger("i", v);
-    EXPECT_EQ(store.ReadInteger("i"), v);
+    key.WriteInteger("i", v);
+    EXPECT_EQ(key.ReadInteger("i"), v);
+    EXPECT_EQ(key.TryReadInteger("i").ValueOr(v + 1), v);
   }
-  store.WriteBool("b", true);
-  EXPECT_EQ(store.ReadInteger("b"), 1);
-  EXPECT_TRUE(store.ReadBool("b"));
-  store.WriteBool("b", false);
-  EXPECT_EQ(store.ReadInteger("b"), 0);
-  EXPECT_FALSE(store.ReadBool("b"));
-  store.WriteInteger("seven", 7);
-  EXPECT_TRUE(store.ReadBool("seven")); // any non-zero number is true
+  key.WriteBool("b", true);
+  EXPECT_EQ(key.ReadInteger("b"), 1);
+  EXPECT_TRUE(key.ReadBool("b"));
+  key.WriteBool("b", false);
+  EXPECT_EQ(key.ReadInteger("b"), 0);
+  EXPECT_FALSE(key.ReadBool("b"));
+  EXPECT_FALSE(key.TryReadBool("b").ValueOr(true));
+  key.WriteInteger("seven", 7);
+  EXPECT_TRUE(key.ReadBool("seven")); // any non-zero number is true
   PutRaw("short", Kind::Dword, {0x34, 0x12});
-  EXPECT_EQ(store.ReadInteger("short"), 0x1234);
+  EXPECT_EQ(key.ReadInteger("short"), 0x1234);
 }
 
 TEST_F(StoreTest, ReadIntegerFailsWhenAbsentTooLongOrNotAnInteger) {
-  TStore store(Env.Backend());
-  ASSERT_TRUE(store.OpenKey(Key(), true));
-  store.WriteString("text1", "1");
+  TStoreKey key = Open();
+  key.WriteString("text1", "1");
   PutRaw("qword", Kind::Qword, {1, 0, 0, 0, 0, 0, 0, 0});
   PutRaw("longdword", Kind::Dword, {1, 0, 0, 0, 0});
   PutRaw("binary4", Kind::Binary, {1, 0, 0, 0});
   for (const char* name : {"absent", "text1", "qword", "longdword", "binary4"}) {
-    EXPECT_THROW(store.ReadInteger(name), StoreError) << name;
-    EXPECT_THROW(store.ReadBool(name), StoreError) << name;
+    EXPECT_THROW((void)key.ReadInteger(name), StoreError) << name;
+    EXPECT_THROW((void)key.ReadBool(name), StoreError) << name;
+    EXPECT_EQ(key.TryReadInteger(name).ValueOr(-7), -7) << name;
+    EXPECT_TRUE(key.TryReadBool(name).ValueOr(true)) << name;
   }
 }
 
 TEST_F(StoreTest, ErrorsKeepTheNativeCodeAndNameValueAndKey) {
-  TStore store(Env.Backend());
-  ASSERT_TRUE(store.OpenKey(Key("Settings"), true));
-  store.WriteString("RandomSequence", "1");
+  TStoreKey key = Open("Settings");
+  key.WriteString("RandomSequence", "1");
   try {
-    store.ReadBool("RandomSequence");
+    (void)key.ReadBool("RandomSequence");
     FAIL() << "a string read as a boolean must fail";
   } catch (const StoreError& e) {
     const std::string what = e.what();
@@ -118,56 +146,48 @@ TEST_F(StoreTest, ErrorsKeepTheNativeCodeAndNameValueAndKey) {
 }
 
 TEST_F(StoreTest, WritingReplacesValueAndKindAndNamesIgnoreCase) {
-  TStore store(Env.Backend());
-  ASSERT_TRUE(store.OpenKey(Key(), true));
-  store.WriteString("CurrentBitmap", "a");
-  store.WriteInteger("CURRENTBITMAP", 5);
-  EXPECT_EQ(store.ReadInteger("currentbitmap"), 5);
-  EXPECT_THROW(store.ReadString("CurrentBitmap"), StoreError);
-  EXPECT_EQ(store.GetKeyInfo().NumValues, 1u);
+  TStoreKey key = Open();
+  key.WriteString("CurrentBitmap", "a");
+  key.WriteInteger("CURRENTBITMAP", 5);
+  EXPECT_EQ(key.ReadInteger("currentbitmap"), 5);
+  EXPECT_THROW((void)key.ReadString("CurrentBitmap"), StoreError);
+  EXPECT_EQ(key.GetKeyInfo().NumValues, 1u);
 }
 
 TEST_F(StoreTest, DeleteValueAndValueExists) {
-  TStore store(Env.Backend());
-  ASSERT_TRUE(store.OpenKey(Key(), true));
-  store.WriteString("1", "x");
-  EXPECT_TRUE(store.ValueExists("1"));
-  EXPECT_FALSE(store.ValueExists("2"));
-  EXPECT_TRUE(store.DeleteValue("1"));
-  EXPECT_FALSE(store.ValueExists("1"));
-  EXPECT_FALSE(store.DeleteValue("1")); // absent: no error
-  store.CloseKey();
-  EXPECT_FALSE(store.DeleteValue("1")); // no key open: still no error
+  TStoreKey key = Open();
+  key.WriteString("1", "x");
+  EXPECT_TRUE(key.ValueExists("1"));
+  EXPECT_FALSE(key.ValueExists("2"));
+  EXPECT_TRUE(key.DeleteValue("1"));
+  EXPECT_FALSE(key.ValueExists("1"));
+  EXPECT_FALSE(key.TryValueExists("1").ValueOr(true));
+  EXPECT_FALSE(key.DeleteValue("1")); // absent: no error
 }
 
 TEST_F(StoreTest, DeleteKeyRemovesSubkeysAndValuesAndKeepsSiblings) {
   TStore store(Env.Backend());
-  for (const char* sub : {"Valtura\\SlideBmps", "Valtura\\Settings\\deep\\er", "Other"}) {
-    ASSERT_TRUE(store.OpenKey(Key(sub), true));
-    store.WriteString("v", sub);
-  }
-  ASSERT_TRUE(store.OpenKey(Key("Valtura"), false));
-  store.WriteInteger("own", 1);
-  store.CloseKey();
+  for (const char* sub : {"Valtura\\SlideBmps", "Valtura\\Settings\\deep\\er", "Other"})
+    Open(sub).WriteString("v", sub);
+  Open("Valtura").WriteInteger("own", 1);
   EXPECT_TRUE(store.DeleteKey(Key("VALTURA")));
   for (const char* sub : {"Valtura", "Valtura\\SlideBmps", "Valtura\\Settings\\deep\\er"})
     EXPECT_FALSE(store.OpenKey(Key(sub), false)) << sub;
   ASSERT_TRUE(store.OpenKey(Key("Other"), false));
-  EXPECT_EQ(store.ReadString("v"), "Other");
+  EXPECT_EQ(store.OpenKey(Key("Other"), false)->ReadString("v"), "Other");
   EXPECT_FALSE(store.DeleteKey(Key("Valtura")));
 }
 
 TEST_F(StoreTest, KeyInformationCountsDirectSubkeysAndValues) {
-  TStore store(Env.Backend());
-  ASSERT_TRUE(store.OpenKey(Key("k\\one\\below"), true));
-  ASSERT_TRUE(store.OpenKey(Key("k\\two"), true));
-  ASSERT_TRUE(store.OpenKey(Key("k"), false));
-  EXPECT_EQ(store.GetKeyInfo().NumSubKeys, 2u);
-  EXPECT_EQ(store.GetKeyInfo().NumValues, 0u);
-  store.WriteString("a", "1");
-  store.WriteInteger("b", 2);
-  store.WriteString("", "default");
-  const TKeyInfo info = store.GetKeyInfo();
+  (void)Open("k\\one\\below");
+  (void)Open("k\\two");
+  TStoreKey key = Open("k");
+  EXPECT_EQ(key.GetKeyInfo().NumSubKeys, 2u);
+  EXPECT_EQ(key.GetKeyInfo().NumValues, 0u);
+  key.WriteString("a", "1");
+  key.WriteInteger("b", 2);
+  key.WriteString("", "default");
+  const TKeyInfo info = key.GetKeyInfo();
   EXPECT_EQ(info.NumSubKeys, 2u);
   EXPECT_EQ(info.NumValues, 3u);
 }
@@ -190,12 +210,11 @@ TEST_F(StoreTest, EveryKindKeepsItsBytes) {
 }
 
 TEST_F(StoreTest, EnumerationListsSubkeysAndValues) {
-  TStore store(Env.Backend());
   for (const char* sub : {"e\\beta", "e\\Alpha", "e\\gamma"})
-    ASSERT_TRUE(store.OpenKey(Key(sub), true));
-  ASSERT_TRUE(store.OpenKey(Key("e"), false));
-  store.WriteString("z", "1");
-  store.WriteString("a", "2");
+    (void)Open(sub);
+  TStoreKey e = Open("e");
+  e.WriteString("z", "1");
+  e.WriteString("a", "2");
   std::error_code ec;
   auto key = Env.Backend().OpenKey(Key("e"), false, ec);
   ASSERT_TRUE(key);
@@ -209,13 +228,6 @@ TEST_F(StoreTest, EnumerationListsSubkeysAndValues) {
   EXPECT_NE(values[0].Name, values[1].Name);
   for (const TRawValue& v : values)
     EXPECT_TRUE(v.Name == "z" || v.Name == "a") << v.Name;
-}
-
-TEST_F(StoreTest, OperationsWithoutAnOpenKeyFail) {
-  TStore store(Env.Backend());
-  EXPECT_THROW(store.ReadString("x"), StoreError);
-  EXPECT_THROW(store.WriteString("x", "y"), StoreError);
-  EXPECT_THROW(store.GetKeyInfo(), StoreError);
 }
 
 } // namespace

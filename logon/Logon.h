@@ -2,9 +2,10 @@
 // Linux: the log-on step, which does what Windows does with the two Windows keys of the store at
 // every log-on: show the desktop key's wallpaper, then start the commands of the Run key.
 
-#include "DesktopBackend.h"
-#include "FileFacts.h"
-#include "StoreBackend.h"
+#include "platform/CommandStarter.h"
+#include "platform/DesktopBackend.h"
+#include "platform/FileFacts.h"
+#include "store/StoreBackend.h"
 
 #include <string>
 #include <string_view>
@@ -22,19 +23,6 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 // %NAME% replaced with the environment variable NAME where it is set, as Windows expands a
 // REG_EXPAND_SZ value; other text, and names that are not set, stay as they are.
 std::string ExpandEnvironmentText(std::string_view text);
-
-class ICommandStarter {
-public:
-  virtual ~ICommandStarter() = default;
-  // Starts args[0] (looked up in PATH) with `args`, without a shell, and does not wait for it.
-  // False when it could not be started (a program that is not there).
-  virtual bool Start(const std::vector<std::string>& args) noexcept = 0;
-};
-
-class TSystemCommandStarter final : public ICommandStarter {
-public:
-  bool Start(const std::vector<std::string>& args) noexcept override;
-};
 
 // Shows the picture the desktop key's "Wallpaper" names when it is set and the file exists, then
 // starts every command of the Run key in the order of its values. A command whose program is

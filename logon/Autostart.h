@@ -2,6 +2,8 @@
 // Linux: the XDG autostart entry that starts the log-on step (valtura-logon) at every log-on,
 // which is how the desktop key and the Run key of the hive take effect there, as on Windows.
 
+#include "store/WindowsKeyHook.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,5 +35,10 @@ std::string LogonProgramPath();
 // user will see (or chose not to); false when `program` is empty or the file cannot be written.
 // Never throws.
 bool WriteLogonAutostart(const std::string& folder, const std::string& program) noexcept;
+
+// The hook the programs set on their store: the first change of a Windows key in a program run
+// writes the entry for LogonProgramPath() into UserAutostartFolder(). Once per run is enough, and
+// a user who switched the entry off keeps it switched off.
+TWindowsKeyHook LogonAutostartHook();
 
 } // namespace valtura

@@ -1,12 +1,15 @@
 // The log-on step's parts: Windows' splitting of the Run key's commands, the autostart entry and
 // when the hive writes it, and the step itself against a fake desktop and a recording starter.
 
-#include "Autostart.h"
-#include "DesktopBackend.h"
-#include "Hive.h"
-#include "Logon.h"
-#include "Store.h"
-#include "TestEnv.h"
+#include "logon/Autostart.h"
+#include "platform/DesktopBackend.h"
+#include "platform/Hive.h"
+#include "logon/Logon.h"
+#include "programs/ProgramStore.h"
+#include "store/Layout.h"
+#include "store/Store.h"
+#include "store/WindowsKeyHook.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -109,25 +112,22 @@ TEST_F(AutostartFolder, EntryTheUserSwitchedOffIsLeftAlone) {
   EXPECT_EQ(ReadFile(File), LogonAutostartEntry("/usr/bin/valtura-logon"));
 }
 
-TEST(Autostart, HiveReportsWritesOfTheWindowsKeysOnly) {
+TEST(Autostart, TheStoresHookHearsWritesOfTheWindowsKeysOnly) {
   test::TTempDir dir;
   int calls = 0;
-  const auto hive = OpenHive(dir.Path() + "/registry.db", [&] { ++calls; });
-  TStore store(*hive);
-  ASSERT_TRUE(store.OpenKey("Software\\Orvik\\Valtura\\Settings", true));
-  store.WriteString("CurrentBitmap", "/p/a.bmp");
+  const auto hive = WithWindowsKeyHook(OpenHive(dir.Path() + "/registry.db"), [&] { ++calls; });
+  test::MustOpen(*hive, "Software\\Orvik\\Valtura\\Settings").WriteString("CurrentBitmap", "/p/a.bmp");
   EXPECT_EQ(calls, 0);
-  ASSERT_TRUE(store.OpenKey("control panel\\DESKTOP", false)); // names compare without case
-  store.WriteString("Wallpaper", "/p/a.bmp");
+  // Names compare without case.
+  test::MustOpen(*hive, "control panel\\DESKTOP", false).WriteString("Wallpaper", "/p/a.bmp");
   EXPECT_EQ(calls, 1);
-  ASSERT_TRUE(store.OpenKey("Software\\Microsoft\\Windows\\CurrentVersion\\Run", false));
-  store.WriteString("ValturaAuto", "/usr/bin/Valtrun");
-  store.DeleteValue("ValturaAuto");
+  TStoreKey run = test::MustOpen(*hive, "Software\\Microsoft\\Windows\\CurrentVersion\\Run", false);
+  run.WriteString("ValturaAuto", "/usr/bin/Valtrun");
+  run.DeleteValue("ValturaAuto");
   EXPECT_EQ(calls, 3);
-  store.DeleteValue("ValturaAuto"); // nothing was deleted
+  run.DeleteValue("ValturaAuto"); // nothing was deleted
   EXPECT_EQ(calls, 3);
-  ASSERT_TRUE(store.OpenKey("Software\\Microsoft\\Windows\\CurrentVersion\\Run\\Sub", true));
-  store.WriteString("x", "y");
+  test::MustOpen(*hive, "Software\\Microsoft\\Windows\\CurrentVersion\\Run\\Sub").WriteString("x", "y");
   EXPECT_EQ(calls, 3);
 }
 
@@ -137,10 +137,8 @@ TEST(Autostart, UserStoreWritesTheEntryBesideTheRunningProgramOnlyWhenThereIsOne
   const std::string saved = old ? old : "";
   setenv("XDG_CONFIG_HOME", dir.Path().c_str(), 1);
   {
-    const auto store = OpenUserStore();
-    TStore desktop(*store);
-    ASSERT_TRUE(desktop.OpenKey("Control Panel\\desktop", false));
-    desktop.WriteString("TileWallpaper", "1");
+    const auto store = OpenProgramStore();
+    test::MustOpen(*store, "Control Panel\\desktop", false).WriteString("TileWallpaper", "1");
   }
   if (old)
     setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
@@ -183,9 +181,7 @@ protected:
     Desktop = std::make_unique<TLinuxDesktop>(Env.Backend(), std::move(backends), TDesktopSession{});
   }
   void Set(const char* key, const char* name, const std::string& text) {
-    TStore store(Env.Backend());
-    ASSERT_TRUE(store.OpenKey(key, false));
-    store.WriteString(name, text);
+    test::MustOpen(Env.Backend(), key, false).WriteString(name, text);
   }
   void Run() { RunLogon(Env.Backend(), *Desktop, *Files, Starter); }
   std::string Picture(const char* name) {
@@ -194,7 +190,7 @@ protected:
     return path;
   }
 
-  static constexpr const char* RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+  static constexpr const char* RunKey = layout::RunKey;
   test::TTestStore Env;
   test::TTempDir Folder;
   const std::unique_ptr<IFileFacts> Files = NativeFileFacts();
@@ -209,11 +205,7 @@ TEST_F(LogonStep, ShowsTheStoredPictureThenStartsEveryCommandInOrder) {
   Set(RunKey, "ValturaAuto", "\"/opt/My Programs/Valtrun\"");
   Set(RunKey, "Missing", "missing --flag");
   Set(RunKey, "Other", "tool \"a b\" c");
-  {
-    TStore store(Env.Backend());
-    ASSERT_TRUE(store.OpenKey(RunKey, false));
-    store.WriteInteger("NotACommand", 7);
-  }
+  test::MustOpen(Env.Backend(), RunKey, false).WriteInteger("NotACommand", 7);
   Run();
   EXPECT_EQ(Shown, std::vector<std::string>{here});
   const std::vector<TArgs> expected{{"/opt/My Programs/Valtrun"}, {"missing", "--flag"}, {"tool", "a b", "c"}};

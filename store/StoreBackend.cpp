@@ -1,4 +1,4 @@
-#include "StoreBackend.h"
+#include "store/StoreBackend.h"
 
 namespace valtura {
 
