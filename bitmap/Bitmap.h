@@ -3,8 +3,7 @@
 // or a thumbnail cell (for the picture lists), from any byte source (memory, or a file through
 // the platform's TFileReader).
 //
-// A file that cannot be decoded yields an error and nothing else; its list columns then keep
-// UnknownSizeText and UnknownDepthText. Bad input never crashes and never allocates more than
+// A file that cannot be decoded yields an error and nothing else. Bad input never crashes and never allocates more than
 // the file can justify: sizes are checked before any buffer is made.
 
 #include "bitmap/BmpHeader.h"
@@ -17,7 +16,7 @@
 namespace valtura {
 
 struct TDecodedBitmap {
-  TBmpInfo Info;      // for SizeText and ColourDepthText
+  TBmpInfo Info;      // the size and colour depth the lists show
   TPixelImage Image;  // Info.Width x Info.Height
 };
 

@@ -85,18 +85,9 @@ struct TBmpInfo {
 // including that the file is long enough for uncompressed pixels. Reads nothing of the pixels.
 TBmpResult<TBmpInfo> ParseBmpHeader(IByteSource& source);
 
-// The classes of colour depth the list shows (column "Farbtiefe").
+// The classes of colour depth the picture lists tell apart.
 enum class TColourDepth { Device, Bit1, Bit4, Bit8, Bit15, Bit16, Bit24, Bit32, Other };
 
 TColourDepth ColourDepthOf(const TBmpInfo& info);
-// "Gerät", "1bit", ..., "andere" (UTF-8); the same in every language.
-std::string_view ColourDepthText(TColourDepth depth);
-inline std::string_view ColourDepthText(const TBmpInfo& info) { return ColourDepthText(ColourDepthOf(info)); }
-// Width "x" height in decimal, for instance "640x480" (column "Größe").
-std::string SizeText(const TBmpInfo& info);
-
-// The column texts of a picture that could not be decoded.
-inline constexpr std::string_view UnknownSizeText = "?x?";
-inline constexpr std::string_view UnknownDepthText = "?";
 
 } // namespace valtura

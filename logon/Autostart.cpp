@@ -1,5 +1,7 @@
 #include "logon/Autostart.h"
 
+#include "text/Utf8.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,28 +15,6 @@
 namespace valtura {
 
 namespace {
-
-bool IsUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const std::size_t length = c < 0x80             ? 1
-                               : (c & 0xE0) == 0xC0 ? 2
-                               : (c & 0xF0) == 0xE0 ? 3
-                               : (c & 0xF8) == 0xF0 ? 4
-                                                    : 0;
-    if (length == 0 || i + length > text.size())
-      return false;
-    for (std::size_t k = 1; k < length; ++k)
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-        return false;
-    if ((length == 2 && c < 0xC2) || (length == 3 && c == 0xE0 && static_cast<unsigned char>(text[i + 1]) < 0xA0) ||
-        (length == 4 && (c > 0xF4 || (c == 0xF0 && static_cast<unsigned char>(text[i + 1]) < 0x90))) ||
-        (length == 3 && c == 0xED && static_cast<unsigned char>(text[i + 1]) >= 0xA0))
-      return false;
-    i += length;
-  }
-  return true;
-}
 
 // Makes `path` and its missing parents with mode 0700.
 bool MakeFolders(const std::string& path) {

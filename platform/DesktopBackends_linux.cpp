@@ -2,16 +2,15 @@
 
 #include "platform/desktop/Backends.h"
 #include "platform/desktop/PictureLoader.h"
+#include "text/Ascii.h"
 
 #include <algorithm>
 
 namespace valtura {
 
 bool SessionIs(const TDesktopSession& session, std::string_view desktop) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   for (const std::string& name : session.CurrentDesktops)
-    if (name.size() == desktop.size() &&
-        std::equal(name.begin(), name.end(), desktop.begin(), [&](char a, char b) { return lower(a) == lower(b); }))
+    if (AsciiEqualNoCase(name, desktop))
       return true;
   return false;
 }

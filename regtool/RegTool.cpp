@@ -5,6 +5,7 @@
 #include "regtool/RegFileWriter.h"
 #include "regtool/RegValueFormat.h"
 #include "text/Utf16.h"
+#include "text/Ascii.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -254,7 +255,7 @@ private:
       std::string word;
       for (char c : answer)
         if (c != ' ' && c != '\t' && c != '\r')
-          word += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+          word += AsciiLower(c);
       if (word == "y" || word == "yes")
         return true;
       if (word == "n" || word == "no")

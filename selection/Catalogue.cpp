@@ -2,6 +2,7 @@
 
 #include "store/Sequence.h"
 #include "store/Store.h"
+#include "text/Ascii.h"
 
 #include <map>
 #include <unordered_map>
@@ -18,15 +19,7 @@ bool HasBitmapExtension(const std::string& name) {
   const auto dot = name.rfind('.');
   if (dot == std::string::npos || name.size() - dot != 4)
     return false;
-  static constexpr char Expected[] = ".BMP";
-  for (std::size_t i = 0; i < 4; ++i) {
-    char c = name[dot + i];
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 'a' + 'A');
-    if (c != Expected[i])
-      return false;
-  }
-  return true;
+  return AsciiEqualNoCase(std::string_view(name).substr(dot), ".BMP");
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "store/WindowsKeyHook.h"
 
 #include "store/Layout.h"
-#include "text/AsciiCase.h"
+#include "text/Ascii.h"
 
 namespace valtura {
 

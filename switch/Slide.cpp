@@ -3,7 +3,7 @@
 #include "store/Layout.h"
 #include "store/Sequence.h"
 #include "store/Store.h"
-#include "text/AsciiCase.h"
+#include "text/Ascii.h"
 
 #include <chrono>
 #include <random>

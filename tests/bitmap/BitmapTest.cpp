@@ -2,6 +2,7 @@
 
 #include "bitmap/Bitmap.h"
 #include "platform/FileReader.h"
+#include "selection/ImageEntry.h"
 #include "tests/bitmap/BmpFixtures.h"
 #include "tests/support/TestEnv.h"
 
@@ -77,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, BitmapFixtureTest, ::testing::ValuesIn(Bitmap
                          });
 
 TEST(BitmapTexts, UndecodedPlaceholdersAndDeviceText) {
-  EXPECT_EQ(UnknownSizeText, "?x?");
-  EXPECT_EQ(UnknownDepthText, "?");
+  EXPECT_STREQ(UnknownSize, "?x?");
+  EXPECT_STREQ(UnknownDepth, "?");
   EXPECT_EQ(ColourDepthText(TColourDepth::Device), "Ger\xC3\xA4t");
 }
 

@@ -4,7 +4,7 @@
 #include "tests/support/FileTree.h"
 #include "platform/PathRules.h"
 #include "tests/support/TestEnv.h"
-#include "text/Utf16.h"
+#include "platform/WideText_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,6 @@
 
 namespace valtura {
 namespace {
-
-std::wstring Wide(const std::string& text) {
-  const std::u16string wide = Utf8ToUtf16(text);
-  return std::wstring(wide.begin(), wide.end());
-}
 
 class WindowsFileFactsTest : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 // Language ids from locale names, the environment and the system locale file.
 
 #include "platform/LanguageIds.h"
+#include "text/LocaleLanguageIds.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>

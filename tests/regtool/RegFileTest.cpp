@@ -2,6 +2,7 @@
 // everything written reads back to the same kinds and bytes.
 
 #include "regtool/RegFileReader.h"
+#include "store/StoreText.h"
 #include "regtool/RegFileWriter.h"
 #include "regtool/RegValueFormat.h"
 #include "text/Utf16.h"
@@ -17,7 +18,7 @@ TBytes Ansi(std::string_view text) { return TBytes(text.begin(), text.end()); }
 
 TBytes Unicode(std::string_view text) {
   TBytes bytes = {0xFF, 0xFE};
-  const TBytes body = Utf16Bytes(Utf8ToUtf16(text));
+  const TBytes body = Utf16LeBytes(Utf8ToUtf16(text));
   bytes.insert(bytes.end(), body.begin(), body.end());
   return bytes;
 }
@@ -181,7 +182,7 @@ TEST(RegFileReaderTest, TextInHexListsOfEightBitFilesBecomesUtf16) {
 
 TRawValue Raw(std::string name, std::uint32_t kind, TBytes data) { return {std::move(name), kind, std::move(data)}; }
 
-TBytes Wide(std::u16string_view text) { return Utf16Bytes(text); }
+TBytes Wide(std::u16string_view text) { return Utf16LeBytes(text); }
 
 TEST(RegFileWriterTest, WritesWhatTheRegistryEditorWrites) {
   TRegFileWriter writer(TRegFileFormat::Unicode);
@@ -228,7 +229,7 @@ TEST(RegFileWriterTest, WritesWhatTheRegistryEditorWrites) {
   ASSERT_GE(file.size(), 2u);
   EXPECT_EQ(file[0], 0xFF); // UTF-16LE with its byte order mark
   EXPECT_EQ(file[1], 0xFE);
-  EXPECT_EQ(Utf16ToUtf8(Utf16FromBytes(std::span(file).subspan(2))), expected);
+  EXPECT_EQ(Utf16ToUtf8(Utf16FromLeBytes(std::span(file).subspan(2))), expected);
 }
 
 TEST(RegFileWriterTest, LongListsWrapAtTheEditorsWidth) {

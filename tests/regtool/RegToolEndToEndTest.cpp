@@ -2,6 +2,7 @@
 // stdout and stderr, its exit code, its questions on stdin, and .reg files of both forms.
 
 #include "tests/regtool/Process.h"
+#include "store/StoreText.h"
 #include "regtool/RegValueFormat.h"
 #include "tests/support/TestEnv.h"
 #include "text/Utf16.h"
@@ -60,7 +61,7 @@ protected:
 
   static TBytes Unicode(std::string_view text) {
     TBytes bytes = {0xFF, 0xFE};
-    const TBytes body = regtool::Utf16Bytes(Utf8ToUtf16(text));
+    const TBytes body = Utf16LeBytes(Utf8ToUtf16(text));
     bytes.insert(bytes.end(), body.begin(), body.end());
     return bytes;
   }

@@ -20,6 +20,7 @@
 //   carries /f or /y.
 
 #include "tests/regtool/Process.h"
+#include "store/StoreText.h"
 #include "regtool/RegValueFormat.h"
 #include "tests/support/TestEnv.h"
 #include "text/Utf16.h"
@@ -83,14 +84,14 @@ TBytes FileBytes(const std::string& text) {
   if (text.rfind("Windows Registry Editor Version 5.00", 0) != 0)
     return TBytes(text.begin(), text.end());
   TBytes bytes = {0xFF, 0xFE};
-  const TBytes body = regtool::Utf16Bytes(Utf8ToUtf16(text));
+  const TBytes body = Utf16LeBytes(Utf8ToUtf16(text));
   bytes.insert(bytes.end(), body.begin(), body.end());
   return bytes;
 }
 
 std::string Decoded(const TBytes& file) {
   if (file.size() >= 2 && file[0] == 0xFF && file[1] == 0xFE)
-    return Utf16ToUtf8(regtool::Utf16FromBytes(std::span(file).subspan(2)));
+    return Utf16ToUtf8(Utf16FromLeBytes(std::span(file).subspan(2)));
   return std::string(file.begin(), file.end());
 }
 

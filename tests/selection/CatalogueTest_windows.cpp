@@ -5,7 +5,8 @@
 #include "store/Store.h"
 #include "tests/support/TestEnv.h"
 #include "tests/selection/TestLists.h"
-#include "text/Utf16.h"
+#include "platform/WideText_windows.h"
+#include "text/Ascii.h"
 
 #include <gtest/gtest.h>
 
@@ -16,27 +17,14 @@
 namespace valtura {
 namespace {
 
-std::wstring Wide(const std::string& text) {
-  const std::u16string wide = Utf8ToUtf16(text);
-  return std::wstring(wide.begin(), wide.end());
-}
-
-class WindowsCatalogueTest : public test::TDiskCatalogueFixture {
-protected:
-  static std::string Upper(std::string text) {
-    for (char& c : text)
-      if (c >= 'a' && c <= 'z')
-        c = static_cast<char>(c - 'a' + 'A');
-    return text;
-  }
-};
+using WindowsCatalogueTest = test::TDiskCatalogueFixture;
 
 TEST_F(WindowsCatalogueTest, ADirectoryListedInAnotherCaseOrWithItsBackslashCataloguesEachPictureOnce) {
   test::MakeFile(In("Wolken.bmp"));
   test::MakeFile(In("Kacheln.bmp"));
-  StoreSequence({Upper(In("wolken.bmp"))});
+  StoreSequence({AsciiUpper(In("wolken.bmp"))});
   Catalogue.LoadSequence(Sequence);
-  Catalogue.SearchDirList = {Dir.Path(), Upper(Dir.Path()) + "\\", Dir.Path() + "\\"};
+  Catalogue.SearchDirList = {Dir.Path(), AsciiUpper(Dir.Path()) + "\\", Dir.Path() + "\\"};
   Catalogue.ScanDirectories(Source);
   EXPECT_EQ(Sequence.Names(), (std::vector<std::string>{"WOLKEN.BMP"}));
   EXPECT_EQ(Source.Names(), (std::vector<std::string>{"Kacheln.bmp"}));

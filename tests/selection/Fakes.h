@@ -7,7 +7,7 @@
 #include "store/StoreBackend.h"
 #include "platform/UserLocale.h"
 #include "store/StoreText.h"
-#include "text/AsciiCase.h"
+#include "text/Ascii.h"
 
 #include <cstdio>
 #include <map>

@@ -1,7 +1,7 @@
 #include "tests/support/FakeStore.h"
 
 #include "store/StoreText.h"
-#include "text/AsciiCase.h"
+#include "text/Ascii.h"
 
 #include <algorithm>
 

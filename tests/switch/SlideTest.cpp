@@ -5,6 +5,7 @@
 #include "switch/Slide.h"
 #include "store/Layout.h"
 #include "store/Store.h"
+#include "text/Ascii.h"
 
 #include <gtest/gtest.h>
 
@@ -58,10 +59,7 @@ public:
   char Separator() const override { return '\\'; }
   std::size_t NameStart(std::string_view path) const override { return path.find_last_of("\\:") + 1; }
   std::string CaseRuled(std::string_view path) const override {
-    std::string lowered(path);
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return lowered;
+    return AsciiLower(path);
   }
 };
 

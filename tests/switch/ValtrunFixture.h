@@ -7,7 +7,7 @@
 #include "store/Layout.h"
 #include "store/Sequence.h"
 #include "store/Store.h"
-#include "text/AsciiCase.h"
+#include "text/Ascii.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/UserStore.h"
 

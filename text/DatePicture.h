@@ -3,7 +3,7 @@
 // "dddd, d. MMMM yyyy", with literals in single quotes) and offers no way to read a date back.
 // This reads a text against such a picture. Kept free of Windows so every build can test it.
 
-#include "platform/CalendarDate.h"
+#include "text/CalendarDate.h"
 
 #include <array>
 #include <optional>

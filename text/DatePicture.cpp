@@ -1,4 +1,5 @@
-#include "platform/DatePicture.h"
+#include "text/DatePicture.h"
+#include "text/Ascii.h"
 
 #include <cctype>
 
@@ -43,15 +44,6 @@ struct TReader {
   }
 };
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
-    return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 // The longest month name that the text continues with.
 std::optional<int> MonthName(TReader& reader, const TDatePictureNames& names) {
   std::size_t bestLength = 0;
@@ -60,7 +52,7 @@ std::optional<int> MonthName(TReader& reader, const TDatePictureNames& names) {
   for (const auto& set : names.MonthNames)
     for (int month = 0; month < 12; ++month) {
       const std::string& name = set[month];
-      if (!name.empty() && name.size() > bestLength && EqualNoCase(rest.substr(0, name.size()), name)) {
+      if (!name.empty() && name.size() > bestLength && AsciiEqualNoCase(rest.substr(0, name.size()), name)) {
         bestLength = name.size();
         best = month + 1;
       }

@@ -1,4 +1,4 @@
-#include "platform/CalendarDate.h"
+#include "text/CalendarDate.h"
 
 namespace valtura {
 

@@ -1,6 +1,6 @@
 // Reading a short date back against a Windows date picture.
 
-#include "platform/DatePicture.h"
+#include "text/DatePicture.h"
 
 #include <gtest/gtest.h>
 

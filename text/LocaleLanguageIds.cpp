@@ -1,4 +1,5 @@
-#include "platform/LanguageIds.h"
+#include "text/LocaleLanguageIds.h"
+#include "text/Ascii.h"
 
 #include <algorithm>
 #include <cctype>
@@ -93,20 +94,6 @@ const TSubLanguage SubLanguages[] = {
 
 constexpr std::uint16_t SubLanguageDefault = 1;
 
-std::string Lower(std::string_view text) {
-  std::string result(text);
-  for (char& c : result)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return result;
-}
-
-std::string Upper(std::string_view text) {
-  std::string result(text);
-  for (char& c : result)
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return result;
-}
-
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
     text.remove_prefix(1);
@@ -125,8 +112,8 @@ std::uint16_t LangIdFromLocaleName(std::string_view name) {
   }
   name = name.substr(0, name.find('.'));
   const auto split = name.find_first_of("_-");
-  const std::string language = Lower(name.substr(0, split));
-  const std::string territory = split == std::string_view::npos ? std::string() : Upper(name.substr(split + 1));
+  const std::string language = AsciiLower(name.substr(0, split));
+  const std::string territory = split == std::string_view::npos ? std::string() : AsciiUpper(name.substr(split + 1));
   const auto found = std::find_if(std::begin(LanguageCodes), std::end(LanguageCodes),
                                   [&](const TLanguageCode& code) { return code.Code == language; });
   if (found == std::end(LanguageCodes))
