@@ -109,17 +109,19 @@ public:
     }
     while (pos < Text.size())
       ParseLine(SkipBlanks(NextLine(pos)), file.Entries);
+    if (Pending) // a list continued past the end of the file ends there
+      file.Entries.push_back(Finished(std::move(*Pending)));
     return file;
   }
 
 private:
-  // The line at `pos` without its line break; `pos` moves past the break.
+  // The line at `pos` without its line break (CR LF, LF or CR alone); `pos` moves past the break.
   TText NextLine(std::size_t& pos) const {
-    const std::size_t end = std::min(Text.find(u'\n', pos), Text.size());
+    const std::size_t end = std::min(Text.find_first_of(u"\r\n", pos), Text.size());
     TText line(Text.data() + pos, end - pos);
     pos = end + 1;
-    if (!line.empty() && line.back() == u'\r')
-      line.remove_suffix(1);
+    if (end < Text.size() && Text[end] == u'\r' && pos < Text.size() && Text[pos] == u'\n')
+      ++pos;
     return line;
   }
 
@@ -182,7 +184,7 @@ private:
       entry.Data = Utf16Bytes(*text);
       entries.push_back(std::move(entry));
     } else if (StartsWith(line, u"dword:")) {
-      if (ParseDword(line.substr(6), entry.Data)) {
+      if (ParseDword(SkipBlanks(line.substr(6)), entry.Data)) {
         entry.ValueKind = Kind::Dword;
         entries.push_back(std::move(entry));
       }
@@ -282,8 +284,7 @@ TRegFile ParseRegFile(std::span<const std::uint8_t> bytes) {
     return TParser(Utf16FromBytes(bytes.subspan(2)), true).Parse();
   if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
     bytes = bytes.subspan(3);
-  const std::string text(bytes.begin(), bytes.end());
-  return TParser(Utf8ToUtf16(text), false).Parse();
+  return TParser(Utf8ToUtf16({reinterpret_cast<const char*>(bytes.data()), bytes.size()}), false).Parse();
 }
 
 } // namespace valtura::regtool

@@ -373,6 +373,15 @@ TEST_F(WineCompareTest, ScriptGivesTheSameResultsAsWinesRegExe) {
       Fails({"import", "bad.reg"}),
       Fails({"query", "$K\\Bad"}),
 
+      // Line ends of every form (CR alone, a header ending in CR CR LF), a list that the end of
+      // the file closes, blanks between "dword:" and the number.
+      Write("ends.reg", "REGEDIT4\r[$K\\Ends]\r\"a\"=\"1\"\r\"b\"=dword: 1\r\"c\"=hex:01,02,\\\r  03,\\"),
+      Cmd({"import", "ends.reg"}),
+      Write("doubled.reg", "REGEDIT4\r\r\n\r\n[$K\\Ends\\Two]\r\n\"d\"=dword:\t4\r\n\"e\"=dword : 3\r\n"
+                           "\"f\"=hex:05,\\\r\n\r\n"),
+      Cmd({"import", "doubled.reg"}),
+      Cmd({"query", "$K\\Ends", "/s"}),
+
       Cmd({"delete", "$K", "/f"}),
       Fails({"query", "$K"}),
   };
