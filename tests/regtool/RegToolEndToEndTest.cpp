@@ -331,8 +331,8 @@ TEST_F(RegToolEndToEndTest, ReadOnlyHiveCanBeQueried) {
     options.TimeoutSeconds = 60;
     return RunProcess(argv, options);
   };
+  std::filesystem::create_directories(Dir.Path() + "/config");
   ASSERT_EQ(chmod(Dir.Path().c_str(), 0755), 0);
-  ASSERT_EQ(chmod((Dir.Path() + "/config").c_str(), 0755), 0);
   const std::string expected = "\nHKEY_CURRENT_USER\\Software\\E2E\n    Name    REG_SZ    Wert\n\n";
   // As the last writer leaves it (the log beside the hive), and after the log went into the hive.
   for (const bool withLog : {true, false}) {
@@ -343,6 +343,7 @@ TEST_F(RegToolEndToEndTest, ReadOnlyHiveCanBeQueried) {
     if (!withLog) { // the last connection to close without leaving the log behind moves it into the hive
       sqlite3* db = nullptr;
       ASSERT_EQ(sqlite3_open_v2(hive.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+      EXPECT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
       sqlite3_close(db);
       ASSERT_FALSE(std::filesystem::exists(hive + "-wal"));
     } else {
