@@ -240,6 +240,38 @@ TEST_F(RegToolEndToEndTest, ExportKeepsTheTargetFileAndRefusesWhatIsNoFile) {
     EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
 }
 
+// A file the user may write, in a folder the user may not: the export writes into the file
+// itself. As root, whom modes do not stop, the tool runs as the unprivileged user "nobody".
+TEST_F(RegToolEndToEndTest, ExportWritesAFileInAFolderThatCannotBeWritten) {
+  const bool root = geteuid() == 0;
+  const std::string folder = Dir.Path() + "/locked";
+  std::filesystem::create_directories(folder);
+  WriteFile(folder + "/out.reg", {'o', 'l', 'd'});
+  MustRun({"add", Key, "/v", "Secret", "/d", "s3cr3t", "/f"});
+  TArgs argv = {VALTURA_REG, "export", Key, folder + "/out.reg", "/y"};
+  if (root) {
+    argv.insert(argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    for (const std::string& top : {Dir.Path() + "/config", folder}) {
+      ASSERT_EQ(chown(top.c_str(), 65534, 65534), 0) << top;
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(top))
+        ASSERT_EQ(chown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
+    }
+  }
+  ASSERT_EQ(chmod(Dir.Path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+  ASSERT_EQ(chmod((folder + "/out.reg").c_str(), 0640), 0);
+  TProcessOptions options;
+  options.Environment = {{"XDG_CONFIG_HOME", Dir.Path() + "/config"}};
+  options.TimeoutSeconds = 60;
+  const TProcessResult exported = RunProcess(argv, options);
+  EXPECT_EQ(exported.ExitCode, 0) << exported.Err;
+  const std::string text = Text(ReadFile(folder + "/out.reg"));
+  EXPECT_NE(text.find(Text(regtool::Utf16Bytes(u"\"Secret\"=\"s3cr3t\""))), std::string::npos);
+  EXPECT_EQ(std::filesystem::status(folder + "/out.reg").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
+  ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+}
+
 // The registry nests keys at most 512 deep: deeper keys are refused by ADD and IMPORT, and the
 // deepest allowed tree can be queried, exported and deleted.
 TEST_F(RegToolEndToEndTest, KeysDeeperThanTheRegistryAllowsAreRefused) {
