@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <climits>
 #include <cstdint>
 #include <exception>
 #include <optional>
