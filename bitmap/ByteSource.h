@@ -35,8 +35,10 @@ private:
 class TFileSource final : public IByteSource {
 public:
   explicit TFileSource(std::string_view utf8Path) : Reader(utf8Path) {}
-  // False when the file could not be opened or its length could not be taken.
+  // False when the file could not be opened or its length could not be taken, or is no regular
+  // file; OpenError() says why.
   bool IsOpen() const { return Reader.IsOpen(); }
+  std::error_code OpenError() const { return Reader.OpenError(); }
   std::uint64_t Length() const override { return Reader.Length(); }
   bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override { return Reader.ReadAt(offset, out); }
 

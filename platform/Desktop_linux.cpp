@@ -1,9 +1,11 @@
 #include "DesktopBackend.h"
 
+#include "FileReader.h"
 #include "Utf16.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 
 namespace valtura {
 
@@ -62,7 +64,7 @@ TLinuxDesktop::TLinuxDesktop(IStoreBackend& store, std::vector<std::unique_ptr<I
                              TDesktopSession session)
     : Store(store), Backends(std::move(backends)), Session(std::move(session)) {}
 
-bool TLinuxDesktop::SetWallpaperNow(const std::string& path) noexcept {
+TShowResult TLinuxDesktop::SetWallpaperNow(const std::string& path) noexcept {
   try {
     std::error_code ec;
     if (auto key = Store.OpenKey(DesktopKey, false, ec)) {
@@ -76,36 +78,63 @@ bool TLinuxDesktop::SetWallpaperNow(const std::string& path) noexcept {
       key->SetValue("Wallpaper", Kind::Sz, data, ec);
     }
     return Show(path);
+  } catch (const std::exception& e) {
+    return TShowResult::Failed(e.what());
   } catch (...) {
-    return false;
+    return TShowResult::Failed("unexpected error");
   }
 }
 
-bool TLinuxDesktop::ShowStoredWallpaper() noexcept {
+TShowResult TLinuxDesktop::ShowStoredWallpaper() noexcept {
   try {
     std::error_code ec;
     auto key = Store.OpenKey(DesktopKey, false, ec);
     const std::string path = key ? ReadText(*key, "Wallpaper") : std::string();
-    return !path.empty() && Show(path);
+    if (path.empty())
+      return TShowResult::Failed("the desktop settings name no picture");
+    return Show(path);
+  } catch (const std::exception& e) {
+    return TShowResult::Failed(e.what());
   } catch (...) {
-    return false;
+    return TShowResult::Failed("unexpected error");
   }
 }
 
-bool TLinuxDesktop::Show(const std::string& path) noexcept {
+TShowResult TLinuxDesktop::Show(const std::string& path) noexcept {
   try {
+    {
+      const TFileReader file(path);
+      if (!file.IsOpen())
+        return TShowResult::Failed(file.OpenError().message());
+    }
     TWallpaperMode mode = TWallpaperMode::Centred;
     std::error_code ec;
     if (auto key = Store.OpenKey(DesktopKey, false, ec))
       mode = WallpaperModeOf(ReadText(*key, "TileWallpaper"), ReadText(*key, "WallpaperStyle"));
     // A desktop may have several ways in (its own settings, then the root window): the next one is
     // tried when one fails.
-    for (const auto& backend : Backends)
-      if (backend->Serves(Session) && backend->Show(path, mode, Session))
-        return true;
-    return false;
+    std::string reasons;
+    for (const auto& backend : Backends) {
+      if (!backend->Serves(Session))
+        continue;
+      const TShowResult shown = backend->Show(path, mode, Session);
+      if (shown)
+        return shown;
+      reasons += (reasons.empty() ? "" : "; ") + shown.Reason();
+    }
+    if (reasons.empty()) {
+      std::string desktops;
+      for (const std::string& name : Session.CurrentDesktops)
+        desktops += (desktops.empty() ? "" : ":") + name;
+      return TShowResult::Failed("no way is known to reach the desktop of this session (XDG_CURRENT_DESKTOP \"" +
+                                 desktops + "\", WAYLAND_DISPLAY \"" + Session.WaylandDisplay + "\", DISPLAY \"" +
+                                 Session.X11Display + "\")");
+    }
+    return TShowResult::Failed(reasons);
+  } catch (const std::exception& e) {
+    return TShowResult::Failed(e.what());
   } catch (...) {
-    return false;
+    return TShowResult::Failed("unexpected error");
   }
 }
 

@@ -123,7 +123,8 @@ bool TSystemCommandStarter::Start(const std::vector<std::string>& args) noexcept
   }
 }
 
-void RunLogon(IStoreBackend& store, TLinuxDesktop& desktop, const IFileFacts& files, ICommandStarter& starter) {
+TShowResult RunLogon(IStoreBackend& store, TLinuxDesktop& desktop, const IFileFacts& files, ICommandStarter& starter) {
+  TShowResult result = TShowResult::Shown();
   std::error_code ec;
   if (auto key = store.OpenKey(DesktopKey, false, ec)) {
     TRawValue value;
@@ -131,7 +132,8 @@ void RunLogon(IStoreBackend& store, TLinuxDesktop& desktop, const IFileFacts& fi
                        (value.Kind == Kind::Sz || value.Kind == Kind::ExpandSz) && !TextOf(value).empty();
     key.reset();
     if (named && files.FileExists(TextOf(value)))
-      desktop.ShowStoredWallpaper();
+      if (const TShowResult shown = desktop.ShowStoredWallpaper(); !shown)
+        result = TShowResult::Failed("cannot show \"" + TextOf(value) + "\" on the desktop: " + shown.Reason());
   }
   std::vector<TRawValue> commands;
   if (auto key = store.OpenKey(RunKey, false, ec))
@@ -145,6 +147,7 @@ void RunLogon(IStoreBackend& store, TLinuxDesktop& desktop, const IFileFacts& fi
     const std::vector<std::string> args = SplitCommandLine(text);
     starter.Start(args); // a program that is not there is skipped, as Windows skips it
   }
+  return result;
 }
 
 } // namespace valtura

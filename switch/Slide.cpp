@@ -140,15 +140,20 @@ void ChangeWallpaper(bool ApplyNow, const TSlideEnv& env) {
     WriteStyle(store, number + "Zoom", desktop, "WallpaperStyle", "2");
     store.CloseKey();
   }
-  if (ApplyNow) {
-    env.Desktop.SetWallpaperNow(picture);
-  } else {
+  if (!ApplyNow) {
     try {
       desktop.WriteString("Wallpaper", picture);
     } catch (const StoreError&) {
     }
+    return;
   }
+  const TShowResult shown = env.Desktop.SetWallpaperNow(picture);
   desktop.CloseKey();
+  store.CloseKey();
+  // Reported, not swallowed: a program run to change the picture at once must not end as if it
+  // had when the desktop still shows the old one.
+  if (!shown)
+    throw WallpaperNotShown(picture, shown.Reason());
 }
 
 bool HandleSwitches(std::span<const std::string> args, const TSlideEnv& env) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <span>
+#include <stdexcept>
 #include <string>
 
 namespace valtura {
@@ -35,11 +36,20 @@ struct TSlideEnv {
   IRandomSource& Random;
 };
 
+// The running desktop did not take the picture an immediate switch chose. Thrown only after every
+// value was written and every key closed as usual, so the next run still moves on.
+class WallpaperNotShown : public std::runtime_error {
+public:
+  WallpaperNotShown(const std::string& picture, const std::string& reason)
+      : std::runtime_error("cannot show \"" + picture + "\" on the desktop: " + reason) {}
+};
+
 // Moves the desktop wallpaper on to the next (or a random) picture of the stored sequence whose
 // file exists, records it as "CurrentBitmap" and writes the picture's display mode into the
 // desktop key; then writes the desktop's "Wallpaper" (deferred) or has the desktop show the picture
-// at once (`ApplyNow`). Throws StoreError only when "CurrentBitmap" cannot be written or the
-// store cannot be used at all; then no desktop value has been written.
+// at once (`ApplyNow`). Throws StoreError when "CurrentBitmap" cannot be written or the store
+// cannot be used at all; then no desktop value has been written. Throws WallpaperNotShown when
+// the desktop did not take the picture of an immediate switch.
 void ChangeWallpaper(bool ApplyNow, const TSlideEnv& env);
 
 // Runs the switch for the first of `args` that is "auto" or "play" (deferred) or "now" (immediate),

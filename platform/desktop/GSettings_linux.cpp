@@ -121,7 +121,15 @@ public:
     return false;
   }
 
-  bool Show(const std::string& path, TWallpaperMode mode, const TDesktopSession&) noexcept override {
+  TShowResult Show(const std::string& path, TWallpaperMode mode, const TDesktopSession&) noexcept override {
+    static constexpr const char* Names[] = {"GNOME", "Cinnamon", "MATE"};
+    if (Apply(path, mode))
+      return TShowResult::Shown();
+    return TShowResult::Failed(std::string("the ") + Names[static_cast<int>(Desktop)] +
+                               " background settings (gsettings) did not take the picture");
+  }
+
+  bool Apply(const std::string& path, TWallpaperMode mode) noexcept {
     try {
       if (!path.starts_with('/')) // a URI or a tool's argument needs the absolute path
         return false;

@@ -22,7 +22,11 @@ int main() {
     TLinuxDesktop desktop(*store, MakeDesktopBackends(), CurrentDesktopSession());
     const std::unique_ptr<IFileFacts> files = NativeFileFacts();
     TSystemCommandStarter starter;
-    RunLogon(*store, desktop, *files, starter);
+    // The start-up commands have run either way; a picture left unshown is still reported.
+    if (const TShowResult shown = RunLogon(*store, desktop, *files, starter); !shown) {
+      ReportError("valtura-logon", shown.Reason());
+      return 1;
+    }
     return 0;
   } catch (const std::exception& e) {
     ReportError("valtura-logon", e.what());
