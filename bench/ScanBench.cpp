@@ -2,9 +2,9 @@
 // listing of the same folder (read the names, sort them) in the same run.
 
 #include "selection/Catalogue.h"
+#include "tests/selection/TestLists.h"
 #include "tests/support/FileTree.h"
 #include "tests/support/TestEnv.h"
-#include "tests/selection/TestLists.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Prepares the current user's store for the start-up benchmark: `count` small pictures in `folder`
 // and a stored sequence of them in sequential order, as a user's saved sequence would be.
 
-#include "platform/UserStore.h"
 #include "bench/SaveSequence.h"
+#include "platform/UserStore.h"
 
 #include <cstdio>
 #include <cstdlib>

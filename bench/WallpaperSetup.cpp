@@ -1,8 +1,8 @@
 // Prepares the current user's store for bench/root-wallpaper.sh: a sequence of one picture, tiled,
 // so that every `Valtrun -now` draws that picture again.
 
-#include "platform/UserStore.h"
 #include "bench/SaveSequence.h"
+#include "platform/UserStore.h"
 
 #include <cstdio>
 

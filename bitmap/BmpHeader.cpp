@@ -121,8 +121,11 @@ TBmpError CheckLayout(TBmpInfo& info) {
   if (info.PixelOffset > info.FileLength)
     return TBmpError::Truncated;
   info.RowStride = (static_cast<std::uint64_t>(info.Width) * info.BitCount + 31) / 32 * 4;
-  if (info.IsRle())
-    return TBmpError::None;
+  if (info.IsRle()) {
+    const std::uint64_t area = static_cast<std::uint64_t>(info.Width) * static_cast<std::uint64_t>(info.Height);
+    const std::uint64_t settable = (info.FileLength - info.PixelOffset) * RlePixelsPerByte;
+    return area > std::max(settable, RleSkippedPixels) ? TBmpError::ShortStream : TBmpError::None;
+  }
   const std::uint64_t pixelBytes = info.RowStride * static_cast<std::uint64_t>(info.Height);
   return pixelBytes > info.FileLength - info.PixelOffset ? TBmpError::Truncated : TBmpError::None;
 }
@@ -176,6 +179,7 @@ std::string_view BmpErrorText(TBmpError error) {
   case TBmpError::TooLarge: return "too many pixels";
   case TBmpError::BadOffset: return "pixels start inside the headers";
   case TBmpError::Truncated: return "the file ends before its pixels do";
+  case TBmpError::ShortStream: return "the run-length stream is far too short for the picture's size";
   }
   return "unknown error";
 }

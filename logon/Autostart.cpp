@@ -2,11 +2,12 @@
 
 #include "text/Utf8.h"
 
+#include "platform/FileReader.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
 #include <pwd.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -15,6 +16,9 @@
 namespace valtura {
 
 namespace {
+
+// Far more than any entry of ours (a few hundred bytes) or one a user edits by hand.
+constexpr std::uint64_t MaxEntryLength = 64 * 1024;
 
 // Makes `path` and its missing parents with mode 0700.
 bool MakeFolders(const std::string& path) {
@@ -133,10 +137,19 @@ bool WriteLogonAutostart(const std::string& folder, const std::string& program) 
     if (!entry)
       return false;
     const std::string file = folder + "/" + LogonEntryName;
-    if (std::ifstream existing{file, std::ios::binary}) {
-      const std::string text{std::istreambuf_iterator<char>(existing), std::istreambuf_iterator<char>()};
+    // Something at the entry's name that is no regular file (a FIFO, which would keep a reader
+    // waiting, a link to a device) or is too long to be an entry was not made by this program and
+    // cannot be checked for the user's switch: it is left as it is, and no entry is written.
+    if (TFileReader existing(file); existing.IsOpen()) {
+      if (existing.Length() > MaxEntryLength)
+        return false;
+      std::string text(static_cast<std::size_t>(existing.Length()), '\0');
+      if (!existing.ReadAt(0, std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size())))
+        return false;
       if (text == *entry || SwitchedOff(text))
         return true;
+    } else if (existing.OpenError() == TFileError::NotRegularFile) {
+      return false;
     }
     if (!MakeFolders(folder))
       return false;

@@ -31,9 +31,10 @@ std::string LogonProgramPath();
 
 // Puts the entry for `program` into `folder` (made with mode 0700 when missing), replacing an
 // older entry of ours. An entry the user switched off (Hidden=true, or its GNOME form
-// X-GNOME-Autostart-enabled=false) is left alone. True when the folder now holds an entry the
-// user will see (or chose not to); false when `program` is empty or the file cannot be written.
-// Never throws.
+// X-GNOME-Autostart-enabled=false) is left alone, and so is anything at the entry's name that is
+// no regular file or is longer than 64 KiB (then the result is false). True when the folder now
+// holds an entry the user will see (or chose not to); false when `program` is empty or the file
+// cannot be written. Never throws.
 bool WriteLogonAutostart(const std::string& folder, const std::string& program) noexcept;
 
 // The hook the programs set on their store: the first change of a Windows key in a program run

@@ -93,13 +93,14 @@ std::string ExpandEnvironmentText(std::string_view text) {
   return out;
 }
 
-void RunLogon(IStoreBackend& store, TLinuxDesktop& desktop, const IFileFacts& files, ICommandStarter& starter) {
-  const TStore access(store);
+TShowResult RunLogon(IStoreBackend& store, TLinuxDesktop& desktop, const IFileFacts& files, ICommandStarter& starter) {
+  TShowResult result = TShowResult::Shown();
   std::string wallpaper;
-  if (const TStoreResult<TStoreKey> key = access.TryOpenKey(layout::DesktopKey, false))
+  if (const TStoreResult<TStoreKey> key = TStore(store).TryOpenKey(layout::DesktopKey, false))
     wallpaper = key.Value().TryReadString(layout::WallpaperValue).ValueOr({});
   if (!wallpaper.empty() && files.FileExists(wallpaper))
-    desktop.ShowStoredWallpaper();
+    if (const TShowResult shown = desktop.ShowStoredWallpaper(); !shown)
+      result = TShowResult::Failed("cannot show \"" + wallpaper + "\" on the desktop: " + shown.Reason());
   std::vector<TRawValue> commands;
   std::error_code ec;
   if (auto key = store.OpenKey(layout::RunKey, false, ec))
@@ -113,6 +114,7 @@ void RunLogon(IStoreBackend& store, TLinuxDesktop& desktop, const IFileFacts& fi
     const std::vector<std::string> args = SplitCommandLine(text);
     starter.Start(args); // a program that is not there is skipped, as Windows skips it
   }
+  return result;
 }
 
 } // namespace valtura

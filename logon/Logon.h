@@ -26,7 +26,8 @@ std::string ExpandEnvironmentText(std::string_view text);
 
 // Shows the picture the desktop key's "Wallpaper" names when it is set and the file exists, then
 // starts every command of the Run key in the order of its values. A command whose program is
-// missing is skipped. Throws nothing the store does not throw.
-void RunLogon(IStoreBackend& store, TLinuxDesktop& desktop, const IFileFacts& files, ICommandStarter& starter);
+// missing is skipped. Fails, with the picture and the reason, only when a picture that exists was
+// not shown (the commands are started all the same). Throws nothing the store does not throw.
+TShowResult RunLogon(IStoreBackend& store, TLinuxDesktop& desktop, const IFileFacts& files, ICommandStarter& starter);
 
 } // namespace valtura

@@ -46,7 +46,7 @@ std::vector<std::unique_ptr<IDesktopBackend>> MakeDesktopBackends() {
   backends.push_back(MakeSwayBackend(runner));
   // Last: an X11 session whose desktop has its own way in falls back to the root window when that
   // way fails.
-  backends.push_back(MakeX11RootBackend(LoadPicture));
+  backends.push_back(MakeX11RootBackend(OpenPicture));
   return backends;
 }
 

@@ -1,10 +1,12 @@
 #include "platform/DesktopBackend.h"
 
+#include "platform/FileReader.h"
 #include "store/Layout.h"
 #include "store/Store.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 
 namespace valtura {
 
@@ -43,41 +45,68 @@ TLinuxDesktop::TLinuxDesktop(IStoreBackend& store, std::vector<std::unique_ptr<I
                              TDesktopSession session)
     : Store(store), Backends(std::move(backends)), Session(std::move(session)) {}
 
-bool TLinuxDesktop::SetWallpaperNow(const std::string& path) noexcept {
+TShowResult TLinuxDesktop::SetWallpaperNow(const std::string& path) noexcept {
   try {
     // A refused write still lets the running desktop show the picture, as on Windows.
     if (TStoreResult<TStoreKey> key = TStore(Store).TryOpenKey(layout::DesktopKey, false))
       (void)key.Value().TryWriteString(layout::WallpaperValue, path);
     return Show(path);
+  } catch (const std::exception& e) {
+    return TShowResult::Failed(e.what());
   } catch (...) {
-    return false;
+    return TShowResult::Failed("unexpected error");
   }
 }
 
-bool TLinuxDesktop::ShowStoredWallpaper() noexcept {
+TShowResult TLinuxDesktop::ShowStoredWallpaper() noexcept {
   try {
     const TStoreResult<TStoreKey> key = TStore(Store).TryOpenKey(layout::DesktopKey, false);
     const std::string path = key ? key.Value().TryReadString(layout::WallpaperValue).ValueOr({}) : std::string();
-    return !path.empty() && Show(path);
+    if (path.empty())
+      return TShowResult::Failed("the desktop settings name no picture");
+    return Show(path);
+  } catch (const std::exception& e) {
+    return TShowResult::Failed(e.what());
   } catch (...) {
-    return false;
+    return TShowResult::Failed("unexpected error");
   }
 }
 
-bool TLinuxDesktop::Show(const std::string& path) noexcept {
+TShowResult TLinuxDesktop::Show(const std::string& path) noexcept {
   try {
+    {
+      const TFileReader file(path);
+      if (!file.IsOpen())
+        return TShowResult::Failed(file.OpenError().message());
+    }
     TWallpaperMode mode = TWallpaperMode::Centred;
     if (const TStoreResult<TStoreKey> key = TStore(Store).TryOpenKey(layout::DesktopKey, false))
       mode = WallpaperModeOf(key.Value().TryReadString(layout::TileWallpaperValue).ValueOr({}),
                              key.Value().TryReadString(layout::WallpaperStyleValue).ValueOr({}));
     // A desktop may have several ways in (its own settings, then the root window): the next one is
     // tried when one fails.
-    for (const auto& backend : Backends)
-      if (backend->Serves(Session) && backend->Show(path, mode, Session))
-        return true;
-    return false;
+    std::string reasons;
+    for (const auto& backend : Backends) {
+      if (!backend->Serves(Session))
+        continue;
+      const TShowResult shown = backend->Show(path, mode, Session);
+      if (shown)
+        return shown;
+      reasons += (reasons.empty() ? "" : "; ") + shown.Reason();
+    }
+    if (reasons.empty()) {
+      std::string desktops;
+      for (const std::string& name : Session.CurrentDesktops)
+        desktops += (desktops.empty() ? "" : ":") + name;
+      return TShowResult::Failed("no way is known to reach the desktop of this session (XDG_CURRENT_DESKTOP \"" +
+                                 desktops + "\", WAYLAND_DISPLAY \"" + Session.WaylandDisplay + "\", DISPLAY \"" +
+                                 Session.X11Display + "\")");
+    }
+    return TShowResult::Failed(reasons);
+  } catch (const std::exception& e) {
+    return TShowResult::Failed(e.what());
   } catch (...) {
-    return false;
+    return TShowResult::Failed("unexpected error");
   }
 }
 

@@ -11,11 +11,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
+#include <dirent.h>
 #include <optional>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <pwd.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -27,6 +31,7 @@ namespace {
 
 constexpr int ApplicationId = 0x56414C54; // marks a file as a hive, so no other database is taken for one
 constexpr int BusyTimeoutMs = 5000;
+constexpr const char* TemporarySuffix = ".new-XXXXXX";
 constexpr sqlite3_int64 RootId = 1;
 
 class TSqliteCategory : public std::error_category {
@@ -162,11 +167,11 @@ class THive;
 
 // One cached statement per kind of query.
 enum TSlot { SlotFindChild, SlotInsertChild, SlotGetValue, SlotSetValue, SlotDeleteValue, SlotListChildren,
-             SlotListValues, SlotCountChildren, SlotCountValues, SlotDeleteKey, SlotCount };
+             SlotListValues, SlotCountChildren, SlotCountValues, SlotDeleteKey, SlotSubtree, SlotCount };
 
 class THiveKey final : public IStoreKey {
 public:
-  THiveKey(THive& hive, sqlite3_int64 id) : Hive(hive), Id(id) {}
+  THiveKey(THive& hive, sqlite3_int64 id, std::size_t depth) : Hive(hive), Id(id), Depth(depth) {}
   ~THiveKey() override;
   bool Writable() const override;
   bool QueryValue(std::string_view name, TRawValue& out, std::error_code& ec) override;
@@ -180,6 +185,7 @@ public:
 private:
   THive& Hive;
   sqlite3_int64 Id;
+  std::size_t Depth; // names below the root; a key at MaxKeyDepth shows no subkeys
 };
 
 class THive final : public IStoreBackend {
@@ -265,6 +271,8 @@ private:
   bool ReadRunActive = false;
   std::chrono::steady_clock::time_point ReadRunStart;
   std::error_code CreateFile();
+  std::error_code Connect(const std::string& name, int flags);
+  void RemoveStaleTemporaries() const;
   std::string File;
   std::array<TStatement, SlotCount> Statements;
 };
@@ -275,13 +283,19 @@ std::error_code THive::CreateFile() {
   if (slash != std::string::npos && slash > 0 && !MakeFolders(File.substr(0, slash), ec))
     return ec;
   // Build the new hive under a temporary name and link it into place, so that the hive's name
-  // never shows a half-made database, and a hive another program made meanwhile is kept.
-  std::string temp = File + ".new-XXXXXX";
+  // never shows a half-made database, and a hive another program made meanwhile is kept. The
+  // temporary file stays locked while it is made: a lock that can be taken tells a later program
+  // that its maker was killed (see RemoveStaleTemporaries).
+  std::string temp = File + TemporarySuffix;
   const int fd = mkstemp(temp.data());
   if (fd < 0)
     return Errno();
+  flock(fd, LOCK_EX | LOCK_NB);
   fchmod(fd, 0600);
-  close(fd);
+  struct TCloser {
+    int Fd;
+    ~TCloser() { close(Fd); }
+  } closer{fd};
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
   if (rc == SQLITE_OK)
@@ -320,7 +334,79 @@ std::error_code THive::CreateFile() {
   return result;
 }
 
+// A temporary file is stale once no program holds its lock; one made a moment ago may not be
+// locked yet, so it is left for a later program.
+void THive::RemoveStaleTemporaries() const {
+  constexpr std::time_t YoungSeconds = 10;
+  const std::size_t slash = File.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : File.substr(0, slash);
+  const std::string prefix = File.substr(slash == std::string::npos ? 0 : slash + 1) + ".new-";
+  constexpr std::size_t RandomPart = 6; // the XXXXXX of mkstemp
+  constexpr const char* SideFiles[] = {"-wal", "-shm", "-journal"};
+  DIR* dir = opendir(folder.c_str());
+  if (!dir)
+    return;
+  std::vector<std::string> mains, sides;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() < prefix.size() + RandomPart || name.substr(0, prefix.size()) != prefix)
+      continue;
+    const std::string_view rest = name.substr(prefix.size() + RandomPart);
+    if (rest.empty())
+      mains.push_back(folder + "/" + std::string(name));
+    else if (std::find(std::begin(SideFiles), std::end(SideFiles), rest) != std::end(SideFiles))
+      sides.push_back(folder + "/" + std::string(name));
+  }
+  closedir(dir);
+  const std::time_t now = std::time(nullptr);
+  const auto ours = [&](const struct stat& st) {
+    return S_ISREG(st.st_mode) && st.st_uid == geteuid() && now - st.st_mtime >= YoungSeconds;
+  };
+  for (const std::string& path : mains) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+      continue;
+    struct stat st {}, again {};
+    // Holding the lock, and finding the same file under the name, it is the dead maker's.
+    if (fstat(fd, &st) == 0 && ours(st) && flock(fd, LOCK_EX | LOCK_NB) == 0 && lstat(path.c_str(), &again) == 0 &&
+        again.st_ino == st.st_ino && again.st_dev == st.st_dev) {
+      for (const char* side : SideFiles)
+        unlink((path + side).c_str());
+      unlink(path.c_str());
+    }
+    close(fd);
+  }
+  // Side files whose temporary file is gone: a maker killed while it closed its database.
+  for (const std::string& path : sides) {
+    const std::string main = path.substr(0, path.find_last_of('-'));
+    struct stat st {}, mainSt {};
+    if (lstat(main.c_str(), &mainSt) != 0 && errno == ENOENT && lstat(path.c_str(), &st) == 0 && ours(st))
+      unlink(path.c_str());
+  }
+}
+
+bool RefusesWriting(const std::error_code& ec) {
+  return ec.category() == SqliteCategory() && ((ec.value() & 0xFF) == SQLITE_READONLY || (ec.value() & 0xFF) == SQLITE_CANTOPEN);
+}
+
+// A URI that opens `file` as a database nobody changes: no locks, no write-ahead log.
+std::string ImmutableUri(const std::string& file) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (unsigned char c : file) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += digits[c >> 4];
+      uri += digits[c & 15];
+    }
+  }
+  return uri + "?mode=ro&immutable=1";
+}
+
 std::error_code THive::Open() {
+  RemoveStaleTemporaries();
   struct stat st {};
   if (stat(File.c_str(), &st) != 0) {
     if (errno != ENOENT)
@@ -328,11 +414,32 @@ std::error_code THive::Open() {
     if (std::error_code ec = CreateFile())
       return ec;
   }
-  // Without SQLITE_OPEN_CREATE: an existing hive is only ever opened, never made anew.
-  int rc = sqlite3_open_v2(File.c_str(), &Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  // Without SQLITE_OPEN_CREATE: an existing hive is only ever opened, never made anew. A hive
+  // this user may read but not write is read: a reader of a database in a write-ahead log needs
+  // its shared-memory file, which it may be unable to make beside the hive; when there is no log
+  // to read, the file alone holds everything and is read as it stands.
+  std::error_code ec = Connect(File, SQLITE_OPEN_READWRITE);
+  if (RefusesWriting(ec))
+    ec = Connect(File, SQLITE_OPEN_READONLY);
+  if (RefusesWriting(ec)) {
+    struct stat log {};
+    if (stat((File + "-wal").c_str(), &log) != 0 ? errno == ENOENT : log.st_size == 0)
+      ec = Connect(ImmutableUri(File), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+  }
+  if (ec)
+    return ec;
+  ReadOnly = sqlite3_db_readonly(Db, "main") == 1;
+  return {};
+}
+
+std::error_code THive::Connect(const std::string& name, int flags) {
+  if (Db) {
+    sqlite3_close_v2(Db);
+    Db = nullptr;
+  }
+  int rc = sqlite3_open_v2(name.c_str(), &Db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK)
     return SqliteError(rc);
-  ReadOnly = sqlite3_db_readonly(Db, "main") == 1;
   sqlite3_busy_timeout(Db, BusyTimeoutMs);
   sqlite3_extended_result_codes(Db, 1);
   // The auto program runs at every log-on and writes a handful of values: closing without a
@@ -396,6 +503,11 @@ std::unique_ptr<IStoreKey> THive::OpenKey(std::string_view path, bool create, st
     ec = std::make_error_code(std::errc::invalid_argument);
     return nullptr;
   }
+  if (names.size() > MaxKeyDepth) {
+    if (create)
+      ec = std::make_error_code(std::errc::invalid_argument);
+    return nullptr;
+  }
   if (create && ReadOnly)
     return nullptr; // writing is refused: the key does not open, as the registry answers
   // A lone read needs no explicit transaction; a walk over several names or a creation does.
@@ -410,7 +522,7 @@ std::unique_ptr<IStoreKey> THive::OpenKey(std::string_view path, bool create, st
     return nullptr;
   if (txn && !txn->Commit(ec))
     return nullptr;
-  return std::make_unique<THiveKey>(*this, id);
+  return std::make_unique<THiveKey>(*this, id, names.size());
 }
 
 bool THive::DeleteKey(std::string_view path, std::error_code& ec) {
@@ -421,18 +533,37 @@ bool THive::DeleteKey(std::string_view path, std::error_code& ec) {
     ec = std::make_error_code(std::errc::invalid_argument);
     return false;
   }
+  if (names.size() > MaxKeyDepth)
+    return false;
   TTransaction txn(*this, true, ec);
   if (ec)
     return false;
   const sqlite3_int64 id = Walk(names, false, ec);
   if (ec || id == 0)
     return false;
+  // Deepest keys first, each alone: a key's values go with it through the foreign key, and no
+  // deletion cascades further down, however deep the tree (SQLite nests cascades at most 1000
+  // levels, and a hive of an older version may hold deeper keys).
+  std::vector<sqlite3_int64> subtree;
   {
-    // The foreign keys cascade the deletion to every subkey and value below.
-    TQuery q(Db, Statement(SlotDeleteKey), "DELETE FROM Keys WHERE Id = ?1", ec);
+    TQuery q(Db, Statement(SlotSubtree),
+             "WITH RECURSIVE Sub(Id, Depth) AS (SELECT ?1, 0 UNION ALL "
+             "SELECT Keys.Id, Sub.Depth + 1 FROM Keys JOIN Sub ON Keys.Parent = Sub.Id) "
+             "SELECT Id FROM Sub ORDER BY Depth DESC",
+             ec);
     if (!q.Ok())
       return false;
     q.Bind(1, id);
+    while (q.Step())
+      subtree.push_back(q.Int(0));
+    if (ec)
+      return false;
+  }
+  for (const sqlite3_int64 key : subtree) {
+    TQuery q(Db, Statement(SlotDeleteKey), "DELETE FROM Keys WHERE Id = ?1", ec);
+    if (!q.Ok())
+      return false;
+    q.Bind(1, key);
     q.Step();
     if (ec)
       return false;
@@ -500,6 +631,8 @@ bool THiveKey::ListSubkeys(std::vector<std::string>& names, std::error_code& ec)
   ec.clear();
   Hive.EndReadRun();
   names.clear();
+  if (Depth >= MaxKeyDepth)
+    return true;
   TQuery q(Hive.Db, Hive.Statement(SlotListChildren), "SELECT Name FROM Keys WHERE Parent = ?1 ORDER BY upper(Name)", ec);
   if (!q.Ok())
     return false;
@@ -538,7 +671,8 @@ bool THiveKey::CountEntries(std::size_t& subkeys, std::size_t& values, std::erro
       n = static_cast<std::size_t>(q.Int(0));
     return !ec;
   };
-  return count(SlotCountChildren, "SELECT count(*) FROM Keys WHERE Parent = ?1", subkeys) &&
+  subkeys = 0;
+  return (Depth >= MaxKeyDepth || count(SlotCountChildren, "SELECT count(*) FROM Keys WHERE Parent = ?1", subkeys)) &&
          count(SlotCountValues, "SELECT count(*) FROM Vals WHERE Key = ?1", values) && txn.Commit(ec);
 }
 

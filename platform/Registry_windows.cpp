@@ -2,8 +2,8 @@
 // texts are UTF-8 inside the program and UTF-16 here.
 
 #include "platform/UserStore.h"
-#include "store/StoreBackend.h"
 #include "platform/WideText_windows.h"
+#include "store/StoreBackend.h"
 
 #include <windows.h>
 

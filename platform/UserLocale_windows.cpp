@@ -1,7 +1,7 @@
 #include "platform/UserLocale.h"
 
-#include "text/DatePicture.h"
 #include "platform/WideText_windows.h"
+#include "text/DatePicture.h"
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
 #include "regtool/RegArgs.h"
 
 #include "regtool/RegValueFormat.h"
-#include "text/Utf16.h"
 #include "text/Ascii.h"
+#include "text/Utf16.h"
 
 #include <algorithm>
 #include <array>

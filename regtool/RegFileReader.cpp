@@ -3,8 +3,8 @@
 
 #include "regtool/RegValueFormat.h"
 #include "store/StoreBackend.h"
-#include "text/Utf16.h"
 #include "text/Ascii.h"
+#include "text/Utf16.h"
 
 #include <optional>
 #include <string_view>
@@ -101,17 +101,19 @@ public:
     }
     while (pos < Text.size())
       ParseLine(SkipBlanks(NextLine(pos)), file.Entries);
+    if (Pending) // a list continued past the end of the file ends there
+      file.Entries.push_back(Finished(std::move(*Pending)));
     return file;
   }
 
 private:
-  // The line at `pos` without its line break; `pos` moves past the break.
+  // The line at `pos` without its line break (CR LF, LF or CR alone); `pos` moves past the break.
   TText NextLine(std::size_t& pos) const {
-    const std::size_t end = std::min(Text.find(u'\n', pos), Text.size());
+    const std::size_t end = std::min(Text.find_first_of(u"\r\n", pos), Text.size());
     TText line(Text.data() + pos, end - pos);
     pos = end + 1;
-    if (!line.empty() && line.back() == u'\r')
-      line.remove_suffix(1);
+    if (end < Text.size() && Text[end] == u'\r' && pos < Text.size() && Text[pos] == u'\n')
+      ++pos;
     return line;
   }
 
@@ -174,7 +176,7 @@ private:
       entry.Data = Utf16LeBytes(*text);
       entries.push_back(std::move(entry));
     } else if (StartsWith(line, u"dword:")) {
-      if (ParseDword(line.substr(6), entry.Data)) {
+      if (ParseDword(SkipBlanks(line.substr(6)), entry.Data)) {
         entry.ValueKind = Kind::Dword;
         entries.push_back(std::move(entry));
       }
@@ -274,8 +276,7 @@ TRegFile ParseRegFile(std::span<const std::uint8_t> bytes) {
     return TParser(Utf16FromLeBytes(bytes.subspan(2)), true).Parse();
   if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
     bytes = bytes.subspan(3);
-  const std::string text(bytes.begin(), bytes.end());
-  return TParser(Utf8ToUtf16(text), false).Parse();
+  return TParser(Utf8ToUtf16({reinterpret_cast<const char*>(bytes.data()), bytes.size()}), false).Parse();
 }
 
 } // namespace valtura::regtool

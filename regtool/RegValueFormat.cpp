@@ -2,8 +2,8 @@
 
 #include "store/StoreBackend.h"
 #include "store/StoreText.h"
-#include "text/Utf16.h"
 #include "text/Ascii.h"
+#include "text/Utf16.h"
 
 #include <array>
 #include <cstdio>

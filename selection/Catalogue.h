@@ -6,11 +6,11 @@
 // ISourceList.
 
 #include "platform/FileFacts.h"
-#include "selection/ImageEntry.h"
 #include "platform/PathRules.h"
+#include "platform/UserLocale.h"
+#include "selection/ImageEntry.h"
 #include "store/Layout.h"
 #include "store/StoreBackend.h"
-#include "platform/UserLocale.h"
 
 #include <cstddef>
 #include <string>

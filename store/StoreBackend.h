@@ -16,6 +16,10 @@
 
 namespace valtura {
 
+// The registry nests keys at most this many names below the current user's root; a deeper key
+// can be neither created nor opened.
+inline constexpr std::size_t MaxKeyDepth = 512;
+
 // Value kinds, numbered as the registry numbers them.
 namespace Kind {
 inline constexpr std::uint32_t None = 0;
@@ -64,7 +68,9 @@ class IStoreBackend {
 public:
   virtual ~IStoreBackend() = default;
   // Opens `path` for reading and writing, or for reading alone when writing is refused. Without
-  // `create` an absent key gives nullptr and no error; with it, missing keys are created.
+  // `create` an absent key gives nullptr and no error; with it, missing keys are created. A path
+  // with an empty name inside gives std::errc::invalid_argument; so does one deeper than
+  // MaxKeyDepth when it is to be created, which is absent otherwise.
   virtual std::unique_ptr<IStoreKey> OpenKey(std::string_view path, bool create, std::error_code& ec) = 0;
   // Deletes the key with all its subkeys and values. False without error when it is absent.
   virtual bool DeleteKey(std::string_view path, std::error_code& ec) = 0;

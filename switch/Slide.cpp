@@ -102,10 +102,16 @@ void ChangeWallpaper(TWallpaperApply apply, const TSlideEnv& env) {
     WriteStyle(*desktop, layout::TileWallpaperValue, mode.Tile, "1");
     WriteStyle(*desktop, layout::WallpaperStyleValue, mode.Zoom, "2");
   }
-  if (apply == TWallpaperApply::Now)
-    env.Desktop.SetWallpaperNow(picture);
-  else
+  if (apply == TWallpaperApply::Deferred) {
     (void)desktop->TryWriteString(layout::WallpaperValue, picture);
+    return;
+  }
+  const TShowResult shown = env.Desktop.SetWallpaperNow(picture);
+  desktop.reset();
+  // Reported, not swallowed: a program run to change the picture at once must not end as if it
+  // had when the desktop still shows the old one.
+  if (!shown)
+    throw WallpaperNotShown(picture, shown.Reason());
 }
 
 bool HandleSwitches(std::span<const std::string> args, const TSlideEnv& env) {

@@ -1,5 +1,5 @@
-#include "text/DatePicture.h"
 #include "text/Ascii.h"
+#include "text/DatePicture.h"
 
 #include <cctype>
 

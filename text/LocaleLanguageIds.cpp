@@ -1,5 +1,5 @@
-#include "text/LocaleLanguageIds.h"
 #include "text/Ascii.h"
+#include "text/LocaleLanguageIds.h"
 
 #include <algorithm>
 #include <cctype>

@@ -50,14 +50,42 @@ char* PutUtf8(char* out, char32_t cp) {
   return out;
 }
 
+bool IsHighSurrogate(char32_t cp) { return cp >= 0xD800 && cp <= 0xDBFF; }
+bool IsLowSurrogate(char32_t cp) { return cp >= 0xDC00 && cp <= 0xDFFF; }
+
+// Where a run of high surrogates in their three-byte forms, starting at `s[i]`, ends; `kept`
+// tells whether they travel as themselves. The way back makes a supplementary character of a
+// high surrogate followed by any low one, and a byte that is not UTF-8 travels as a low
+// surrogate; so a run followed by either goes byte by byte, which makes its first high a low
+// surrogate too, and the same holds for the high before it: the whole run shares one fate.
+std::size_t HighSurrogateRun(std::string_view s, std::size_t i, bool& kept) {
+  char32_t cp = 0;
+  std::size_t n = 0;
+  while ((n = DecodeOne(s, i, cp)) == 3 && IsHighSurrogate(cp))
+    i += 3;
+  kept = i >= s.size() || (n != 0 && !IsLowSurrogate(cp));
+  return i;
+}
+
 } // namespace
 
 std::u16string Utf8ToUtf16(std::string_view text) {
   std::u16string out;
   out.reserve(text.size());
+  std::size_t highRunEnd = 0;
+  bool highRunKept = true;
   for (std::size_t i = 0; i < text.size();) {
     char32_t cp = 0;
-    const std::size_t n = DecodeOne(text, i, cp);
+    std::size_t n = DecodeOne(text, i, cp);
+    // U+DC80..U+DCFF come back as single bytes: their three-byte forms travel byte by byte.
+    if (n == 3 && cp >= 0xDC80 && cp <= 0xDCFF)
+      n = 0;
+    if (n == 3 && IsHighSurrogate(cp)) {
+      if (i >= highRunEnd)
+        highRunEnd = HighSurrogateRun(text, i, highRunKept);
+      if (!highRunKept)
+        n = 0;
+    }
     if (n == 0) {
       out += static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(text[i]));
       ++i;

@@ -3,8 +3,8 @@
 // with 0 and the write goes nowhere, so every key is read back.
 
 #include "platform/desktop/Backends.h"
-#include "text/Utf16.h"
 #include "text/Ascii.h"
+#include "text/Utf16.h"
 #include "text/Utf8.h"
 
 #include <cstdint>
@@ -76,7 +76,15 @@ public:
     return false;
   }
 
-  bool Show(const std::string& path, TWallpaperMode mode, const TDesktopSession&) noexcept override {
+  TShowResult Show(const std::string& path, TWallpaperMode mode, const TDesktopSession&) noexcept override {
+    static constexpr const char* Names[] = {"GNOME", "Cinnamon", "MATE"};
+    if (Apply(path, mode))
+      return TShowResult::Shown();
+    return TShowResult::Failed(std::string("the ") + Names[static_cast<int>(Desktop)] +
+                               " background settings (gsettings) did not take the picture");
+  }
+
+  bool Apply(const std::string& path, TWallpaperMode mode) noexcept {
     try {
       if (!path.starts_with('/')) // a URI or a tool's argument needs the absolute path
         return false;

@@ -1,8 +1,8 @@
 // The auto program: run at every log-on, it moves the wallpaper on and ends. No window, no toolkit.
 
-#include "programs/ProgramStore.h"
 #include "platform/CommandLine.h"
 #include "platform/ErrorReport.h"
+#include "programs/ProgramStore.h"
 #include "switch/Slide.h"
 
 #include <exception>

@@ -1,12 +1,12 @@
 // The log-on step (Linux): started by the desktop's autostart at every log-on, it does what
 // Windows does there with the desktop key and the Run key of the store.
 
-#include "programs/ProgramStore.h"
+#include "logon/Logon.h"
 #include "platform/DesktopBackend.h"
 #include "platform/ErrorReport.h"
 #include "platform/FileFacts.h"
 #include "platform/Hive.h"
-#include "logon/Logon.h"
+#include "programs/ProgramStore.h"
 
 #include <exception>
 #include <sys/stat.h>
@@ -23,7 +23,11 @@ int main() {
     TLinuxDesktop desktop(*store, MakeDesktopBackends(), CurrentDesktopSession());
     const std::unique_ptr<IFileFacts> files = NativeFileFacts();
     TSystemCommandStarter starter;
-    RunLogon(*store, desktop, *files, starter);
+    // The start-up commands have run either way; a picture left unshown is still reported.
+    if (const TShowResult shown = RunLogon(*store, desktop, *files, starter); !shown) {
+      ReportError("valtura-logon", shown.Reason());
+      return 1;
+    }
     return 0;
   } catch (const std::exception& e) {
     ReportError("valtura-logon", e.what());

@@ -2,9 +2,9 @@
 // when the hive writes it, and the step itself against a fake desktop and a recording starter.
 
 #include "logon/Autostart.h"
+#include "logon/Logon.h"
 #include "platform/DesktopBackend.h"
 #include "platform/Hive.h"
-#include "logon/Logon.h"
 #include "programs/ProgramStore.h"
 #include "store/Layout.h"
 #include "store/Store.h"
@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
 
 namespace valtura {
 namespace {
@@ -112,6 +114,37 @@ TEST_F(AutostartFolder, EntryTheUserSwitchedOffIsLeftAlone) {
   EXPECT_EQ(ReadFile(File), LogonAutostartEntry("/usr/bin/valtura-logon"));
 }
 
+TEST_F(AutostartFolder, WhatIsNoEntryOfOursIsNeitherReadNorReplaced) {
+  // A FIFO would keep a reader waiting for a writer for good, a link to an endless device would
+  // be read without end, and a huge file is no entry this program wrote.
+  const struct {
+    const char* Name;
+    std::function<void(const std::string&)> Make;
+  } cases[] = {
+      {"FIFO", [](const std::string& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }},
+      {"link to an endless device", [](const std::string& file) { std::filesystem::create_symlink("/dev/zero", file); }},
+      {"file beyond 64 KiB",
+       [](const std::string& file) {
+         std::ofstream(file, std::ios::binary) << "[Desktop Entry]\nExec=/old\n" << std::string(64 * 1024, '#');
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::filesystem::remove_all(Folder);
+    std::filesystem::create_directories(Folder);
+    c.Make(File);
+    const auto before = std::filesystem::symlink_status(File);
+    EXPECT_FALSE(WriteLogonAutostart(Folder, "/usr/bin/valtura-logon"));
+    EXPECT_EQ(std::filesystem::symlink_status(File).type(), before.type());
+  }
+  // Up to the limit an entry is still read and kept current.
+  std::filesystem::remove_all(Folder);
+  std::filesystem::create_directories(Folder);
+  std::ofstream(File, std::ios::binary) << "[Desktop Entry]\nExec=/old\n" << std::string(60 * 1024, '#');
+  EXPECT_TRUE(WriteLogonAutostart(Folder, "/usr/bin/valtura-logon"));
+  EXPECT_EQ(ReadFile(File), LogonAutostartEntry("/usr/bin/valtura-logon"));
+}
+
 TEST(Autostart, TheStoresHookHearsWritesOfTheWindowsKeysOnly) {
   test::TTempDir dir;
   int calls = 0;
@@ -166,9 +199,9 @@ class TRecordingBackend final : public IDesktopBackend {
 public:
   explicit TRecordingBackend(std::vector<std::string>& shown) : Shown(shown) {}
   bool Serves(const TDesktopSession&) const override { return true; }
-  bool Show(const std::string& path, TWallpaperMode, const TDesktopSession&) noexcept override {
+  TShowResult Show(const std::string& path, TWallpaperMode, const TDesktopSession&) noexcept override {
     Shown.push_back(path);
-    return true;
+    return TShowResult::Shown();
   }
   std::vector<std::string>& Shown;
 };
@@ -183,7 +216,7 @@ protected:
   void Set(const char* key, const char* name, const std::string& text) {
     test::MustOpen(Env.Backend(), key, false).WriteString(name, text);
   }
-  void Run() { RunLogon(Env.Backend(), *Desktop, *Files, Starter); }
+  void Run() { EXPECT_TRUE(RunLogon(Env.Backend(), *Desktop, *Files, Starter)); }
   std::string Picture(const char* name) {
     const std::string path = Folder.Path() + "/" + name;
     std::ofstream(path) << "BM";

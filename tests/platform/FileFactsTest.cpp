@@ -1,8 +1,8 @@
 // The file facts on a real folder tree, with the rules both platforms share.
 
 #include "platform/FileFacts.h"
-#include "tests/support/FileTree.h"
 #include "platform/PathRules.h"
+#include "tests/support/FileTree.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>

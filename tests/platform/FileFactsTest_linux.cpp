@@ -2,8 +2,8 @@
 // files, exact case.
 
 #include "platform/FileFacts.h"
-#include "tests/support/FileTree.h"
 #include "platform/PathRules.h"
+#include "tests/support/FileTree.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>

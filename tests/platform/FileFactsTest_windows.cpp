@@ -1,10 +1,10 @@
 // The Windows side of the file facts: attributes, short names, case rule, files held open.
 
 #include "platform/FileFacts.h"
-#include "tests/support/FileTree.h"
 #include "platform/PathRules.h"
-#include "tests/support/TestEnv.h"
 #include "platform/WideText_windows.h"
+#include "tests/support/FileTree.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Language ids from locale names, the environment and the system locale file.
 
 #include "platform/LanguageIds.h"
-#include "text/LocaleLanguageIds.h"
 #include "tests/support/TestEnv.h"
+#include "text/LocaleLanguageIds.h"
 
 #include <gtest/gtest.h>
 

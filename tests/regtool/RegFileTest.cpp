@@ -2,9 +2,9 @@
 // everything written reads back to the same kinds and bytes.
 
 #include "regtool/RegFileReader.h"
-#include "store/StoreText.h"
 #include "regtool/RegFileWriter.h"
 #include "regtool/RegValueFormat.h"
+#include "store/StoreText.h"
 #include "text/Utf16.h"
 
 #include <gtest/gtest.h>
@@ -292,6 +292,24 @@ TEST(RegFileWriterTest, ValuesSurviveTheRoundTripInBothForms) {
       EXPECT_EQ(Hex(e.Data), Hex(values[i].Data)) << values[i].Name << " format " << static_cast<int>(format);
     }
     EXPECT_EQ(file.Entries.back().Text, "HKEY_CURRENT_USER\\Software\\Empty");
+  }
+}
+
+// CR LF, LF and CR alone each end a line, also after the header and in both forms of file; a
+// hex list that the end of the file closes is kept; blanks may stand between "dword:" and the digits.
+TEST(RegFileReaderTest, EveryFormOfLineEndEndsALine) {
+  const TLines expected = {"[HKEY_CURRENT_USER\\A]", "a=1:31,00,00,00", "b=4:02,00,00,00", "c=3:01,02,03"};
+  const std::pair<const char*, std::string> ends[] = {
+      {"CR LF", "\r\n"}, {"LF", "\n"}, {"CR", "\r"}, {"CR CR LF", "\r\r\n"}};
+  for (const auto& [what, end] : ends) {
+    for (const char* header : {"REGEDIT4", "Windows Registry Editor Version 5.00"}) {
+      SCOPED_TRACE(std::string(what) + " " + header);
+      const std::string text = std::string(header) + end + "[HKEY_CURRENT_USER\\A]" + end + "\"a\"=\"1\"" + end +
+                               "\"b\"=dword: \t2" + end + "\"c\"=hex:01,02,\\" + end + "  03,\\";
+      const TRegFile file = ParseRegFile(header[0] == 'W' ? Unicode(text) : Ansi(text));
+      EXPECT_EQ(file.Status, TRegFileStatus::Ok);
+      EXPECT_EQ(Describe(file), expected);
+    }
   }
 }
 

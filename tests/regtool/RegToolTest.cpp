@@ -2,10 +2,10 @@
 // codes, questions, and .reg files through export and import.
 
 #include "platform/Hive.h"
-#include "store/StoreText.h"
 #include "regtool/RegFileWriter.h"
 #include "regtool/RegTool.h"
 #include "regtool/RegValueFormat.h"
+#include "store/StoreText.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The data of ADD's /d and QUERY's output, case by case as reg.exe treats them.
 
 #include "regtool/RegValueFormat.h"
-#include "store/StoreText.h"
 #include "store/StoreBackend.h"
+#include "store/StoreText.h"
 
 #include <gtest/gtest.h>
 

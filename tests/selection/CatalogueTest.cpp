@@ -2,11 +2,11 @@
 // on a folder tree in memory under Windows' path rules, and on real folders with the native ones.
 
 #include "selection/Catalogue.h"
-#include "tests/selection/Fakes.h"
-#include "tests/support/FileTree.h"
 #include "store/Store.h"
-#include "tests/support/TestEnv.h"
+#include "tests/selection/Fakes.h"
 #include "tests/selection/TestLists.h"
+#include "tests/support/FileTree.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 

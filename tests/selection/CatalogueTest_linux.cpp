@@ -1,10 +1,10 @@
 // The catalogue under Linux's rules: exact case, files that cannot be opened.
 
 #include "selection/Catalogue.h"
-#include "tests/support/FileTree.h"
 #include "store/Store.h"
-#include "tests/support/TestEnv.h"
 #include "tests/selection/TestLists.h"
+#include "tests/support/FileTree.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 

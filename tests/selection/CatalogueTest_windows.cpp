@@ -1,11 +1,11 @@
 // The catalogue under Windows' rules on real folders: case, attributes, short names, held files.
 
-#include "selection/Catalogue.h"
-#include "tests/support/FileTree.h"
-#include "store/Store.h"
-#include "tests/support/TestEnv.h"
-#include "tests/selection/TestLists.h"
 #include "platform/WideText_windows.h"
+#include "selection/Catalogue.h"
+#include "store/Store.h"
+#include "tests/selection/TestLists.h"
+#include "tests/support/FileTree.h"
+#include "tests/support/TestEnv.h"
 #include "text/Ascii.h"
 
 #include <gtest/gtest.h>

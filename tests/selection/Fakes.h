@@ -4,8 +4,8 @@
 
 #include "platform/FileFacts.h"
 #include "platform/PathRules.h"
-#include "store/StoreBackend.h"
 #include "platform/UserLocale.h"
+#include "store/StoreBackend.h"
 #include "store/StoreText.h"
 #include "text/Ascii.h"
 

@@ -83,6 +83,19 @@ TEST_F(StoreTest, StringsRoundTripAndEndAtTheirFirstZero) {
   EXPECT_EQ(key.ReadString("expand"), "%X%");
 }
 
+// A Linux file name may hold any bytes, UTF-8 or not; the switch finds the file only when its
+// stored name reads back as the very same bytes.
+TEST_F(StoreTest, TextOfAnyBytesReadsBackUnchanged) {
+  TStoreKey key = Open();
+  const std::string names[] = {"/p/\xED\xA0\x80\x80.bmp", "/p/\xED\xB2\x80.bmp", "/p/\xED\xA0\x80\xED\xB0\x80",
+                               "/p/\xED\xAF\xBF\xED\xA0\x80\xFF", "/p/\xED\xA0\x80.bmp", "/p/\xFF\xFE\xC3(",
+                               "/p/\xF0\x90\x82\x80.bmp", "/p/\xC0\xAF\xF5\x80"};
+  for (const std::string& name : names) {
+    key.WriteString("1", name);
+    EXPECT_EQ(key.ReadString("1"), name);
+  }
+}
+
 TEST_F(StoreTest, ReadStringFailsForOtherKinds) {
   TStoreKey key = Open();
   key.WriteInteger("n", 1);

@@ -1,10 +1,10 @@
 // The wallpaper switch and the switch dispatch against an in-memory store, fake files, a desktop
 // that records what it was told and a fixed random draw.
 
-#include "tests/support/FakeStore.h"
-#include "switch/Slide.h"
 #include "store/Layout.h"
 #include "store/Store.h"
+#include "switch/Slide.h"
+#include "tests/support/FakeStore.h"
 #include "text/Ascii.h"
 
 #include <gtest/gtest.h>
@@ -45,12 +45,12 @@ public:
 class TFakeDesktop final : public IDesktop {
 public:
   explicit TFakeDesktop(TFakeStore& store) : Store(store) {}
-  bool SetWallpaperNow(const std::string& path) noexcept override {
+  TShowResult SetWallpaperNow(const std::string& path) noexcept override {
     Store.Log.push_back("now:" + path);
-    return Result;
+    return Refusal.empty() ? TShowResult::Shown() : TShowResult::Failed(Refusal);
   }
   TFakeStore& Store;
-  bool Result = true;
+  std::string Refusal; // why the desktop does not take the picture; empty: it does
 };
 
 // Case rules of both platforms, for ASCII paths: Windows lowers and ignores case, Linux keeps both.
@@ -367,8 +367,6 @@ TEST(ChangeWallpaper, DesktopFailuresSkipOnlyWhatFailed) {
        {"CurrentBitmap=b", "TileWallpaper=0", "Wallpaper=b"}},
       {"wallpaper refused", [](TWorld& w) { w.Store.FailingWrites = {"Wallpaper"}; }, false,
        {"CurrentBitmap=b", "TileWallpaper=0", "WallpaperStyle=2"}},
-      {"desktop refuses the immediate change", [](TWorld& w) { w.Desktop.Result = false; }, true,
-       {"CurrentBitmap=b", "TileWallpaper=0", "WallpaperStyle=2", "now:b"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -382,6 +380,24 @@ TEST(ChangeWallpaper, DesktopFailuresSkipOnlyWhatFailed) {
     EXPECT_NO_THROW(EXPECT_EQ(world.Switch(c.ApplyNow), c.Expected));
     EXPECT_EQ(world.Store.HasKey(DesktopKey), hadDesktop) << "the desktop key is never created";
   }
+}
+
+TEST(ChangeWallpaper, APictureTheDesktopRefusesIsReportedAfterEveryValueIsWritten) {
+  TWorld world;
+  world.Sequence({"a", "b"});
+  world.Settings("a");
+  PutInteger(world.Store.Key(SequenceKey), "2Tile", 0);
+  PutInteger(world.Store.Key(SequenceKey), "2Zoom", 1);
+  world.Desktop.Refusal = "not a regular file";
+  try {
+    ChangeWallpaper(TWallpaperApply::Now, world.Env());
+    ADD_FAILURE() << "no error";
+  } catch (const WallpaperNotShown& e) {
+    EXPECT_STREQ(e.what(), "cannot show \"b\" on the desktop: not a regular file");
+  }
+  // The next run moves on from the refused picture.
+  EXPECT_EQ(world.Store.Log, (TLog{"CurrentBitmap=b", "TileWallpaper=0", "WallpaperStyle=2", "now:b"}));
+  EXPECT_EQ(world.Store.OpenKeys, 0);
 }
 
 TEST(HandleSwitches, TheFirstRecognisedSwitchRunsOnce) {

@@ -3,13 +3,13 @@
 // Linux, the registry under Wine), with its pictures in a temporary folder.
 
 #include "platform/PathRules.h"
-#include "tests/support/Process.h"
 #include "store/Layout.h"
 #include "store/Sequence.h"
 #include "store/Store.h"
-#include "text/Ascii.h"
+#include "tests/support/Process.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/UserStore.h"
+#include "text/Ascii.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +44,15 @@ protected:
   // Windows keeps paths lower-cased; Linux keeps them as they are.
   const bool Folding = NativePathRules()->CaseRuled("A") == "a";
 
+  // What an immediate switch to `picture` reports: nothing on Windows, where the system shows it;
+  // on Linux the sandbox has no display, so there is no desktop to show it on, which is an error.
+  std::string NowReport(const std::string& picture) const {
+    if (NativePathRules()->Separator() != '/')
+      return "";
+    return "Valtrun: cannot show \"" + picture +
+           "\" on the desktop: no way is known to reach the desktop of this session (XDG_CURRENT_DESKTOP \"\", "
+           "WAYLAND_DISPLAY \"\", DISPLAY \"\")\n";
+  }
   // The path of `name` in the picture folder; the picture is made unless `make` is false.
   std::string Picture(const std::filesystem::path& name, bool make = true) {
     const std::filesystem::path path = std::filesystem::path(Folder.Path()) / name;
