@@ -69,7 +69,6 @@ public:
   }
   constexpr bool Contains(TLanguage language) const { return (Bits >> static_cast<unsigned>(language)) & 1u; }
   constexpr void Include(TLanguage language) { Bits |= std::uint64_t{1} << static_cast<unsigned>(language); }
-  constexpr void Exclude(TLanguage language) { Bits &= ~(std::uint64_t{1} << static_cast<unsigned>(language)); }
   constexpr bool Empty() const { return Bits == 0; }
   constexpr std::uint64_t Mask() const { return Bits; }
   friend constexpr bool operator==(TLanguageSet, TLanguageSet) = default;

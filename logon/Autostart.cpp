@@ -2,6 +2,7 @@
 
 #include "text/Utf8.h"
 
+#include "platform/ConfigHome.h"
 #include "platform/FileReader.h"
 
 #include <cerrno>
@@ -110,11 +111,7 @@ std::optional<std::string> LogonAutostartEntry(std::string_view program) {
 }
 
 std::string UserAutostartFolder() {
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/')
-    return std::string(xdg) + "/autostart";
-  const char* home = std::getenv("HOME");
-  const passwd* pw = (home && *home) ? nullptr : getpwuid(getuid());
-  return std::string(home && *home ? home : (pw && pw->pw_dir ? pw->pw_dir : "")) + "/.config/autostart";
+  return UserConfigHome() + "/autostart";
 }
 
 std::string LogonProgramPath() {

@@ -3,7 +3,7 @@
 // readers go on while another program writes, and a writer waits for the lock a bounded time.
 
 #include "platform/Hive.h"
-#include "platform/UserStore.h"
+#include "platform/Sqlite_linux.h"
 
 #include "store/Layout.h"
 
@@ -20,7 +20,6 @@
 #include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <pwd.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,29 +33,6 @@ constexpr int BusyTimeoutMs = 5000;
 constexpr const char* TemporarySuffix = ".new-XXXXXX";
 constexpr sqlite3_int64 RootId = 1;
 
-class TSqliteCategory : public std::error_category {
-public:
-  const char* name() const noexcept override { return "sqlite"; }
-  std::string message(int code) const override {
-    if (code == SQLITE_CONSTRAINT_FOREIGNKEY)
-      return "the key was deleted by another program";
-    switch (code & 0xFF) {
-    case SQLITE_BUSY:
-      return "the hive is locked by another program (gave up after 5 seconds)";
-    case SQLITE_NOTADB:
-      return "the file is not a settings hive";
-    default:
-      return sqlite3_errstr(code);
-    }
-  }
-};
-
-const std::error_category& SqliteCategory() {
-  static const TSqliteCategory category;
-  return category;
-}
-
-std::error_code SqliteError(int rc) { return {rc, SqliteCategory()}; }
 std::error_code Errno() { return {errno, std::generic_category()}; }
 
 constexpr const char* Schema = R"sql(
@@ -101,67 +77,6 @@ bool MakeFolders(const std::string& path, std::error_code& ec) {
   }
   return true;
 }
-
-class TStatement {
-public:
-  TStatement() = default;
-  TStatement(const TStatement&) = delete;
-  TStatement& operator=(const TStatement&) = delete;
-  ~TStatement() { sqlite3_finalize(Stmt); }
-  sqlite3_stmt* Stmt = nullptr;
-};
-
-// Binds, steps and resets a cached statement; the reset happens on every way out.
-class TQuery {
-public:
-  TQuery(sqlite3* db, TStatement& st, const char* sql, std::error_code& ec) : Ec(ec) {
-    if (!st.Stmt) {
-      const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st.Stmt, nullptr);
-      if (rc != SQLITE_OK) {
-        ec = SqliteError(rc);
-        return;
-      }
-    }
-    Stmt = st.Stmt;
-  }
-  TQuery(const TQuery&) = delete;
-  TQuery& operator=(const TQuery&) = delete;
-  ~TQuery() {
-    if (Stmt) {
-      sqlite3_reset(Stmt);
-      sqlite3_clear_bindings(Stmt);
-    }
-  }
-  bool Ok() const { return Stmt != nullptr; }
-  void Bind(int i, sqlite3_int64 v) { sqlite3_bind_int64(Stmt, i, v); }
-  void Bind(int i, std::string_view v) { sqlite3_bind_text(Stmt, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC); }
-  void Bind(int i, std::span<const std::uint8_t> v) {
-    sqlite3_bind_blob(Stmt, i, v.empty() ? "" : static_cast<const void*>(v.data()), static_cast<int>(v.size()),
-                      SQLITE_STATIC);
-  }
-  // True while a row is there; false at the end or on error (then Ec is set).
-  bool Step() {
-    const int rc = sqlite3_step(Stmt);
-    if (rc == SQLITE_ROW)
-      return true;
-    if (rc != SQLITE_DONE)
-      Ec = SqliteError(rc);
-    return false;
-  }
-  sqlite3_int64 Int(int col) const { return sqlite3_column_int64(Stmt, col); }
-  std::string Text(int col) const {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(Stmt, col));
-    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(Stmt, col))) : std::string();
-  }
-  std::vector<std::uint8_t> Blob(int col) const {
-    const auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(Stmt, col));
-    return p ? std::vector<std::uint8_t>(p, p + sqlite3_column_bytes(Stmt, col)) : std::vector<std::uint8_t>();
-  }
-
-private:
-  sqlite3_stmt* Stmt = nullptr;
-  std::error_code& Ec;
-};
 
 class THive;
 
@@ -678,19 +593,6 @@ bool THiveKey::CountEntries(std::size_t& subkeys, std::size_t& values, std::erro
 
 } // namespace
 
-std::string UserHivePath() {
-  std::string base;
-  // The base directory specification ignores a relative value.
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
-    base = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    const passwd* pw = (home && *home) ? nullptr : getpwuid(getuid());
-    base = std::string(home && *home ? home : (pw && pw->pw_dir ? pw->pw_dir : "")) + "/.config";
-  }
-  return base + "/valtura/registry.db";
-}
-
 std::unique_ptr<IStoreBackend> OpenHive(const std::string& file) {
   // Nothing reads SQLite's memory statistics; keeping them takes a global lock at every allocation.
   // Once SQLite is initialised the call is refused, which is harmless.
@@ -702,6 +604,5 @@ std::unique_ptr<IStoreBackend> OpenHive(const std::string& file) {
   return hive;
 }
 
-std::unique_ptr<IStoreBackend> OpenUserStore() { return OpenHive(UserHivePath()); }
 
 } // namespace valtura
