@@ -3,6 +3,7 @@
 #include "Bitmap.h"
 #include "BmpPixels.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
