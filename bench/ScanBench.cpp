@@ -4,7 +4,6 @@
 #include "Catalogue.h"
 #include "FileTree.h"
 #include "TestEnv.h"
-#include "TestLists.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,9 +61,9 @@ void ScanDirectoriesSortedByName(benchmark::State& state) {
   for (auto _ : state) {
     TCatalogue catalogue(store, *files, *paths, *locale);
     catalogue.SearchDirList = {path};
-    test::TSortedSourceList source(SortByName, *locale);
-    catalogue.ScanDirectories(source);
-    added = source.Count();
+    catalogue.SourceList.SetPlacementRule(SortByName);
+    catalogue.ScanDirectories();
+    added = catalogue.SourceList.Count();
     benchmark::DoNotOptimize(added);
   }
   if (added != FileCount)

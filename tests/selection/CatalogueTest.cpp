@@ -16,24 +16,23 @@
 namespace valtura {
 namespace {
 
-using test::TPlainList;
 
 // Every entry of both lists is catalogued once, at the position of its thumbnail index.
-void ExpectCatalogueMatches(const TCatalogue& catalogue, const std::vector<const TPlainList*>& lists) {
+void ExpectCatalogueMatches(const TCatalogue& catalogue, const std::vector<const TEntryList*>& lists) {
   std::size_t total = 0;
-  for (const TPlainList* list : lists) {
+  for (const TEntryList* list : lists) {
     total += list->Count();
     for (std::size_t i = 0; i < list->Count(); ++i) {
       const TImageEntry& entry = (*list)[i];
       ASSERT_GE(entry.ThumbnailIndex, 0);
       ASSERT_LT(static_cast<std::size_t>(entry.ThumbnailIndex), catalogue.CatalogueList.Count());
-      EXPECT_EQ(&catalogue.CatalogueList[static_cast<std::size_t>(entry.ThumbnailIndex)], &entry) << entry.Name;
+      EXPECT_EQ(catalogue.CatalogueList.IdAt(static_cast<std::size_t>(entry.ThumbnailIndex)), list->IdAt(i)) << entry.Name;
     }
   }
   EXPECT_EQ(catalogue.CatalogueList.Count(), total);
 }
 
-std::vector<std::string> FullPaths(const TPlainList& list) {
+std::vector<std::string> FullPaths(const TEntryList& list) {
   std::vector<std::string> paths;
   for (std::size_t i = 0; i < list.Count(); ++i)
     paths.push_back(list[i].FullPath());
@@ -48,7 +47,8 @@ protected:
   test::TWindowsLikePaths Paths;
   test::TFakeLocale Locale;
   TCatalogue Catalogue{Env.Backend(), Files, Paths, Locale};
-  TPlainList Sequence, Source;
+  TEntryList& Sequence = Catalogue.SequenceList;
+  TEntryList& Source = Catalogue.SourceList;
 
   void SetUp() override { Catalogue.SequenceKeyPath = Env.Root() + "\\SlideBmps"; }
   void StoreSequence(const std::vector<std::string>& paths) {
@@ -63,10 +63,10 @@ TEST_F(CatalogueRulesTest, ADirectoryListedTwiceInAnyCaseWithOrWithoutItsBacksla
   Files.AddFile("C:\\WINDOWS\\", "Wolken.bmp");
   Files.AddFile("C:\\WINDOWS\\", "Kacheln.BMP");
   Catalogue.SearchDirList = {"C:\\WINDOWS", "c:\\windows\\", "C:\\Windows\\", "C:\\WINDOWS"};
-  Catalogue.ScanDirectories(Source);
+  Catalogue.ScanDirectories();
   EXPECT_EQ(FullPaths(Source), (std::vector<std::string>{"C:\\WINDOWS\\Wolken.bmp", "C:\\WINDOWS\\Kacheln.BMP"}));
   // Searching again, as after the settings dialog, doubles nothing.
-  Catalogue.ScanDirectories(Source);
+  Catalogue.ScanDirectories();
   EXPECT_EQ(Source.Count(), 2u);
   ExpectCatalogueMatches(Catalogue, {&Source});
 }
@@ -75,9 +75,9 @@ TEST_F(CatalogueRulesTest, AStoredPictureInASearchedDirectoryStaysInTheSequenceO
   Files.AddFile("C:\\WINDOWS\\", "Wolken.bmp");
   Files.AddFile("C:\\WINDOWS\\", "Kacheln.bmp");
   StoreSequence({"c:\\windows\\WOLKEN.BMP"});
-  EXPECT_EQ(Catalogue.LoadSequence(Sequence), 1);
+  EXPECT_EQ(Catalogue.LoadSequence(), 1);
   Catalogue.SearchDirList = {"C:\\WINDOWS"};
-  Catalogue.ScanDirectories(Source);
+  Catalogue.ScanDirectories();
   EXPECT_EQ(FullPaths(Sequence), (std::vector<std::string>{"c:\\windows\\WOLKEN.BMP"}));
   EXPECT_EQ(FullPaths(Source), (std::vector<std::string>{"C:\\WINDOWS\\Kacheln.bmp"}));
   ExpectCatalogueMatches(Catalogue, {&Sequence, &Source});
@@ -87,11 +87,11 @@ TEST_F(CatalogueRulesTest, APictureOnANetworkDriveShowsTheShareAndIsFoundAgainUn
   Files.Shares["N:"] = "\\\\server\\bilder";
   Files.AddFile("N:\\urlaub\\", "strand.bmp");
   StoreSequence({"N:\\urlaub\\strand.bmp"});
-  Catalogue.LoadSequence(Sequence);
+  Catalogue.LoadSequence();
   ASSERT_EQ(Sequence.Count(), 1u);
   EXPECT_EQ(Sequence[0].Columns[ColDirectory], "\\\\server\\bilder\\urlaub\\");
   Catalogue.SearchDirList = {"N:\\urlaub"};
-  Catalogue.ScanDirectories(Source);
+  Catalogue.ScanDirectories();
   EXPECT_EQ(FullPaths(Source), (std::vector<std::string>{"N:\\urlaub\\strand.bmp"}));
 }
 
@@ -104,8 +104,8 @@ TEST_F(CatalogueRulesTest, TheSearchSkipsSystemFilesAndNamesWhoseExtensionIsNotB
   Files.AddFile("D:\\bilder\\", TFoundFile{"system.bmp", 1, TCalendarDate{2024, 1, 1}, true});
   Files.AddFile("D:\\bilder\\", TFoundFile{"hidden.bmp", 2, TCalendarDate{2024, 1, 1}, false});
   Catalogue.SearchDirList = {"D:\\bilder\\"};
-  Catalogue.ScanDirectories(Source);
-  EXPECT_EQ(Source.Names(), (std::vector<std::string>{"kachel.Bmp", "hidden.bmp"}));
+  Catalogue.ScanDirectories();
+  EXPECT_EQ(test::Names(Source), (std::vector<std::string>{"kachel.Bmp", "hidden.bmp"}));
 }
 
 TEST_F(CatalogueRulesTest, FoundEntriesCarryTheSearchFactsAndFollowTheStoredOnesInTheCatalogue) {
@@ -114,9 +114,9 @@ TEST_F(CatalogueRulesTest, FoundEntriesCarryTheSearchFactsAndFollowTheStoredOnes
   Files.AddFile("C:\\", TFoundFile{"root.bmp", 5000000000ULL, TCalendarDate{1999, 12, 31}, false});
   Files.AddFile("C:\\", TFoundFile{"undated.bmp", 7, std::nullopt, false});
   StoreSequence({"C:\\p\\a.bmp", "C:\\p\\b.bmp"});
-  EXPECT_EQ(Catalogue.LoadSequence(Sequence), 2);
+  EXPECT_EQ(Catalogue.LoadSequence(), 2);
   Catalogue.SearchDirList = {"", "C:\\missing", "C:\\", "C:\\p"};
-  Catalogue.ScanDirectories(Source);
+  Catalogue.ScanDirectories();
   ASSERT_EQ(Source.Count(), 2u);
   const TImageEntry& root = Source[0];
   EXPECT_EQ(root.Name, "root.bmp");
@@ -133,7 +133,7 @@ TEST_F(CatalogueRulesTest, StoredEntriesTakeNameDirectoryLengthDateAndModeFromTh
   Files.Unreadable.insert("c:\\bilder\\gesperrt.bmp");
   StoreSequence({"C:\\Bilder\\Wolken.bmp", "C:\\Bilder\\gesperrt.bmp", "C:Wolken.bmp"});
   Files.AddFile("C:", "Wolken.bmp");
-  EXPECT_EQ(Catalogue.LoadSequence(Sequence), 3);
+  EXPECT_EQ(Catalogue.LoadSequence(), 3);
   EXPECT_EQ(Sequence[0].Name, "Wolken.bmp");
   EXPECT_EQ(Sequence[0].Columns,
             (std::array<std::string, ColumnCount>{"?x?", "?", "1234", "2011-07-08", "C:\\Bilder\\", "   "}));
@@ -149,28 +149,27 @@ TEST(CatalogueLimits, LoadingStopsAfterValue9999) {
   test::TWindowsLikePaths paths;
   test::TFakeLocale locale;
   TCatalogue catalogue(store, files, paths, locale);
-  TPlainList sequence;
-  EXPECT_EQ(catalogue.LoadSequence(sequence), 9999);
+  const TEntryList& sequence = catalogue.SequenceList;
+  EXPECT_EQ(catalogue.LoadSequence(), 9999);
   EXPECT_EQ(store.Reads, 9999);
   EXPECT_EQ(sequence[9998].Name, "9999.bmp");
   EXPECT_EQ(sequence[9998].ThumbnailIndex, 9998);
 }
 
-TEST(CatalogueList, ReplacedAndRemovedEntriesKeepPositionsAndThumbnailIndexesInStep) {
-  TImageEntry a, b, c, moved, stranger;
-  TCatalogueList list;
-  for (TImageEntry* entry : {&a, &b, &c})
-    list.Append(*entry);
-  EXPECT_TRUE(list.Replace(b, moved));
-  EXPECT_EQ(&list[1], &moved);
-  EXPECT_EQ(moved.ThumbnailIndex, 1);
-  EXPECT_FALSE(list.Replace(stranger, stranger));
-  EXPECT_FALSE(list.Remove(b));
+TEST(CatalogueList, RemovedEntriesTakeTheirPositionsAndThumbnailIndexesWithThem) {
+  TEntryTable entries;
+  TCatalogueList list(entries);
+  const TEntryId a = entries.Add({}), b = entries.Add({}), c = entries.Add({});
+  for (const TEntryId id : {a, b, c})
+    list.Append(id);
+  EXPECT_EQ(entries[c].ThumbnailIndex, 2);
   EXPECT_TRUE(list.Remove(a));
+  EXPECT_FALSE(list.Remove(a));
+  EXPECT_FALSE(list.Remove(TEntryId{77}));
   ASSERT_EQ(list.Count(), 2u);
-  EXPECT_EQ(&list[0], &moved);
-  EXPECT_EQ(moved.ThumbnailIndex, 0);
-  EXPECT_EQ(c.ThumbnailIndex, 1);
+  EXPECT_EQ(list.IdAt(0), b);
+  EXPECT_EQ(entries[b].ThumbnailIndex, 0);
+  EXPECT_EQ(entries[c].ThumbnailIndex, 1);
 }
 
 // The catalogue on real folders, with the platform's own facts.
@@ -182,7 +181,8 @@ protected:
   std::unique_ptr<IPathRules> Paths = NativePathRules();
   std::unique_ptr<IUserLocale> Locale = UserLocale();
   TCatalogue Catalogue{Env.Backend(), *Files, *Paths, *Locale};
-  TPlainList Sequence, Source;
+  TEntryList& Sequence = Catalogue.SequenceList;
+  TEntryList& Source = Catalogue.SourceList;
   char Sep = Paths->Separator();
 
   void SetUp() override { Catalogue.SequenceKeyPath = Env.Root() + "\\SlideBmps"; }
@@ -224,9 +224,9 @@ TEST_F(CatalogueOnDiskTest, ReadingStopsAtTheFirstAbsentEmptyOrNonStringValueAnd
     Store(c.Write);
     TCatalogue catalogue{Env.Backend(), *Files, *Paths, *Locale};
     catalogue.SequenceKeyPath = Catalogue.SequenceKeyPath;
-    TPlainList sequence;
-    EXPECT_EQ(catalogue.LoadSequence(sequence), static_cast<int>(c.Names.size())) << c.What;
-    EXPECT_EQ(sequence.Names(), c.Names) << c.What;
+    const TEntryList& sequence = catalogue.SequenceList;
+    EXPECT_EQ(catalogue.LoadSequence(), static_cast<int>(c.Names.size())) << c.What;
+    EXPECT_EQ(test::Names(sequence), c.Names) << c.What;
     for (std::size_t i = 0; i < sequence.Count(); ++i) {
       EXPECT_EQ(sequence[i].ThumbnailIndex, static_cast<int>(i)) << c.What;
       EXPECT_EQ(sequence[i].Columns[ColDirectory], Shown()) << c.What;
@@ -235,7 +235,7 @@ TEST_F(CatalogueOnDiskTest, ReadingStopsAtTheFirstAbsentEmptyOrNonStringValueAnd
 }
 
 TEST_F(CatalogueOnDiskTest, AMissingSequenceKeyLoadsNothing) {
-  EXPECT_EQ(Catalogue.LoadSequence(Sequence), 0);
+  EXPECT_EQ(Catalogue.LoadSequence(), 0);
   EXPECT_EQ(Catalogue.CatalogueList.Count(), 0u);
 }
 
@@ -265,8 +265,8 @@ TEST_F(CatalogueOnDiskTest, TheModeStringComesFromTheTileAndZoomValues) {
     });
     TCatalogue catalogue{Env.Backend(), *Files, *Paths, *Locale};
     catalogue.SequenceKeyPath = Catalogue.SequenceKeyPath;
-    TPlainList sequence;
-    ASSERT_EQ(catalogue.LoadSequence(sequence), 1);
+    const TEntryList& sequence = catalogue.SequenceList;
+    ASSERT_EQ(catalogue.LoadSequence(), 1);
     EXPECT_EQ(sequence[0].Columns[ColMode], c.Mode);
   }
 }
@@ -275,12 +275,12 @@ TEST_F(CatalogueOnDiskTest, LoadedAndFoundEntriesShowTheFilesFacts) {
   test::MakeFile(In("stored.bmp"), 321, {2011, 7, 8});
   test::MakeFile(In("found.bmp"), 4567, {1999, 12, 31});
   Store([&](TStore& s) { s.WriteString("1", In("stored.bmp")); });
-  ASSERT_EQ(Catalogue.LoadSequence(Sequence), 1);
+  ASSERT_EQ(Catalogue.LoadSequence(), 1);
   EXPECT_EQ(Sequence[0].Columns, (std::array<std::string, ColumnCount>{
                                      "?x?", "?", "321", Locale->FormatShortDate({2011, 7, 8}), Shown(), "   "}));
   Catalogue.SearchDirList = {Dir.Path()};
-  Catalogue.ScanDirectories(Source);
-  ASSERT_EQ(Source.Names(), (std::vector<std::string>{"found.bmp"}));
+  Catalogue.ScanDirectories();
+  ASSERT_EQ(test::Names(Source), (std::vector<std::string>{"found.bmp"}));
   EXPECT_EQ(Source[0].Columns, (std::array<std::string, ColumnCount>{
                                    "?x?", "?", "4567", Locale->FormatShortDate({1999, 12, 31}), Dir.Path() + Sep, "   "}));
   ExpectCatalogueMatches(Catalogue, {&Sequence, &Source});
@@ -292,7 +292,7 @@ TEST_F(CatalogueOnDiskTest, AFolderListedWithAndWithoutItsSeparatorIsCataloguedO
   test::MakeFolder(In("sub"));
   test::MakeFile(In("sub") + Sep + "c.bmp");
   Catalogue.SearchDirList = {Dir.Path(), Dir.Path() + Sep, In("sub"), In("missing"), Dir.Path()};
-  Catalogue.ScanDirectories(Source);
+  Catalogue.ScanDirectories();
   std::vector<std::string> paths = FullPaths(Source);
   std::sort(paths.begin(), paths.end());
   EXPECT_EQ(paths, (std::vector<std::string>{In("a.bmp"), In("b.bmp"), In("sub") + Sep + "c.bmp"}));

@@ -24,7 +24,8 @@ protected:
   std::unique_ptr<IPathRules> Paths = NativePathRules();
   std::unique_ptr<IUserLocale> Locale = UserLocale();
   TCatalogue Catalogue{Env.Backend(), *Files, *Paths, *Locale};
-  test::TPlainList Sequence, Source;
+  TEntryList& Sequence = Catalogue.SequenceList;
+  TEntryList& Source = Catalogue.SourceList;
 
   void SetUp() override { Catalogue.SequenceKeyPath = Env.Root() + "\\SlideBmps"; }
   std::string In(const std::string& name) const { return Dir.Path() + "/" + name; }
@@ -42,9 +43,9 @@ TEST_F(LinuxCatalogueTest, NamesAndDirectoriesDifferingInCaseAreDifferentPicture
     ASSERT_TRUE(store.OpenKey(Catalogue.SequenceKeyPath, true));
     store.WriteString("1", In("Wolken.bmp"));
   }
-  Catalogue.LoadSequence(Sequence);
+  Catalogue.LoadSequence();
   Catalogue.SearchDirList = {Dir.Path(), In("Bilder"), In("bilder")};
-  Catalogue.ScanDirectories(Source);
+  Catalogue.ScanDirectories();
   std::vector<std::string> found;
   for (std::size_t i = 0; i < Source.Count(); ++i)
     found.push_back(Source[i].FullPath());
@@ -65,7 +66,7 @@ TEST_F(LinuxCatalogueTest, AStoredPictureThatCannotBeOpenedShowsEAsItsLength) {
     ASSERT_TRUE(store.OpenKey(Catalogue.SequenceKeyPath, true));
     store.WriteString("1", path);
   }
-  EXPECT_EQ(Catalogue.LoadSequence(Sequence), 1);
+  EXPECT_EQ(Catalogue.LoadSequence(), 1);
   close(fd);
   ASSERT_EQ(Sequence.Count(), 1u);
   EXPECT_EQ(Sequence[0].Columns[ColLength], "E");
@@ -74,7 +75,7 @@ TEST_F(LinuxCatalogueTest, AStoredPictureThatCannotBeOpenedShowsEAsItsLength) {
 
 TEST_F(LinuxCatalogueTest, TheRootFolderShowsOneSlash) {
   Catalogue.SearchDirList = {"/", "/"};
-  Catalogue.ScanDirectories(Source);
+  Catalogue.ScanDirectories();
   for (std::size_t i = 0; i < Source.Count(); ++i)
     EXPECT_EQ(Source[i].Columns[ColDirectory], "/");
 }
