@@ -8,6 +8,7 @@
 #include "selection/SetupDlg.h"
 #include "views/qt/DualListDlgView.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -182,6 +183,23 @@ private slots:
     QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5), View->DstList->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(View->DstList, &menuKey);
     QTRY_VERIFY(View->DstPopupMenu->isVisible());
+    // Assistive tools see the open menu's items, named without the shortcut marks, the radio items
+    // checkable and the checked one checked.
+    View->DstMenuItems[1]->setChecked(true);
+    QAccessibleInterface* menuInterface = QAccessible::queryAccessibleInterface(View->DstPopupMenu);
+    QVERIFY(menuInterface);
+    QStringList names;
+    for (int i = 0; i < menuInterface->childCount(); ++i) {
+      QAccessibleInterface* item = menuInterface->child(i);
+      if (item->role() == QAccessible::Separator)
+        continue;
+      names << item->text(QAccessible::Name);
+      QCOMPARE(bool(item->state().checkable), names.size() <= 6);
+      QCOMPARE(bool(item->state().checked), names.size() == 2);
+    }
+    QCOMPARE(names.size(), 11);
+    QCOMPARE(names[0], QString::fromUtf8("Als Fläche / kacheln"));
+    QCOMPARE(names[9], QString("Markierte Bilder nach links"));
     View->DstPopupMenu->hide();
     // The sequence list's menu: two groups of three radio items, then the commands.
     QList<QActionGroup*> groups;
