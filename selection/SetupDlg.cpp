@@ -36,7 +36,11 @@ TDualListDlg::TDualListDlg(const TSetupEnv& env, TLanguage language)
 
 void TDualListDlg::FormCreate() {
   Catalogue.SearchDirList.clear();
+  ApplyLanguage();
   ImageReadDone = true;
+}
+
+void TDualListDlg::ApplyLanguage() {
   if (View)
     View->ApplyTexts(Texts());
 }

@@ -38,6 +38,8 @@ public:
   // Handlers, each run by the view on its window's event.
   // Creation: the texts go on the controls.
   void FormCreate();
+  // Puts the texts of the window's language on its controls; once, from FormCreate.
+  void ApplyLanguage();
   // Before the window first appears: the client area takes the design layout's size.
   void FormShow();
   // The initial load, once per run, however often the window is activated: the layout becomes

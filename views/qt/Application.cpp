@@ -17,7 +17,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
   } catch (const std::exception& e) {
     // An error that no operation handles: the user sees its text and the program goes on, as
     // the window's event loop does for any failed command.
-    QMessageBox::critical(activeWindow(), applicationName(), QString::fromUtf8(e.what()));
+    // The platform's message boxes carry the same German title in both languages.
+    QMessageBox::critical(activeWindow(), QStringLiteral("Warnung"), QString::fromUtf8(e.what()));
   }
   return false;
 }
