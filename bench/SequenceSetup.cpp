@@ -2,7 +2,8 @@
 // and a stored sequence of the first `stored` of them (all by default) in sequential order, as a
 // user's saved sequence would be.
 
-#include "Store.h"
+#include "bench/SaveSequence.h"
+#include "platform/UserStore.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,22 +21,14 @@ int main(int argc, char** argv) {
   const int stored = argc == 4 ? std::atoi(argv[3]) : count;
   try {
     const auto backend = OpenUserStore();
-    TStore store(*backend);
-    if (!store.OpenKey("Software\\Orvik\\Valtura\\SlideBmps", true))
-      throw std::runtime_error("cannot create the sequence key");
+    std::vector<TStoredPicture> pictures;
     for (int n = 1; n <= count; ++n) {
       const std::string path = folder + "/picture" + std::to_string(n) + ".bmp";
       std::ofstream(path, std::ios::binary) << "BM";
-      if (n > stored)
-        continue;
-      store.WriteString(std::to_string(n), path);
-      store.WriteBool(std::to_string(n) + "Tile", n % 2 == 0);
-      store.WriteBool(std::to_string(n) + "Zoom", n % 3 == 0);
+      if (n <= stored)
+        pictures.push_back({path, {n % 2 == 0, n % 3 == 0}});
     }
-    if (!store.OpenKey("Software\\Orvik\\Valtura\\Settings", true))
-      throw std::runtime_error("cannot create the settings key");
-    store.WriteBool("RandomSequence", false);
-    store.WriteString("CurrentBitmap", "");
+    SaveSequence(*backend, pictures);
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());

@@ -1,7 +1,7 @@
 // The configuration program's very main sequence, ended as soon as both lists are filled and
 // drawn: bench/valtsel-startup.sh times it as a whole program.
 
-#include "Valtsel.h"
+#include "programs/Valtsel/Valtsel.h"
 #include "selection/SetupDlg.h"
 #include "views/qt/DualListDlgView.h"
 

@@ -4,21 +4,19 @@
 // two ways entries come into being: loading the stored sequence and searching the directories.
 // It owns every entry and the two lists that show them; free of any window toolkit.
 
-#include "FileFacts.h"
-#include "ImageEntry.h"
+#include "platform/FileFacts.h"
+#include "platform/PathRules.h"
+#include "platform/UserLocale.h"
 #include "selection/EntryList.h"
-#include "PathRules.h"
-#include "StoreBackend.h"
-#include "UserLocale.h"
+#include "selection/ImageEntry.h"
+#include "store/Layout.h"
+#include "store/StoreBackend.h"
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
 namespace valtura {
-
-inline constexpr const char* SequenceKey = "Software\\Orvik\\Valtura\\SlideBmps";
-inline constexpr int MaxSequenceLength = 9999;
 
 // Every entry of both lists in the order they were made, by id; the entry at position k has
 // thumbnail index k, which the list keeps written in the entry. A move between or within the
@@ -53,11 +51,10 @@ public:
   TEntryList SourceList;
   TEntryList SequenceList;
   // Where the stored sequence lives; tests point it elsewhere.
-  std::string SequenceKeyPath = SequenceKey;
+  std::string SequenceKeyPath = layout::SequenceKey;
 
-  // Appends to the sequence list the pictures of the stored sequence (Software\Orvik\Valtura\SlideBmps, values 1 to
-  // 9999 until the first absent, empty or non-string one) whose files exist, and catalogues them.
-  // Returns the number of entries added. Reports nothing: a key that cannot be opened adds none.
+  // Appends to the sequence list the pictures of the stored sequence (ReadSequencePaths) whose
+  // files exist, and catalogues them. Returns the number of entries added. Reports nothing: a key that cannot be opened adds none.
   int LoadSequence();
 
   // Searches every directory of SearchDirList for bitmaps that are not yet catalogued (same name

@@ -4,9 +4,9 @@
 // list of ids with its selection and focus. A view listens to a list's changes and reads the rows
 // from it; it never holds the entries itself.
 
-#include "ImageEntry.h"
-#include "SortRules.h"
-#include "UserLocale.h"
+#include "platform/UserLocale.h"
+#include "selection/ImageEntry.h"
+#include "selection/SortRules.h"
 
 #include <cstddef>
 #include <cstdint>

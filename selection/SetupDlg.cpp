@@ -1,6 +1,6 @@
 #include "selection/SetupDlg.h"
 
-#include "Store.h"
+#include "store/Store.h"
 
 namespace valtura {
 
@@ -64,26 +64,19 @@ void TDualListDlg::FormResize(TSize client) {
 }
 
 void TDualListDlg::ReadSettings(bool& searchWindowsDirectory) {
-  TStore store(Env.Store);
-  try {
-    if (!store.OpenKey(SettingsKeyPath, false))
-      return;
-  } catch (const StoreError&) {
-    return; // a store that cannot be read leaves every default, as a missing key does
-  }
-  std::error_code ec;
-  std::int32_t value = 0;
-  if (store.TryReadInteger("IconSizeX", value, ec) && UsableThumbnailSide(value))
-    ThumbnailSize.Width = value;
-  if (store.TryReadInteger("IconSizeY", value, ec) && UsableThumbnailSide(value))
-    ThumbnailSize.Height = value;
-  if (store.TryReadInteger("WinDir", value, ec))
-    searchWindowsDirectory = value != 0;
-  std::string directories;
-  if (store.TryReadString("Directories", directories, ec))
-    Catalogue.SearchDirList = SplitLines(directories);
-  if (store.TryReadInteger("RandomSequence", value, ec))
-    RandomSequence = value != 0;
+  // A store that cannot be read leaves every default, as a missing key does.
+  const TStoreResult<TStoreKey> opened = TStore(Env.Store).TryOpenKey(SettingsKeyPath, false);
+  if (!opened)
+    return;
+  const TStoreKey& key = opened.Value();
+  if (const auto width = key.TryReadInteger(layout::IconSizeXValue); width && UsableThumbnailSide(width.Value()))
+    ThumbnailSize.Width = width.Value();
+  if (const auto height = key.TryReadInteger(layout::IconSizeYValue); height && UsableThumbnailSide(height.Value()))
+    ThumbnailSize.Height = height.Value();
+  searchWindowsDirectory = key.TryReadBool(layout::WinDirValue).ValueOr(searchWindowsDirectory);
+  if (const auto directories = key.TryReadString(layout::DirectoriesValue))
+    Catalogue.SearchDirList = SplitLines(directories.Value());
+  RandomSequence = key.TryReadBool(layout::RandomSequenceValue).ValueOr(RandomSequence);
 }
 
 void TDualListDlg::FormActivate() {

@@ -3,20 +3,19 @@
 // rules, the layout, the settings read at the first activation, and the window's handlers. A view
 // (IDualListView) shows this state and forwards the user's acts to the handlers.
 
-#include "FileFacts.h"
-#include "PathRules.h"
-#include "StoreBackend.h"
-#include "UserLocale.h"
 #include "language/DualListDialogLanguage.h"
+#include "platform/FileFacts.h"
+#include "platform/PathRules.h"
+#include "platform/UserLocale.h"
 #include "selection/Catalogue.h"
 #include "selection/DualListLayout.h"
 #include "selection/DualListView.h"
+#include "store/Layout.h"
+#include "store/StoreBackend.h"
 
 #include <string>
 
 namespace valtura {
-
-inline constexpr const char* SettingsKey = "Software\\Orvik\\Valtura\\Settings";
 
 // What the window works on; everything is borrowed and must outlive it.
 struct TSetupEnv {
@@ -77,7 +76,7 @@ public:
   bool RandomSequence = false;
   TMoveButtons MoveButtons;
   // Where the settings live; tests point it elsewhere.
-  std::string SettingsKeyPath = SettingsKey;
+  std::string SettingsKeyPath = layout::SettingsKey;
 
 private:
   void ReadSettings(bool& searchWindowsDirectory);

@@ -1,11 +1,12 @@
-#include "Valtsel.h"
+#include "programs/Valtsel/Valtsel.h"
 
-#include "CommandLine.h"
-#include "ErrorReport.h"
-#include "LanguageIds.h"
-#include "Slide.h"
 #include "language/Language.h"
+#include "platform/CommandLine.h"
+#include "platform/ErrorReport.h"
+#include "platform/LanguageIds.h"
+#include "programs/ProgramStore.h"
 #include "selection/SetupDlg.h"
+#include "switch/Slide.h"
 #include "views/qt/Application.h"
 #include "views/qt/DualListDlgView.h"
 
@@ -20,7 +21,7 @@ int RunValtsel(int argc, char** argv, const std::function<void(TDualListDlg&, TD
   std::vector<std::string> args;
   try {
     args = ProgramArguments(argc, argv);
-    store = OpenUserStore();
+    store = OpenProgramStore();
     files = NativeFileFacts();
     pathRules = NativePathRules();
     const std::unique_ptr<IDesktop> desktop = MakeDesktop(*store);

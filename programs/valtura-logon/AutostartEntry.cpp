@@ -1,7 +1,7 @@
 // Build helper: writes the autostart entry for the installed log-on program, so the installed
 // entry is quoted exactly like the ones the programs write.
 
-#include "Autostart.h"
+#include "logon/Autostart.h"
 
 #include <cstdio>
 #include <fstream>

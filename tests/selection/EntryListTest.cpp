@@ -1,9 +1,9 @@
 // The two lists' rows: placement of arriving entries, sorting, moves and removals, and the
 // notifications a view keeps itself in step with.
 
-#include "Fakes.h"
-#include "TestLists.h"
 #include "selection/EntryList.h"
+#include "tests/selection/Fakes.h"
+#include "tests/selection/TestLists.h"
 
 #include <gtest/gtest.h>
 

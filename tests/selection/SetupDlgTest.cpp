@@ -2,11 +2,11 @@
 // sequence of handlers, the initial load from a store and a folder tree, the header clicks and
 // closing.
 
-#include "Fakes.h"
-#include "Store.h"
-#include "TestEnv.h"
-#include "TestLists.h"
 #include "selection/SetupDlg.h"
+#include "store/Store.h"
+#include "tests/selection/Fakes.h"
+#include "tests/selection/TestLists.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -95,10 +95,12 @@ protected:
     Window->FormShow();
     Window->FormActivate();
   }
-  std::unique_ptr<TStore> Key(const std::string& name) {
-    auto store = std::make_unique<TStore>(Env.Backend());
-    EXPECT_TRUE(store->OpenKey(Env.Root() + "\\" + name, true));
-    return store;
+  // The key `name` of the test's part of the store, made when missing.
+  TStoreKey Key(const std::string& name) {
+    std::optional<TStoreKey> key = TStore(Env.Backend()).OpenKey(Env.Root() + "\\" + name, true);
+    if (!key)
+      throw std::runtime_error("cannot open " + name);
+    return std::move(*key);
   }
 };
 
@@ -122,11 +124,11 @@ TEST_F(SetupDlgTest, AFirstRunWithAnEmptyStoreShowsTheWindowsDirectorySortedByNa
 TEST_F(SetupDlgTest, TheSettingsGiveThumbnailSizeDirectoriesAndRandomOrder) {
   {
     auto settings = Key("Settings");
-    settings->WriteInteger("IconSizeX", 48);
-    settings->WriteInteger("IconSizeY", 64);
-    settings->WriteBool("WinDir", false);
-    settings->WriteString("Directories", "D:\\Bilder\r\nE:\\mehr\rF:\\leer\n");
-    settings->WriteBool("RandomSequence", true);
+    settings.WriteInteger("IconSizeX", 48);
+    settings.WriteInteger("IconSizeY", 64);
+    settings.WriteBool("WinDir", false);
+    settings.WriteString("Directories", "D:\\Bilder\r\nE:\\mehr\rF:\\leer\n");
+    settings.WriteBool("RandomSequence", true);
   }
   Open();
   EXPECT_EQ(View.Thumbnails, (TSize{48, 64}));
@@ -138,26 +140,26 @@ TEST_F(SetupDlgTest, TheSettingsGiveThumbnailSizeDirectoriesAndRandomOrder) {
 TEST_F(SetupDlgTest, EachSettingIsReadByItselfAndAFailedReadKeepsItsDefault) {
   struct TCase {
     const char* What;
-    std::function<void(TStore&)> Write;
+    std::function<void(TStoreKey&)> Write;
     TSize Thumbnails;
     std::vector<std::string> Dirs;
     bool Random;
   };
   const TCase cases[] = {
-      {"WinDir false, no directories: the source list stays empty", [](TStore& s) { s.WriteBool("WinDir", false); },
+      {"WinDir false, no directories: the source list stays empty", [](TStoreKey& s) { s.WriteBool("WinDir", false); },
        {32, 32}, {}, false},
-      {"values of another kind", [](TStore& s) {
+      {"values of another kind", [](TStoreKey& s) {
          s.WriteString("IconSizeX", "48");
          s.WriteString("WinDir", "0");
          s.WriteInteger("Directories", 3);
          s.WriteString("RandomSequence", "1");
          s.WriteInteger("IconSizeY", 20);
        }, {32, 20}, {"C:\\WINDOWS"}, false},
-      {"sizes no window can show", [](TStore& s) {
+      {"sizes no window can show", [](TStoreKey& s) {
          s.WriteInteger("IconSizeX", 0);
          s.WriteInteger("IconSizeY", 100000);
        }, {32, 32}, {"C:\\WINDOWS"}, false},
-      {"the Windows directory listed again in another case", [](TStore& s) {
+      {"the Windows directory listed again in another case", [](TStoreKey& s) {
          s.WriteString("Directories", "c:\\windows\\\r\n");
          s.WriteBool("RandomSequence", false);
        }, {32, 32}, {"C:\\WINDOWS", "c:\\windows\\"}, false},
@@ -167,7 +169,7 @@ TEST_F(SetupDlgTest, EachSettingIsReadByItselfAndAFailedReadKeepsItsDefault) {
     Env.Backend().DeleteKey(Env.Root() + "\\Settings", ec);
     {
       auto settings = Key("Settings");
-      c.Write(*settings);
+      c.Write(settings);
     }
     Make(TLanguage::German);
     Open();
@@ -181,10 +183,10 @@ TEST_F(SetupDlgTest, EachSettingIsReadByItselfAndAFailedReadKeepsItsDefault) {
 TEST_F(SetupDlgTest, TheStoredSequenceComesFirstAndMissingFilesAreLeftOut) {
   {
     auto sequence = Key("SlideBmps");
-    sequence->WriteString("1", "C:\\WINDOWS\\Wolken.bmp");
-    sequence->WriteString("2", "C:\\WINDOWS\\weg.bmp");
-    sequence->WriteString("3", "D:\\Bilder\\Strand.bmp");
-    sequence->WriteBool("3Tile", true);
+    sequence.WriteString("1", "C:\\WINDOWS\\Wolken.bmp");
+    sequence.WriteString("2", "C:\\WINDOWS\\weg.bmp");
+    sequence.WriteString("3", "D:\\Bilder\\Strand.bmp");
+    sequence.WriteBool("3Tile", true);
   }
   Open();
   EXPECT_EQ(test::Names(Window->DstList), (std::vector<std::string>{"Wolken.bmp", "Strand.bmp"}));
@@ -200,7 +202,7 @@ TEST_F(SetupDlgTest, ASequenceOf9999PicturesIsLoadedWholeAndTheValueAfterItIsNot
   {
     auto sequence = Key("SlideBmps");
     for (int n = 1; n <= 10000; ++n)
-      sequence->WriteString(std::to_string(n), n == 10000 ? "D:\\Bilder\\berg.bmp" : "C:\\WINDOWS\\azur.bmp");
+      sequence.WriteString(std::to_string(n), n == 10000 ? "D:\\Bilder\\berg.bmp" : "C:\\WINDOWS\\azur.bmp");
   }
   Open();
   ASSERT_EQ(Window->DstList.Count(), 9999u);
@@ -271,9 +273,9 @@ TEST_F(SetupDlgTest, HeaderClicksSortTheSourceListOnceForNameAndEveryTimeForOthe
 TEST_F(SetupDlgTest, TheSourceListPlacesArrivalsByItsLastSortAndTheSequenceIsSortedOnlyWhenClicked) {
   {
     auto sequence = Key("SlideBmps");
-    sequence->WriteString("1", "C:\\WINDOWS\\Wolken.bmp");
-    sequence->WriteString("2", "D:\\Bilder\\berg.bmp");
-    sequence->WriteString("3", "C:\\WINDOWS\\Kacheln.bmp");
+    sequence.WriteString("1", "C:\\WINDOWS\\Wolken.bmp");
+    sequence.WriteString("2", "D:\\Bilder\\berg.bmp");
+    sequence.WriteString("3", "C:\\WINDOWS\\Kacheln.bmp");
   }
   Open();
   Window->SrcListColumnClick(3); // by file length
@@ -299,7 +301,7 @@ TEST_F(SetupDlgTest, TheSourceListPlacesArrivalsByItsLastSortAndTheSequenceIsSor
 TEST_F(SetupDlgTest, CancelClosesTheWindowAndStoresNothing) {
   {
     auto sequence = Key("SlideBmps");
-    sequence->WriteString("1", "C:\\WINDOWS\\Wolken.bmp");
+    sequence.WriteString("1", "C:\\WINDOWS\\Wolken.bmp");
   }
   Open();
   Window->DstListColumnClick(0);
@@ -307,11 +309,10 @@ TEST_F(SetupDlgTest, CancelClosesTheWindowAndStoresNothing) {
   Window->CancelBtnClick();
   Window->FormClose();
   EXPECT_EQ(View.Closed, 1);
-  TStore settings(Env.Backend());
-  EXPECT_FALSE(settings.OpenKey(Env.Root() + "\\Settings", false));
-  TStore sequence(Env.Backend());
-  ASSERT_TRUE(sequence.OpenKey(Env.Root() + "\\SlideBmps", false));
-  EXPECT_EQ(sequence.GetKeyInfo().NumValues, 1u);
+  EXPECT_FALSE(TStore(Env.Backend()).OpenKey(Env.Root() + "\\Settings", false));
+  const std::optional<TStoreKey> sequence = TStore(Env.Backend()).OpenKey(Env.Root() + "\\SlideBmps", false);
+  ASSERT_TRUE(sequence);
+  EXPECT_EQ(sequence->GetKeyInfo().NumValues, 1u);
 }
 
 TEST_F(SetupDlgTest, EveryLanguageButGermanGetsTheEnglishTexts) {

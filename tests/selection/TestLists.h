@@ -1,8 +1,14 @@
 #pragma once
-// Reading the catalogue's lists in the tests.
+// Reading the catalogue's lists in the tests, and the set-up every catalogue test shares.
 
-#include "selection/EntryList.h"
+#include "selection/Catalogue.h"
+#include "store/Sequence.h"
+#include "store/Store.h"
+#include "tests/support/TestEnv.h"
 
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,5 +20,40 @@ inline std::vector<std::string> Names(const TEntryList& list) {
     names.push_back(list[i].Name);
   return names;
 }
+
+// A real store whose sequence key lies in the test's own part of it. A fixture points its
+// catalogue at SequenceKeyPath.
+class TCatalogueFixture : public ::testing::Test {
+protected:
+  TTestStore Env;
+  const std::string SequenceKeyPath = Env.Root() + "\\SlideBmps";
+
+  // Stores `paths` as the sequence, without modes.
+  void StoreSequence(const std::vector<std::string>& paths) {
+    std::vector<TStoredPicture> pictures;
+    for (const std::string& path : paths)
+      pictures.push_back({path, {}});
+    std::optional<TStoreKey> key = TStore(Env.Backend()).OpenKey(SequenceKeyPath, true);
+    ASSERT_TRUE(key);
+    ASSERT_FALSE(WriteSequence(*key, pictures));
+  }
+};
+
+// The catalogue on real folders below a temporary one, with the platform's own facts.
+class TDiskCatalogueFixture : public TCatalogueFixture {
+protected:
+  TDiskCatalogueFixture() { Catalogue.SequenceKeyPath = SequenceKeyPath; }
+
+  TTempDir Dir;
+  std::unique_ptr<IFileFacts> Files = NativeFileFacts();
+  std::unique_ptr<IPathRules> Paths = NativePathRules();
+  std::unique_ptr<IUserLocale> Locale = UserLocale();
+  TCatalogue Catalogue{Env.Backend(), *Files, *Paths, *Locale};
+  TEntryList& Sequence = Catalogue.SequenceList;
+  TEntryList& Source = Catalogue.SourceList;
+  char Sep = Paths->Separator();
+
+  std::string In(const std::string& name) const { return Dir.Path() + Sep + name; }
+};
 
 } // namespace valtura::test

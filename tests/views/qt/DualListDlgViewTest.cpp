@@ -2,10 +2,10 @@
 // the user's acts reach the presenter (header clicks, selection, the check box, Escape, Cancel,
 // the close box, resizing, the popup menus).
 
-#include "Fakes.h"
-#include "Store.h"
-#include "TestEnv.h"
 #include "selection/SetupDlg.h"
+#include "store/Store.h"
+#include "tests/selection/Fakes.h"
+#include "tests/support/TestEnv.h"
 #include "views/qt/DualListDlgView.h"
 
 #include <QAccessible>
@@ -76,10 +76,10 @@ private slots:
     Files.AddFile("C:\\WINDOWS\\", "kacheln.bmp", 20);
     Files.AddFile("C:\\WINDOWS\\", "Azur.bmp", 100);
     Files.AddFile("C:\\WINDOWS\\", "Stern.bmp", 5);
-    TStore store(Env->Backend());
-    QVERIFY(store.OpenKey(Env->Root() + "\\SlideBmps", true));
-    store.WriteString("1", "C:\\WINDOWS\\Stern.bmp");
-    store.WriteBool("1Zoom", true);
+    std::optional<TStoreKey> key = TStore(Env->Backend()).OpenKey(Env->Root() + "\\SlideBmps", true);
+    QVERIFY(key);
+    key->WriteString("1", "C:\\WINDOWS\\Stern.bmp");
+    key->WriteBool("1Zoom", true);
   }
   void cleanup() {
     View.reset();
@@ -215,9 +215,9 @@ private slots:
 
   void TheCheckBoxFollowsTheStoreAndReportsEveryToggle() {
     {
-      TStore store(Env->Backend());
-      QVERIFY(store.OpenKey(Env->Root() + "\\Settings", true));
-      store.WriteBool("RandomSequence", true);
+      std::optional<TStoreKey> key = TStore(Env->Backend()).OpenKey(Env->Root() + "\\Settings", true);
+      QVERIFY(key);
+      key->WriteBool("RandomSequence", true);
     }
     Open(TLanguage::German);
     QVERIFY(View->RandomSequenceCheckBox->isChecked());
@@ -248,8 +248,7 @@ private slots:
       View->close();
     QTRY_VERIFY(!View->isVisible());
     QCOMPARE(finished.size(), 1);
-    TStore store(Env->Backend());
-    QVERIFY(!store.OpenKey(Env->Root() + "\\Settings", false));
+    QVERIFY(!TStore(Env->Backend()).OpenKey(Env->Root() + "\\Settings", false));
   }
 
   void ResizingMovesTheControlsByTheLayoutRules() {

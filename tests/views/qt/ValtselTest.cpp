@@ -2,10 +2,11 @@
 // does and ends before any window or toolkit exists (no display is reachable here, so a window
 // would fail), with the auto program's exit codes and error reports.
 
-#include "Process.h"
-#include "Store.h"
-#include "TestEnv.h"
-#include "UserStore.h"
+#include "store/Layout.h"
+#include "store/Store.h"
+#include "tests/support/Process.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/UserStore.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,6 @@
 
 namespace valtura::test {
 namespace {
-
-constexpr const char* SequenceKey = "Software\\Orvik\\Valtura\\SlideBmps";
-constexpr const char* SettingsKey = "Software\\Orvik\\Valtura\\Settings";
 
 class ValtselSwitchTest : public ::testing::Test {
 protected:
@@ -29,20 +27,21 @@ protected:
     return path;
   }
   std::string Current() {
-    TStore store(Store.Backend());
-    return store.OpenKey(SettingsKey, false) ? store.ReadString("CurrentBitmap") : "<no key>";
+    const std::optional<TStoreKey> key = TStore(Store.Backend()).OpenKey(layout::SettingsKey, false);
+    return key ? key->ReadString(layout::CurrentBitmapValue) : "<no key>";
   }
 };
 
 TEST_F(ValtselSwitchTest, EachSwitchMovesTheWallpaperOnWithoutAWindow) {
   const std::string a = Picture("a.bmp"), b = Picture("b.bmp");
   {
-    TStore store(Store.Backend());
-    ASSERT_TRUE(store.OpenKey(SequenceKey, true));
-    store.WriteString("1", a);
-    store.WriteString("2", b);
-    ASSERT_TRUE(store.OpenKey(SettingsKey, true));
-    store.WriteString("CurrentBitmap", b);
+    std::optional<TStoreKey> sequence = TStore(Store.Backend()).OpenKey(layout::SequenceKey, true);
+    ASSERT_TRUE(sequence);
+    sequence->WriteString("1", a);
+    sequence->WriteString("2", b);
+    std::optional<TStoreKey> settings = TStore(Store.Backend()).OpenKey(layout::SettingsKey, true);
+    ASSERT_TRUE(settings);
+    settings->WriteString(layout::CurrentBitmapValue, b);
   }
   const char* switches[] = {"-auto", "/play", "AUTO", "-auto"};
   const std::string expected[] = {a, b, a, b};
