@@ -2,7 +2,6 @@
 // listing of the same folder (read the names, sort them) in the same run.
 
 #include "selection/Catalogue.h"
-#include "tests/selection/TestLists.h"
 #include "tests/support/FileTree.h"
 #include "tests/support/TestEnv.h"
 
@@ -62,9 +61,9 @@ void ScanDirectoriesSortedByName(benchmark::State& state) {
   for (auto _ : state) {
     TCatalogue catalogue(store, *files, *paths, *locale);
     catalogue.SearchDirList = {path};
-    test::TSortedSourceList source(SortByName, *locale);
-    catalogue.ScanDirectories(source);
-    added = source.Count();
+    catalogue.SourceList.SetPlacementRule(SortByName);
+    catalogue.ScanDirectories();
+    added = catalogue.SourceList.Count();
     benchmark::DoNotOptimize(added);
   }
   if (added != FileCount)

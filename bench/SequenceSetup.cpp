@@ -1,5 +1,6 @@
-// Prepares the current user's store for the start-up benchmark: `count` small pictures in `folder`
-// and a stored sequence of them in sequential order, as a user's saved sequence would be.
+// Prepares the current user's store for the start-up benchmarks: `count` small pictures in `folder`
+// and a stored sequence of the first `stored` of them (all by default) in sequential order, as a
+// user's saved sequence would be.
 
 #include "bench/SaveSequence.h"
 #include "platform/UserStore.h"
@@ -11,19 +12,21 @@
 
 int main(int argc, char** argv) {
   using namespace valtura;
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s FOLDER COUNT\n", argv[0]);
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: %s FOLDER COUNT [STORED]\n", argv[0]);
     return 2;
   }
   const std::string folder = argv[1];
   const int count = std::atoi(argv[2]);
+  const int stored = argc == 4 ? std::atoi(argv[3]) : count;
   try {
     const auto backend = OpenUserStore();
     std::vector<TStoredPicture> pictures;
     for (int n = 1; n <= count; ++n) {
       const std::string path = folder + "/picture" + std::to_string(n) + ".bmp";
       std::ofstream(path, std::ios::binary) << "BM";
-      pictures.push_back({path, {n % 2 == 0, n % 3 == 0}});
+      if (n <= stored)
+        pictures.push_back({path, {n % 2 == 0, n % 3 == 0}});
     }
     SaveSequence(*backend, pictures);
     return 0;

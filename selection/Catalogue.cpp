@@ -24,50 +24,33 @@ bool HasBitmapExtension(const std::string& name) {
 
 } // namespace
 
-void TCatalogueList::Append(TImageEntry& entry) {
-  entry.ThumbnailIndex = static_cast<int>(Items.size());
-  Items.push_back(&entry);
+void TCatalogueList::Append(TEntryId id) {
+  Entries[id].ThumbnailIndex = static_cast<int>(Ids.size());
+  Ids.push_back(id);
 }
 
-std::size_t TCatalogueList::PositionOf(const TImageEntry& entry) const {
-  // The thumbnail index is the position whenever the invariant holds; search only if it does not.
-  const auto index = static_cast<std::size_t>(entry.ThumbnailIndex);
-  if (entry.ThumbnailIndex >= 0 && index < Items.size() && Items[index] == &entry)
-    return index;
-  for (std::size_t i = 0; i < Items.size(); ++i)
-    if (Items[i] == &entry)
-      return i;
-  return Items.size();
-}
-
-bool TCatalogueList::Replace(const TImageEntry& oldEntry, TImageEntry& newEntry) {
-  const std::size_t position = PositionOf(oldEntry);
-  if (position == Items.size())
+bool TCatalogueList::Remove(TEntryId id) {
+  if (!Entries.Contains(id))
     return false;
-  Items[position] = &newEntry;
-  newEntry.ThumbnailIndex = static_cast<int>(position);
-  return true;
-}
-
-bool TCatalogueList::Remove(const TImageEntry& entry) {
-  const std::size_t position = PositionOf(entry);
-  if (position == Items.size())
+  const auto index = static_cast<std::size_t>(Entries[id].ThumbnailIndex);
+  if (index >= Ids.size() || Ids[index] != id)
     return false;
-  Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(position));
-  for (std::size_t i = position; i < Items.size(); ++i)
-    Items[i]->ThumbnailIndex = static_cast<int>(i);
+  Ids.erase(Ids.begin() + static_cast<std::ptrdiff_t>(index));
+  for (std::size_t i = index; i < Ids.size(); ++i)
+    Entries[Ids[i]].ThumbnailIndex = static_cast<int>(i);
   return true;
 }
 
 TCatalogue::TCatalogue(IStoreBackend& store, const IFileFacts& files, const IPathRules& paths,
                        const IUserLocale& locale)
-    : Store(store), Files(files), Paths(paths), Locale(locale) {}
+    : SourceList(Entries, locale), SequenceList(Entries, locale), Store(store), Files(files), Paths(paths),
+      Locale(locale) {}
 
 std::string TCatalogue::DateText(const std::optional<TCalendarDate>& date) const {
   return date ? Locale.FormatShortDate(*date) : std::string();
 }
 
-int TCatalogue::LoadSequence(ISequenceList& sequenceList) {
+int TCatalogue::LoadSequence() {
   std::optional<TStoreKey> key;
   try {
     key = TStore(Store).OpenKey(SequenceKeyPath, false);
@@ -99,13 +82,15 @@ int TCatalogue::LoadSequence(ISequenceList& sequenceList) {
     const TPictureMode mode = ReadPictureMode(*key, i + 1);
     entry.Columns[ColMode] = ModeString(mode.Tile, mode.Zoom);
 
-    CatalogueList.Append(sequenceList.Append(std::move(entry)));
+    const TEntryId id = Entries.Add(std::move(entry));
+    CatalogueList.Append(id);
+    SequenceList.Insert(SequenceList.Count(), id);
     ++added;
   }
   return added;
 }
 
-void TCatalogue::ScanDirectories(ISourceList& sourceList) {
+void TCatalogue::ScanDirectories() {
   // The identity test against everything catalogued so far, in either list, and what this search
   // adds: the names under the case rule, hashed per directory, instead of comparing every pair.
   std::unordered_map<std::string, std::unordered_set<std::string>> known;
@@ -115,6 +100,8 @@ void TCatalogue::ScanDirectories(ISourceList& sourceList) {
   }
   // Files of one folder share few days; format each day once.
   std::map<TCalendarDate, std::string> dateTexts;
+  // The source list places the new entries all at once, as it would one by one.
+  std::vector<TEntryId> added;
 
   for (std::string directory : SearchDirList) {
     if (!directory.empty() && directory.back() != Paths.Separator())
@@ -141,11 +128,12 @@ void TCatalogue::ScanDirectories(ISourceList& sourceList) {
       }
       entry.Columns[ColDirectory] = directory;
       entry.Columns[ColMode] = ModeString(std::nullopt, std::nullopt);
-      // The thumbnail index is the catalogue position, known before the list places the entry.
-      entry.ThumbnailIndex = static_cast<int>(CatalogueList.Count());
-      CatalogueList.Append(sourceList.Add(std::move(entry)));
+      const TEntryId id = Entries.Add(std::move(entry));
+      CatalogueList.Append(id);
+      added.push_back(id);
     }
   }
+  SourceList.AddAll(added);
 }
 
 } // namespace valtura

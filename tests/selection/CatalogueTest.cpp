@@ -16,24 +16,23 @@
 namespace valtura {
 namespace {
 
-using test::TPlainList;
 
 // Every entry of both lists is catalogued once, at the position of its thumbnail index.
-void ExpectCatalogueMatches(const TCatalogue& catalogue, const std::vector<const TPlainList*>& lists) {
+void ExpectCatalogueMatches(const TCatalogue& catalogue, const std::vector<const TEntryList*>& lists) {
   std::size_t total = 0;
-  for (const TPlainList* list : lists) {
+  for (const TEntryList* list : lists) {
     total += list->Count();
     for (std::size_t i = 0; i < list->Count(); ++i) {
       const TImageEntry& entry = (*list)[i];
       ASSERT_GE(entry.ThumbnailIndex, 0);
       ASSERT_LT(static_cast<std::size_t>(entry.ThumbnailIndex), catalogue.CatalogueList.Count());
-      EXPECT_EQ(&catalogue.CatalogueList[static_cast<std::size_t>(entry.ThumbnailIndex)], &entry) << entry.Name;
+      EXPECT_EQ(catalogue.CatalogueList.IdAt(static_cast<std::size_t>(entry.ThumbnailIndex)), list->IdAt(i)) << entry.Name;
     }
   }
   EXPECT_EQ(catalogue.CatalogueList.Count(), total);
 }
 
-std::vector<std::string> FullPaths(const TPlainList& list) {
+std::vector<std::string> FullPaths(const TEntryList& list) {
   std::vector<std::string> paths;
   for (std::size_t i = 0; i < list.Count(); ++i)
     paths.push_back(list[i].FullPath());
@@ -46,17 +45,21 @@ protected:
   test::TFakeFiles Files;
   test::TWindowsLikePaths Paths;
   test::TFakeLocale Locale;
-  TCatalogue Catalogue = MakeCatalogue(Files, Paths, Locale);
+  TCatalogue Catalogue{Env.Backend(), Files, Paths, Locale};
+  TEntryList& Sequence = Catalogue.SequenceList;
+  TEntryList& Source = Catalogue.SourceList;
+
+  void SetUp() override { Catalogue.SequenceKeyPath = SequenceKeyPath; }
 };
 
 TEST_F(CatalogueRulesTest, ADirectoryListedTwiceInAnyCaseWithOrWithoutItsBackslashCataloguesEachPictureOnce) {
   Files.AddFile("C:\\WINDOWS\\", "Wolken.bmp");
   Files.AddFile("C:\\WINDOWS\\", "Kacheln.BMP");
   Catalogue.SearchDirList = {"C:\\WINDOWS", "c:\\windows\\", "C:\\Windows\\", "C:\\WINDOWS"};
-  Catalogue.ScanDirectories(Source);
+  Catalogue.ScanDirectories();
   EXPECT_EQ(FullPaths(Source), (std::vector<std::string>{"C:\\WINDOWS\\Wolken.bmp", "C:\\WINDOWS\\Kacheln.BMP"}));
   // Searching again, as after the settings dialog, doubles nothing.
-  Catalogue.ScanDirectories(Source);
+  Catalogue.ScanDirectories();
   EXPECT_EQ(Source.Count(), 2u);
   ExpectCatalogueMatches(Catalogue, {&Source});
 }
@@ -65,9 +68,9 @@ TEST_F(CatalogueRulesTest, AStoredPictureInASearchedDirectoryStaysInTheSequenceO
   Files.AddFile("C:\\WINDOWS\\", "Wolken.bmp");
   Files.AddFile("C:\\WINDOWS\\", "Kacheln.bmp");
   StoreSequence({"c:\\windows\\WOLKEN.BMP"});
-  EXPECT_EQ(Catalogue.LoadSequence(Sequence), 1);
+  EXPECT_EQ(Catalogue.LoadSequence(), 1);
   Catalogue.SearchDirList = {"C:\\WINDOWS"};
-  Catalogue.ScanDirectories(Source);
+  Catalogue.ScanDirectories();
   EXPECT_EQ(FullPaths(Sequence), (std::vector<std::string>{"c:\\windows\\WOLKEN.BMP"}));
   EXPECT_EQ(FullPaths(Source), (std::vector<std::string>{"C:\\WINDOWS\\Kacheln.bmp"}));
   ExpectCatalogueMatches(Catalogue, {&Sequence, &Source});
@@ -77,11 +80,11 @@ TEST_F(CatalogueRulesTest, APictureOnANetworkDriveShowsTheShareAndIsFoundAgainUn
   Files.Shares["N:"] = "\\\\server\\bilder";
   Files.AddFile("N:\\urlaub\\", "strand.bmp");
   StoreSequence({"N:\\urlaub\\strand.bmp"});
-  Catalogue.LoadSequence(Sequence);
+  Catalogue.LoadSequence();
   ASSERT_EQ(Sequence.Count(), 1u);
   EXPECT_EQ(Sequence[0].Columns[ColDirectory], "\\\\server\\bilder\\urlaub\\");
   Catalogue.SearchDirList = {"N:\\urlaub"};
-  Catalogue.ScanDirectories(Source);
+  Catalogue.ScanDirectories();
   EXPECT_EQ(FullPaths(Source), (std::vector<std::string>{"N:\\urlaub\\strand.bmp"}));
 }
 
@@ -94,8 +97,8 @@ TEST_F(CatalogueRulesTest, TheSearchSkipsSystemFilesAndNamesWhoseExtensionIsNotB
   Files.AddFile("D:\\bilder\\", TFoundFile{"system.bmp", 1, TCalendarDate{2024, 1, 1}, true});
   Files.AddFile("D:\\bilder\\", TFoundFile{"hidden.bmp", 2, TCalendarDate{2024, 1, 1}, false});
   Catalogue.SearchDirList = {"D:\\bilder\\"};
-  Catalogue.ScanDirectories(Source);
-  EXPECT_EQ(Source.Names(), (std::vector<std::string>{"kachel.Bmp", "hidden.bmp"}));
+  Catalogue.ScanDirectories();
+  EXPECT_EQ(test::Names(Source), (std::vector<std::string>{"kachel.Bmp", "hidden.bmp"}));
 }
 
 TEST_F(CatalogueRulesTest, FoundEntriesCarryTheSearchFactsAndFollowTheStoredOnesInTheCatalogue) {
@@ -104,9 +107,9 @@ TEST_F(CatalogueRulesTest, FoundEntriesCarryTheSearchFactsAndFollowTheStoredOnes
   Files.AddFile("C:\\", TFoundFile{"root.bmp", 5000000000ULL, TCalendarDate{1999, 12, 31}, false});
   Files.AddFile("C:\\", TFoundFile{"undated.bmp", 7, std::nullopt, false});
   StoreSequence({"C:\\p\\a.bmp", "C:\\p\\b.bmp"});
-  EXPECT_EQ(Catalogue.LoadSequence(Sequence), 2);
+  EXPECT_EQ(Catalogue.LoadSequence(), 2);
   Catalogue.SearchDirList = {"", "C:\\missing", "C:\\", "C:\\p"};
-  Catalogue.ScanDirectories(Source);
+  Catalogue.ScanDirectories();
   ASSERT_EQ(Source.Count(), 2u);
   const TImageEntry& root = Source[0];
   EXPECT_EQ(root.Name, "root.bmp");
@@ -123,7 +126,7 @@ TEST_F(CatalogueRulesTest, StoredEntriesTakeNameDirectoryLengthDateAndModeFromTh
   Files.Unreadable.insert("c:\\bilder\\gesperrt.bmp");
   StoreSequence({"C:\\Bilder\\Wolken.bmp", "C:\\Bilder\\gesperrt.bmp", "C:Wolken.bmp"});
   Files.AddFile("C:", "Wolken.bmp");
-  EXPECT_EQ(Catalogue.LoadSequence(Sequence), 3);
+  EXPECT_EQ(Catalogue.LoadSequence(), 3);
   EXPECT_EQ(Sequence[0].Name, "Wolken.bmp");
   EXPECT_EQ(Sequence[0].Columns,
             (std::array<std::string, ColumnCount>{"?x?", "?", "1234", "2011-07-08", "C:\\Bilder\\", "   "}));
@@ -139,28 +142,27 @@ TEST(CatalogueLimits, LoadingStopsAfterValue9999) {
   test::TWindowsLikePaths paths;
   test::TFakeLocale locale;
   TCatalogue catalogue(store, files, paths, locale);
-  TPlainList sequence;
-  EXPECT_EQ(catalogue.LoadSequence(sequence), 9999);
+  const TEntryList& sequence = catalogue.SequenceList;
+  EXPECT_EQ(catalogue.LoadSequence(), 9999);
   EXPECT_EQ(store.Reads, 9999);
   EXPECT_EQ(sequence[9998].Name, "9999.bmp");
   EXPECT_EQ(sequence[9998].ThumbnailIndex, 9998);
 }
 
-TEST(CatalogueList, ReplacedAndRemovedEntriesKeepPositionsAndThumbnailIndexesInStep) {
-  TImageEntry a, b, c, moved, stranger;
-  TCatalogueList list;
-  for (TImageEntry* entry : {&a, &b, &c})
-    list.Append(*entry);
-  EXPECT_TRUE(list.Replace(b, moved));
-  EXPECT_EQ(&list[1], &moved);
-  EXPECT_EQ(moved.ThumbnailIndex, 1);
-  EXPECT_FALSE(list.Replace(stranger, stranger));
-  EXPECT_FALSE(list.Remove(b));
+TEST(CatalogueList, RemovedEntriesTakeTheirPositionsAndThumbnailIndexesWithThem) {
+  TEntryTable entries;
+  TCatalogueList list(entries);
+  const TEntryId a = entries.Add({}), b = entries.Add({}), c = entries.Add({});
+  for (const TEntryId id : {a, b, c})
+    list.Append(id);
+  EXPECT_EQ(entries[c].ThumbnailIndex, 2);
   EXPECT_TRUE(list.Remove(a));
+  EXPECT_FALSE(list.Remove(a));
+  EXPECT_FALSE(list.Remove(TEntryId{77}));
   ASSERT_EQ(list.Count(), 2u);
-  EXPECT_EQ(&list[0], &moved);
-  EXPECT_EQ(moved.ThumbnailIndex, 0);
-  EXPECT_EQ(c.ThumbnailIndex, 1);
+  EXPECT_EQ(list.IdAt(0), b);
+  EXPECT_EQ(entries[b].ThumbnailIndex, 0);
+  EXPECT_EQ(entries[c].ThumbnailIndex, 1);
 }
 
 // The catalogue on real folders, with the platform's own facts.
@@ -201,10 +203,11 @@ TEST_F(CatalogueOnDiskTest, ReadingStopsAtTheFirstAbsentEmptyOrNonStringValueAnd
     std::error_code ec;
     Env.Backend().DeleteKey(Catalogue.SequenceKeyPath, ec);
     Store(c.Write);
-    TCatalogue catalogue = MakeCatalogue(*Files, *Paths, *Locale);
-    TPlainList sequence;
-    EXPECT_EQ(catalogue.LoadSequence(sequence), static_cast<int>(c.Names.size())) << c.What;
-    EXPECT_EQ(sequence.Names(), c.Names) << c.What;
+    TCatalogue catalogue{Env.Backend(), *Files, *Paths, *Locale};
+    catalogue.SequenceKeyPath = SequenceKeyPath;
+    const TEntryList& sequence = catalogue.SequenceList;
+    EXPECT_EQ(catalogue.LoadSequence(), static_cast<int>(c.Names.size())) << c.What;
+    EXPECT_EQ(test::Names(sequence), c.Names) << c.What;
     for (std::size_t i = 0; i < sequence.Count(); ++i) {
       EXPECT_EQ(sequence[i].ThumbnailIndex, static_cast<int>(i)) << c.What;
       EXPECT_EQ(sequence[i].Columns[ColDirectory], Shown()) << c.What;
@@ -213,7 +216,7 @@ TEST_F(CatalogueOnDiskTest, ReadingStopsAtTheFirstAbsentEmptyOrNonStringValueAnd
 }
 
 TEST_F(CatalogueOnDiskTest, AMissingSequenceKeyLoadsNothing) {
-  EXPECT_EQ(Catalogue.LoadSequence(Sequence), 0);
+  EXPECT_EQ(Catalogue.LoadSequence(), 0);
   EXPECT_EQ(Catalogue.CatalogueList.Count(), 0u);
 }
 
@@ -241,9 +244,10 @@ TEST_F(CatalogueOnDiskTest, TheModeStringComesFromTheTileAndZoomValues) {
       s.WriteString("1", In("a.bmp"));
       c.Write(s);
     });
-    TCatalogue catalogue = MakeCatalogue(*Files, *Paths, *Locale);
-    TPlainList sequence;
-    ASSERT_EQ(catalogue.LoadSequence(sequence), 1);
+    TCatalogue catalogue{Env.Backend(), *Files, *Paths, *Locale};
+    catalogue.SequenceKeyPath = SequenceKeyPath;
+    const TEntryList& sequence = catalogue.SequenceList;
+    ASSERT_EQ(catalogue.LoadSequence(), 1);
     EXPECT_EQ(sequence[0].Columns[ColMode], c.Mode);
   }
 }
@@ -252,12 +256,12 @@ TEST_F(CatalogueOnDiskTest, LoadedAndFoundEntriesShowTheFilesFacts) {
   test::MakeFile(In("stored.bmp"), 321, {2011, 7, 8});
   test::MakeFile(In("found.bmp"), 4567, {1999, 12, 31});
   Store([&](TStoreKey& s) { s.WriteString("1", In("stored.bmp")); });
-  ASSERT_EQ(Catalogue.LoadSequence(Sequence), 1);
+  ASSERT_EQ(Catalogue.LoadSequence(), 1);
   EXPECT_EQ(Sequence[0].Columns, (std::array<std::string, ColumnCount>{
                                      "?x?", "?", "321", Locale->FormatShortDate({2011, 7, 8}), Shown(), "   "}));
   Catalogue.SearchDirList = {Dir.Path()};
-  Catalogue.ScanDirectories(Source);
-  ASSERT_EQ(Source.Names(), (std::vector<std::string>{"found.bmp"}));
+  Catalogue.ScanDirectories();
+  ASSERT_EQ(test::Names(Source), (std::vector<std::string>{"found.bmp"}));
   EXPECT_EQ(Source[0].Columns, (std::array<std::string, ColumnCount>{
                                    "?x?", "?", "4567", Locale->FormatShortDate({1999, 12, 31}), Dir.Path() + Sep, "   "}));
   ExpectCatalogueMatches(Catalogue, {&Sequence, &Source});
@@ -269,7 +273,7 @@ TEST_F(CatalogueOnDiskTest, AFolderListedWithAndWithoutItsSeparatorIsCataloguedO
   test::MakeFolder(In("sub"));
   test::MakeFile(In("sub") + Sep + "c.bmp");
   Catalogue.SearchDirList = {Dir.Path(), Dir.Path() + Sep, In("sub"), In("missing"), Dir.Path()};
-  Catalogue.ScanDirectories(Source);
+  Catalogue.ScanDirectories();
   std::vector<std::string> paths = FullPaths(Source);
   std::sort(paths.begin(), paths.end());
   EXPECT_EQ(paths, (std::vector<std::string>{In("a.bmp"), In("b.bmp"), In("sub") + Sep + "c.bmp"}));

@@ -26,9 +26,9 @@ TEST_F(LinuxCatalogueTest, NamesAndDirectoriesDifferingInCaseAreDifferentPicture
   test::MakeFile(In("Bilder/a.bmp"));
   test::MakeFile(In("bilder/a.bmp"));
   StoreSequence({In("Wolken.bmp")});
-  Catalogue.LoadSequence(Sequence);
+  Catalogue.LoadSequence();
   Catalogue.SearchDirList = {Dir.Path(), In("Bilder"), In("bilder")};
-  Catalogue.ScanDirectories(Source);
+  Catalogue.ScanDirectories();
   std::vector<std::string> found;
   for (std::size_t i = 0; i < Source.Count(); ++i)
     found.push_back(Source[i].FullPath());
@@ -45,7 +45,7 @@ TEST_F(LinuxCatalogueTest, AStoredPictureThatCannotBeOpenedShowsEAsItsLength) {
   path.copy(address.sun_path, sizeof address.sun_path - 1);
   ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   StoreSequence({path});
-  EXPECT_EQ(Catalogue.LoadSequence(Sequence), 1);
+  EXPECT_EQ(Catalogue.LoadSequence(), 1);
   close(fd);
   ASSERT_EQ(Sequence.Count(), 1u);
   EXPECT_EQ(Sequence[0].Columns[ColLength], "E");
@@ -54,7 +54,7 @@ TEST_F(LinuxCatalogueTest, AStoredPictureThatCannotBeOpenedShowsEAsItsLength) {
 
 TEST_F(LinuxCatalogueTest, TheRootFolderShowsOneSlash) {
   Catalogue.SearchDirList = {"/", "/"};
-  Catalogue.ScanDirectories(Source);
+  Catalogue.ScanDirectories();
   for (std::size_t i = 0; i < Source.Count(); ++i)
     EXPECT_EQ(Source[i].Columns[ColDirectory], "/");
 }

@@ -23,11 +23,11 @@ TEST_F(WindowsCatalogueTest, ADirectoryListedInAnotherCaseOrWithItsBackslashCata
   test::MakeFile(In("Wolken.bmp"));
   test::MakeFile(In("Kacheln.bmp"));
   StoreSequence({AsciiUpper(In("wolken.bmp"))});
-  Catalogue.LoadSequence(Sequence);
+  Catalogue.LoadSequence();
   Catalogue.SearchDirList = {Dir.Path(), AsciiUpper(Dir.Path()) + "\\", Dir.Path() + "\\"};
-  Catalogue.ScanDirectories(Source);
-  EXPECT_EQ(Sequence.Names(), (std::vector<std::string>{"WOLKEN.BMP"}));
-  EXPECT_EQ(Source.Names(), (std::vector<std::string>{"Kacheln.bmp"}));
+  Catalogue.ScanDirectories();
+  EXPECT_EQ(test::Names(Sequence), (std::vector<std::string>{"WOLKEN.BMP"}));
+  EXPECT_EQ(test::Names(Source), (std::vector<std::string>{"Kacheln.bmp"}));
   ASSERT_EQ(Source.Count(), 1u);
   EXPECT_EQ(Source[0].Columns[ColDirectory], Dir.Path() + "\\");
 }
@@ -40,8 +40,8 @@ TEST_F(WindowsCatalogueTest, HiddenBitmapsAreCataloguedAndSystemOnesAreNot) {
   ASSERT_TRUE(SetFileAttributesW(Wide(In("system.bmp")).c_str(), FILE_ATTRIBUTE_SYSTEM));
   ASSERT_TRUE(SetFileAttributesW(Wide(In("readonly.bmp")).c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
   Catalogue.SearchDirList = {Dir.Path()};
-  Catalogue.ScanDirectories(Source);
-  std::vector<std::string> names = Source.Names();
+  Catalogue.ScanDirectories();
+  std::vector<std::string> names = test::Names(Source);
   std::sort(names.begin(), names.end());
   if (!(GetFileAttributesW(Wide(In("system.bmp")).c_str()) & FILE_ATTRIBUTE_SYSTEM))
     GTEST_SKIP() << "this file system keeps no system attribute";
@@ -57,8 +57,8 @@ TEST_F(WindowsCatalogueTest, ALongNameEndingInBmpxIsNotCataloguedWhateverTheSear
                                               [](const TFoundFile& file) { return file.Name == "photograph.bmpx"; });
   RecordProperty("SearchMatchesShortNames", matchedByShortName ? "yes" : "no");
   Catalogue.SearchDirList = {Dir.Path()};
-  Catalogue.ScanDirectories(Source);
-  EXPECT_EQ(Source.Names(), (std::vector<std::string>{"kachel.Bmp"}));
+  Catalogue.ScanDirectories();
+  EXPECT_EQ(test::Names(Source), (std::vector<std::string>{"kachel.Bmp"}));
 }
 
 TEST_F(WindowsCatalogueTest, AStoredPictureHeldExclusivelyShowsEAsItsLength) {
@@ -67,7 +67,7 @@ TEST_F(WindowsCatalogueTest, AStoredPictureHeldExclusivelyShowsEAsItsLength) {
   const HANDLE held = CreateFileW(Wide(In("held.bmp")).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  EXPECT_EQ(Catalogue.LoadSequence(Sequence), 1);
+  EXPECT_EQ(Catalogue.LoadSequence(), 1);
   CloseHandle(held);
   ASSERT_EQ(Sequence.Count(), 1u);
   EXPECT_EQ(Sequence[0].Columns[ColLength], "E");

@@ -1,0 +1,93 @@
+#pragma once
+// The image selection window without its toolkit: the catalogue and the two lists, their sort
+// rules, the layout, the settings read at the first activation, and the window's handlers. A view
+// (IDualListView) shows this state and forwards the user's acts to the handlers.
+
+#include "language/DualListDialogLanguage.h"
+#include "platform/FileFacts.h"
+#include "platform/PathRules.h"
+#include "platform/UserLocale.h"
+#include "selection/Catalogue.h"
+#include "selection/DualListLayout.h"
+#include "selection/DualListView.h"
+#include "store/Layout.h"
+#include "store/StoreBackend.h"
+
+#include <string>
+
+namespace valtura {
+
+// What the window works on; everything is borrowed and must outlive it.
+struct TSetupEnv {
+  IStoreBackend& Store;
+  const IFileFacts& Files;
+  const IPathRules& Paths;
+  const IUserLocale& Locale;
+};
+
+class TDualListDlg {
+public:
+  TDualListDlg(const TSetupEnv& env, TLanguage language);
+  TDualListDlg(const TDualListDlg&) = delete;
+  TDualListDlg& operator=(const TDualListDlg&) = delete;
+
+  // The view that shows this window; set before FormCreate and kept until the window is gone.
+  void SetView(IDualListView& view) { View = &view; }
+
+  // Handlers, each run by the view on its window's event.
+  // Creation: the texts go on the controls.
+  void FormCreate();
+  // Puts the texts of the window's language on its controls; once, from FormCreate.
+  void ApplyLanguage();
+  // Before the window first appears: the client area takes the design layout's size.
+  void FormShow();
+  // The initial load, once per run, however often the window is activated: the layout becomes
+  // live, the settings are read, the stored sequence loaded and the directories searched.
+  void FormActivate();
+  // After every change of the client area's size.
+  void FormResize(TSize client);
+  // Any way of closing: OK, Cancel, Escape, the close box.
+  void FormClose();
+  // Cancel and Escape: the window closes and nothing is stored.
+  void CancelBtnClick();
+  // A click on the header of column 0 to 6 of either list.
+  void SrcListColumnClick(int column);
+  void DstListColumnClick(int column);
+  void RandomSequenceCheckBoxToggled(bool checked) { RandomSequence = checked; }
+
+  // Enables the move buttons from the sizes of the lists.
+  void SetButtons();
+
+  const TDualListDialogLanguage& Texts() const { return *LanguageTexts; }
+
+  TCatalogue Catalogue;
+  TEntryList& SrcList = Catalogue.SourceList;
+  TEntryList& DstList = Catalogue.SequenceList;
+  // The comparison rule of each list's last sort; the source list keeps itself in its order.
+  TSortRule SrcSortRule = SortNone;
+  TSortRule DstSortRule = SortNone;
+  TDualListLayout Layout = DesignLayout();
+  int GapX = 0;
+  int GapY = 0;
+  bool LayoutReady = false;
+  // True while no thumbnail reader runs.
+  bool ImageReadDone = true;
+  TSize ThumbnailSize{32, 32};
+  bool RandomSequence = false;
+  TMoveButtons MoveButtons;
+  // Where the settings live; tests point it elsewhere.
+  std::string SettingsKeyPath = layout::SettingsKey;
+
+private:
+  void ReadSettings(bool& searchWindowsDirectory);
+
+  const TSetupEnv Env;
+  const TDualListDialogLanguage* LanguageTexts;
+  IDualListView* View = nullptr;
+  bool Activated = false;
+};
+
+// The lines of a text split at CR LF, CR or LF; a line break at the end gives no empty line.
+std::vector<std::string> SplitLines(std::string_view text);
+
+} // namespace valtura

@@ -1,0 +1,227 @@
+// The two lists' rows: placement of arriving entries, sorting, moves and removals, and the
+// notifications a view keeps itself in step with.
+
+#include "selection/EntryList.h"
+#include "tests/selection/Fakes.h"
+#include "tests/selection/TestLists.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace valtura {
+namespace {
+
+// A view's copy of a list, kept only from the notifications: after every change it must equal the
+// list. The "about to" calls are checked against the rows as they still are.
+class TMirror : public IEntryListObserver {
+public:
+  explicit TMirror(TEntryList& list) : List(list) {
+    list.Subscribe(this);
+    for (std::size_t i = 0; i < list.Count(); ++i)
+      Rows.push_back(list.IdAt(i));
+  }
+  ~TMirror() override { List.Unsubscribe(this); }
+
+  void RowsAboutToBeInserted(std::size_t first, std::size_t last) override {
+    Check(first <= Rows.size() && first <= last, "insert range");
+    Pending = {first, last};
+  }
+  void RowsInserted(std::size_t first, std::size_t last) override {
+    Check(Pending == std::pair(first, last), "insert pair");
+    for (std::size_t row = first; row <= last; ++row)
+      Rows.insert(Rows.begin() + static_cast<std::ptrdiff_t>(row), List.IdAt(row));
+    ++Inserts;
+  }
+  void RowsAboutToBeRemoved(std::size_t first, std::size_t last) override {
+    Check(last < Rows.size() && Rows[first] == List.IdAt(first), "remove range");
+  }
+  void RowsRemoved(std::size_t first, std::size_t last) override {
+    Rows.erase(Rows.begin() + static_cast<std::ptrdiff_t>(first), Rows.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+  }
+  void RowsAboutToBeMoved(std::size_t first, std::size_t last, std::size_t destination) override {
+    Check(destination < first || destination > last + 1, "move destination");
+  }
+  void RowsMoved(std::size_t first, std::size_t last, std::size_t destination) override {
+    std::vector<TEntryId> moved(Rows.begin() + static_cast<std::ptrdiff_t>(first),
+                                Rows.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+    Rows.erase(Rows.begin() + static_cast<std::ptrdiff_t>(first), Rows.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+    const std::size_t at = destination > last ? destination - moved.size() : destination;
+    Rows.insert(Rows.begin() + static_cast<std::ptrdiff_t>(at), moved.begin(), moved.end());
+  }
+  void OrderAboutToChange() override { ++Sorts; }
+  void OrderChanged(std::span<const std::size_t> newRowOfOldRow) override {
+    std::vector<TEntryId> rows(Rows.size());
+    for (std::size_t i = 0; i < Rows.size(); ++i)
+      rows[newRowOfOldRow[i]] = Rows[i];
+    Rows = rows;
+  }
+  void RowsChanged(std::size_t first, std::size_t) override { Changed.push_back(first); }
+  void SelectionChanged() override { ++SelectionChanges; }
+
+  bool InStep() const {
+    if (Rows.size() != List.Count())
+      return false;
+    for (std::size_t i = 0; i < Rows.size(); ++i)
+      if (Rows[i] != List.IdAt(i))
+        return false;
+    return Problems.empty();
+  }
+
+  TEntryList& List;
+  std::vector<TEntryId> Rows;
+  std::pair<std::size_t, std::size_t> Pending;
+  int Inserts = 0, Sorts = 0, SelectionChanges = 0;
+  std::vector<std::size_t> Changed;
+  std::string Problems;
+
+private:
+  void Check(bool ok, const char* what) {
+    if (!ok)
+      Problems += std::string(what) + "; ";
+  }
+};
+
+class EntryListTest : public ::testing::Test {
+protected:
+  test::TFakeLocale Locale;
+  TEntryTable Entries;
+  TEntryList List{Entries, Locale};
+
+  TEntryId Make(const std::string& name, const std::string& length = "1") {
+    TImageEntry entry;
+    entry.Name = name;
+    entry.Columns = {"?x?", "?", length, "", "C:\\", "   "};
+    return Entries.Add(std::move(entry));
+  }
+};
+
+TEST_F(EntryListTest, WithoutAPlacementRuleEntriesGoWhereTheyArePut) {
+  TMirror mirror(List);
+  const TEntryId a = Make("a"), b = Make("b"), c = Make("c");
+  List.Insert(0, c);
+  List.Insert(0, a);
+  List.Insert(1, b);
+  List.Insert(99, Make("z"));
+  EXPECT_EQ(test::Names(List), (std::vector<std::string>{"a", "b", "c", "z"}));
+  EXPECT_TRUE(mirror.InStep()) << mirror.Problems;
+}
+
+TEST_F(EntryListTest, ArrivalsTakeTheirSortedPlaceAfterTheRowsTheyEqual) {
+  List.SetPlacementRule(SortByName);
+  TMirror mirror(List);
+  for (const char* name : {"b.bmp", "A.bmp", "c.bmp", "B.bmp"})
+    List.Insert(0, Make(name));
+  EXPECT_EQ(test::Names(List), (std::vector<std::string>{"A.bmp", "b.bmp", "B.bmp", "c.bmp"}));
+  // By file length, numbers and not texts; the unreadable length "E" after every number.
+  TEntryList byLength(Entries, Locale);
+  byLength.SetPlacementRule(SortByLength);
+  for (const char* length : {"10", "E", "9", "100"})
+    byLength.Insert(0, Make(length, length));
+  EXPECT_EQ(test::Names(byLength), (std::vector<std::string>{"9", "10", "100", "E"}));
+  EXPECT_TRUE(mirror.InStep()) << mirror.Problems;
+}
+
+TEST_F(EntryListTest, AddingManyAtOncePlacesThemAsOneAfterAnotherWouldInFewNotifications) {
+  std::mt19937 random(42);
+  auto name = [&] { return std::string(1, static_cast<char>('a' + random() % 26)) + std::to_string(random() % 7); };
+  for (const std::size_t before : {std::size_t{0}, std::size_t{5}, std::size_t{300}}) {
+    TEntryList batch(Entries, Locale), single(Entries, Locale);
+    batch.SetPlacementRule(SortByName);
+    single.SetPlacementRule(SortByName);
+    for (std::size_t i = 0; i < before; ++i) {
+      const TEntryId id = Make(name());
+      batch.Insert(0, id);
+      single.Insert(0, id);
+    }
+    std::vector<TEntryId> arriving;
+    for (int i = 0; i < 200; ++i)
+      arriving.push_back(Make(name()));
+    TMirror mirror(batch);
+    batch.AddAll(arriving);
+    for (const TEntryId id : arriving)
+      single.Insert(0, id);
+    ASSERT_EQ(batch.Count(), single.Count());
+    for (std::size_t i = 0; i < batch.Count(); ++i)
+      ASSERT_EQ(batch.IdAt(i), single.IdAt(i)) << "row " << i << " with " << before << " rows before";
+    EXPECT_TRUE(mirror.InStep()) << mirror.Problems;
+    if (before == 0) {
+      EXPECT_EQ(mirror.Inserts, 1) << "a first fill is one insertion";
+    }
+  }
+}
+
+TEST_F(EntryListTest, SortingIsStableAndReportsWhereEachRowWent) {
+  const TEntryId big = Make("big", "300"), e1 = Make("e1", "E"), small = Make("small", "2"), e2 = Make("e2", "E"),
+                 same = Make("same", "2");
+  for (const TEntryId id : {big, e1, small, e2, same})
+    List.Insert(List.Count(), id);
+  List.SetFocused(0);
+  TMirror mirror(List);
+  List.Sort(SortByLength);
+  EXPECT_EQ(test::Names(List), (std::vector<std::string>{"small", "same", "big", "e1", "e2"}));
+  EXPECT_EQ(List.FocusedRow(), 2u) << "the focus stays on its entry";
+  EXPECT_EQ(mirror.Sorts, 1);
+  EXPECT_TRUE(mirror.InStep()) << mirror.Problems;
+  // A list without a placement rule keeps the order a sort gave it, and later arrivals stand
+  // where they are put.
+  List.Insert(0, Make("zzz", "1"));
+  EXPECT_EQ(List[0].Name, "zzz");
+}
+
+TEST_F(EntryListTest, MovesAndRemovalsKeepFocusAndViewsInStep) {
+  for (const char* n : {"a", "b", "c", "d", "e"})
+    List.Insert(List.Count(), Make(n));
+  TMirror mirror(List);
+  List.SetFocused(1); // b
+  List.Move(1, 3);
+  EXPECT_EQ(test::Names(List), (std::vector<std::string>{"a", "c", "d", "b", "e"}));
+  EXPECT_EQ(List.FocusedRow(), 3u);
+  List.Move(4, 0);
+  EXPECT_EQ(test::Names(List), (std::vector<std::string>{"e", "a", "c", "d", "b"}));
+  EXPECT_EQ(List.FocusedRow(), 4u);
+  List.Move(99, 1); // clamped: the last row to row 1
+  EXPECT_EQ(test::Names(List), (std::vector<std::string>{"e", "b", "a", "c", "d"}));
+  List.Remove(0);
+  List.Remove(99);
+  EXPECT_EQ(test::Names(List), (std::vector<std::string>{"b", "a", "c", "d"}));
+  EXPECT_EQ(List.FocusedRow(), 0u);
+  List.Remove(0);
+  EXPECT_EQ(List.FocusedRow(), NoRow);
+  EXPECT_TRUE(mirror.InStep()) << mirror.Problems;
+}
+
+TEST_F(EntryListTest, TheViewsReportOfASelectionIsNotEchoedButACommandsIs) {
+  for (const char* n : {"a", "b", "c"})
+    List.Insert(List.Count(), Make(n));
+  TMirror mirror(List);
+  List.ViewSelected(0, true);
+  List.ViewSelected(7, true);
+  List.ViewFocused(2);
+  EXPECT_EQ(mirror.SelectionChanges, 0);
+  EXPECT_EQ(List.SelectedCount(), 1u);
+  EXPECT_EQ(List.FocusedRow(), 2u);
+  List.SelectAll();
+  EXPECT_EQ(List.SelectedCount(), 3u);
+  EXPECT_EQ(mirror.SelectionChanges, 1);
+}
+
+TEST_F(EntryListTest, AChangedEntryIsReportedAtItsRowAndPlacedByItsNewTextsNextTime) {
+  List.SetPlacementRule(SortBySize);
+  const TEntryId a = Make("a"), b = Make("b");
+  List.Insert(0, a);
+  List.Insert(0, b);
+  TMirror mirror(List);
+  Entries[a].Columns[ColSize] = "10x10";
+  List.EntryChanged(a);
+  EXPECT_EQ(mirror.Changed, (std::vector<std::size_t>{0}));
+  List.EntryChanged(Make("elsewhere"));
+  EXPECT_EQ(mirror.Changed.size(), 1u);
+  // The new texts do not move a row, but an arrival is placed by them.
+  const TEntryId c = Make("c");
+  Entries[c].Columns[ColSize] = "5x5";
+  EXPECT_EQ(List.Insert(9, c), 0u);
+}
+
+} // namespace
+} // namespace valtura

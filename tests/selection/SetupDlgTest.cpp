@@ -1,0 +1,347 @@
+// The selection window's presenter with a view that records what it is told: the start-up
+// sequence of handlers, the initial load from a store and a folder tree, the header clicks and
+// closing.
+
+#include "selection/SetupDlg.h"
+#include "store/Store.h"
+#include "tests/selection/Fakes.h"
+#include "tests/selection/TestLists.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+namespace valtura {
+namespace {
+
+class TFakeView : public IDualListView {
+public:
+  // The platform runs the resize handler after every change of the client size.
+  TDualListDlg* Window = nullptr;
+  const TDualListDialogLanguage* Texts = nullptr;
+  TSize Client{800, 600};
+  TSize Minimum;
+  TDualListLayout Placed;
+  bool Random = false;
+  TMoveButtons Buttons{false, false, true, true};
+  TSize Thumbnails;
+  int SortColumn[2] = {-1, -1};
+  // How full the lists were when the window was last let draw itself.
+  std::pair<std::size_t, std::size_t> DrawnWith{NoRow, NoRow};
+  int Closed = 0;
+
+  void ApplyTexts(const TDualListDialogLanguage& texts) override { Texts = &texts; }
+  TSize ClientSize() const override { return Client; }
+  void SetClientSize(TSize size) override {
+    Client = size;
+    if (Window)
+      Window->FormResize(size);
+  }
+  void SetMinimumClientSize(TSize size) override { Minimum = size; }
+  void PlaceControls(const TDualListLayout& layout) override { Placed = layout; }
+  void ShowRandomSequence(bool checked) override { Random = checked; }
+  void ShowMoveButtons(const TMoveButtons& buttons) override { Buttons = buttons; }
+  void ShowThumbnailSize(TSize size) override { Thumbnails = size; }
+  void ShowSortColumn(TListSide side, int column) override { SortColumn[side == TListSide::Source ? 0 : 1] = column; }
+  void ProcessPendingMessages() override { DrawnWith = {Window->SrcList.Count(), Window->DstList.Count()}; }
+  void CloseWindow() override { ++Closed; }
+};
+
+// Counts the sorts of a list.
+class TSortCounter : public IEntryListObserver {
+public:
+  void RowsAboutToBeInserted(std::size_t, std::size_t) override {}
+  void RowsInserted(std::size_t, std::size_t) override {}
+  void RowsAboutToBeRemoved(std::size_t, std::size_t) override {}
+  void RowsRemoved(std::size_t, std::size_t) override {}
+  void RowsAboutToBeMoved(std::size_t, std::size_t, std::size_t) override {}
+  void RowsMoved(std::size_t, std::size_t, std::size_t) override {}
+  void OrderAboutToChange() override { ++Sorts; }
+  void OrderChanged(std::span<const std::size_t>) override {}
+  void RowsChanged(std::size_t, std::size_t) override {}
+  void SelectionChanged() override {}
+  int Sorts = 0;
+};
+
+// The window over a temporary store and a folder tree in memory whose Windows directory is
+// C:\WINDOWS.
+class SetupDlgTest : public ::testing::Test {
+protected:
+  test::TTestStore Env;
+  test::TFakeFiles Files;
+  test::TWindowsLikePaths Paths;
+  test::TFakeLocale Locale;
+  TFakeView View;
+  std::unique_ptr<TDualListDlg> Window;
+
+  void SetUp() override {
+    Files.AddFile("C:\\WINDOWS\\", "Wolken.bmp", 300);
+    Files.AddFile("C:\\WINDOWS\\", "Kacheln.bmp", 20);
+    Files.AddFile("C:\\WINDOWS\\", "azur.bmp", 100);
+    Files.AddFile("D:\\Bilder\\", "Strand.bmp", 5);
+    Files.AddFile("D:\\Bilder\\", "berg.bmp", 7);
+    Files.AddFile("E:\\mehr\\", "see.bmp", 1);
+    Make(TLanguage::German);
+  }
+  void Make(TLanguage language) {
+    Window = std::make_unique<TDualListDlg>(TSetupEnv{Env.Backend(), Files, Paths, Locale}, language);
+    Window->SettingsKeyPath = Env.Root() + "\\Settings";
+    Window->Catalogue.SequenceKeyPath = Env.Root() + "\\SlideBmps";
+    View.Window = Window.get();
+    Window->SetView(View);
+  }
+  // Creation, showing and the first activation, as the program runs them.
+  void Open() {
+    Window->FormCreate();
+    Window->FormShow();
+    Window->FormActivate();
+  }
+  // The key `name` of the test's part of the store, made when missing.
+  TStoreKey Key(const std::string& name) {
+    std::optional<TStoreKey> key = TStore(Env.Backend()).OpenKey(Env.Root() + "\\" + name, true);
+    if (!key)
+      throw std::runtime_error("cannot open " + name);
+    return std::move(*key);
+  }
+};
+
+TEST_F(SetupDlgTest, AFirstRunWithAnEmptyStoreShowsTheWindowsDirectorySortedByName) {
+  Open();
+  EXPECT_EQ(View.Texts, &GermanDualListDialog);
+  EXPECT_EQ(test::Names(Window->SrcList), (std::vector<std::string>{"azur.bmp", "Kacheln.bmp", "Wolken.bmp"}));
+  EXPECT_EQ(Window->DstList.Count(), 0u);
+  EXPECT_EQ(View.Thumbnails, (TSize{32, 32}));
+  EXPECT_FALSE(View.Random);
+  EXPECT_EQ(Window->SrcSortRule, SortByName);
+  EXPECT_EQ(Window->DstSortRule, SortNone);
+  EXPECT_EQ(View.SortColumn[0], 0);
+  EXPECT_EQ(View.Buttons, (TMoveButtons{true, true, false, false}));
+  EXPECT_EQ(Window->Catalogue.SearchDirList, (std::vector<std::string>{"C:\\WINDOWS"}));
+  EXPECT_TRUE(Window->ImageReadDone);
+  // The window was let draw itself before the lists filled.
+  EXPECT_EQ(View.DrawnWith, (std::pair<std::size_t, std::size_t>{0, 0}));
+}
+
+TEST_F(SetupDlgTest, TheSettingsGiveThumbnailSizeDirectoriesAndRandomOrder) {
+  {
+    auto settings = Key("Settings");
+    settings.WriteInteger("IconSizeX", 48);
+    settings.WriteInteger("IconSizeY", 64);
+    settings.WriteBool("WinDir", false);
+    settings.WriteString("Directories", "D:\\Bilder\r\nE:\\mehr\rF:\\leer\n");
+    settings.WriteBool("RandomSequence", true);
+  }
+  Open();
+  EXPECT_EQ(View.Thumbnails, (TSize{48, 64}));
+  EXPECT_TRUE(View.Random);
+  EXPECT_EQ(Window->Catalogue.SearchDirList, (std::vector<std::string>{"D:\\Bilder", "E:\\mehr", "F:\\leer"}));
+  EXPECT_EQ(test::Names(Window->SrcList), (std::vector<std::string>{"berg.bmp", "see.bmp", "Strand.bmp"}));
+}
+
+TEST_F(SetupDlgTest, EachSettingIsReadByItselfAndAFailedReadKeepsItsDefault) {
+  struct TCase {
+    const char* What;
+    std::function<void(TStoreKey&)> Write;
+    TSize Thumbnails;
+    std::vector<std::string> Dirs;
+    bool Random;
+  };
+  const TCase cases[] = {
+      {"WinDir false, no directories: the source list stays empty", [](TStoreKey& s) { s.WriteBool("WinDir", false); },
+       {32, 32}, {}, false},
+      {"values of another kind", [](TStoreKey& s) {
+         s.WriteString("IconSizeX", "48");
+         s.WriteString("WinDir", "0");
+         s.WriteInteger("Directories", 3);
+         s.WriteString("RandomSequence", "1");
+         s.WriteInteger("IconSizeY", 20);
+       }, {32, 20}, {"C:\\WINDOWS"}, false},
+      {"sizes no window can show", [](TStoreKey& s) {
+         s.WriteInteger("IconSizeX", 0);
+         s.WriteInteger("IconSizeY", 100000);
+       }, {32, 32}, {"C:\\WINDOWS"}, false},
+      {"the Windows directory listed again in another case", [](TStoreKey& s) {
+         s.WriteString("Directories", "c:\\windows\\\r\n");
+         s.WriteBool("RandomSequence", false);
+       }, {32, 32}, {"C:\\WINDOWS", "c:\\windows\\"}, false},
+  };
+  for (const TCase& c : cases) {
+    std::error_code ec;
+    Env.Backend().DeleteKey(Env.Root() + "\\Settings", ec);
+    {
+      auto settings = Key("Settings");
+      c.Write(settings);
+    }
+    Make(TLanguage::German);
+    Open();
+    EXPECT_EQ(View.Thumbnails, c.Thumbnails) << c.What;
+    EXPECT_EQ(Window->Catalogue.SearchDirList, c.Dirs) << c.What;
+    EXPECT_EQ(View.Random, c.Random) << c.What;
+    EXPECT_EQ(Window->SrcList.Count(), c.Dirs.empty() ? 0u : 3u) << c.What;
+  }
+}
+
+TEST_F(SetupDlgTest, TheStoredSequenceComesFirstAndMissingFilesAreLeftOut) {
+  {
+    auto sequence = Key("SlideBmps");
+    sequence.WriteString("1", "C:\\WINDOWS\\Wolken.bmp");
+    sequence.WriteString("2", "C:\\WINDOWS\\weg.bmp");
+    sequence.WriteString("3", "D:\\Bilder\\Strand.bmp");
+    sequence.WriteBool("3Tile", true);
+  }
+  Open();
+  EXPECT_EQ(test::Names(Window->DstList), (std::vector<std::string>{"Wolken.bmp", "Strand.bmp"}));
+  EXPECT_EQ(Window->DstList[1].Columns[ColMode], "+- ");
+  EXPECT_EQ(Window->DstList[0].ThumbnailIndex, 0);
+  EXPECT_EQ(Window->DstList[1].ThumbnailIndex, 1);
+  // The stored picture is not offered again in the source list.
+  EXPECT_EQ(test::Names(Window->SrcList), (std::vector<std::string>{"azur.bmp", "Kacheln.bmp"}));
+  EXPECT_EQ(View.Buttons, (TMoveButtons{true, true, true, true}));
+}
+
+TEST_F(SetupDlgTest, ASequenceOf9999PicturesIsLoadedWholeAndTheValueAfterItIsNotRead) {
+  {
+    auto sequence = Key("SlideBmps");
+    for (int n = 1; n <= 10000; ++n)
+      sequence.WriteString(std::to_string(n), n == 10000 ? "D:\\Bilder\\berg.bmp" : "C:\\WINDOWS\\azur.bmp");
+  }
+  Open();
+  ASSERT_EQ(Window->DstList.Count(), 9999u);
+  EXPECT_EQ(Window->DstList[9998].ThumbnailIndex, 9998);
+  EXPECT_EQ(Window->DstList[9998].Name, "azur.bmp");
+  EXPECT_EQ(test::Names(Window->SrcList), (std::vector<std::string>{"Kacheln.bmp", "Wolken.bmp"}));
+}
+
+TEST_F(SetupDlgTest, TheInitialLoadHappensOncePerRun) {
+  Open();
+  Files.AddFile("C:\\WINDOWS\\", "neu.bmp");
+  Window->FormActivate();
+  EXPECT_EQ(Window->SrcList.Count(), 3u);
+  EXPECT_EQ(Window->Catalogue.CatalogueList.Count(), 3u);
+}
+
+TEST_F(SetupDlgTest, TheLayoutFollowsResizesOnlyOnceTheWindowWasActivated) {
+  Window->FormCreate();
+  Window->FormShow();
+  EXPECT_EQ(View.Client, (TSize{758, 429}));
+  EXPECT_EQ(View.Minimum, (TSize{606, 255}));
+  EXPECT_FALSE(Window->LayoutReady);
+  View.SetClientSize({900, 500});
+  EXPECT_EQ(View.Placed, DesignLayout());
+  View.Client = {758, 429};
+  Window->FormActivate();
+  EXPECT_TRUE(Window->LayoutReady);
+  EXPECT_EQ(Window->GapX, 10);
+  EXPECT_EQ(Window->GapY, 7);
+  EXPECT_EQ(View.Placed, DesignLayout()) << "at its own size the layout stays the design";
+  View.SetClientSize({858, 429});
+  EXPECT_EQ(View.Placed.DstList, (TRect{434, 28, 374, 357}));
+  EXPECT_EQ(View.Placed.BottomPanel, (TRect{0, 392, 858, 37}));
+}
+
+TEST_F(SetupDlgTest, AWindowThatOpenedAtAnotherSizeIsLaidOutForItAtActivation) {
+  Window->FormCreate();
+  Window->FormShow();
+  View.Client = {606, 255}; // what a window manager gave it
+  Window->FormActivate();
+  EXPECT_EQ(View.Placed.SrcList, (TRect{10, 28, 248, 183}));
+  EXPECT_EQ(View.Placed.ButtonPanel, (TRect{291, 0, 315, 37}));
+}
+
+TEST_F(SetupDlgTest, HeaderClicksSortTheSourceListOnceForNameAndEveryTimeForOtherColumns) {
+  Open();
+  TSortCounter counter;
+  Window->SrcList.Subscribe(&counter);
+  Window->SrcListColumnClick(0);
+  EXPECT_EQ(counter.Sorts, 0) << "already sorted by name";
+  Window->SrcListColumnClick(3);
+  Window->SrcListColumnClick(3);
+  EXPECT_EQ(counter.Sorts, 2);
+  EXPECT_EQ(Window->SrcSortRule, SortByLength);
+  EXPECT_EQ(View.SortColumn[0], 3);
+  EXPECT_EQ(test::Names(Window->SrcList), (std::vector<std::string>{"Kacheln.bmp", "azur.bmp", "Wolken.bmp"}));
+  Window->SrcListColumnClick(0);
+  Window->SrcListColumnClick(0);
+  EXPECT_EQ(counter.Sorts, 3);
+  EXPECT_EQ(test::Names(Window->SrcList), (std::vector<std::string>{"azur.bmp", "Kacheln.bmp", "Wolken.bmp"}));
+  Window->SrcListColumnClick(7);
+  Window->SrcListColumnClick(-1);
+  EXPECT_EQ(counter.Sorts, 3);
+  EXPECT_EQ(Window->SrcSortRule, SortByName);
+  Window->SrcList.Unsubscribe(&counter);
+}
+
+TEST_F(SetupDlgTest, TheSourceListPlacesArrivalsByItsLastSortAndTheSequenceIsSortedOnlyWhenClicked) {
+  {
+    auto sequence = Key("SlideBmps");
+    sequence.WriteString("1", "C:\\WINDOWS\\Wolken.bmp");
+    sequence.WriteString("2", "D:\\Bilder\\berg.bmp");
+    sequence.WriteString("3", "C:\\WINDOWS\\Kacheln.bmp");
+  }
+  Open();
+  Window->SrcListColumnClick(3); // by file length
+  // A picture arriving in the source list, as a move back from the sequence brings one.
+  const TEntryId berg = Window->DstList.IdAt(1);
+  Window->DstList.Remove(1);
+  Window->SrcList.Insert(0, berg);
+  EXPECT_EQ(test::Names(Window->SrcList), (std::vector<std::string>{"berg.bmp", "azur.bmp"}));
+
+  Window->DstListColumnClick(5); // by directory, then by name within a directory as stored
+  EXPECT_EQ(Window->DstSortRule, SortByDirectory);
+  EXPECT_EQ(test::Names(Window->DstList), (std::vector<std::string>{"Wolken.bmp", "Kacheln.bmp"}));
+  Window->DstListColumnClick(0);
+  EXPECT_EQ(test::Names(Window->DstList), (std::vector<std::string>{"Kacheln.bmp", "Wolken.bmp"}));
+  // Afterwards the sequence keeps the order it is given.
+  const TEntryId azur = Window->SrcList.IdAt(1);
+  Window->SrcList.Remove(1);
+  Window->DstList.Insert(0, azur);
+  EXPECT_EQ(test::Names(Window->DstList), (std::vector<std::string>{"azur.bmp", "Kacheln.bmp", "Wolken.bmp"}));
+  EXPECT_EQ(View.SortColumn[1], -1) << "the sequence list keeps no sort order to show";
+}
+
+TEST_F(SetupDlgTest, CancelClosesTheWindowAndStoresNothing) {
+  {
+    auto sequence = Key("SlideBmps");
+    sequence.WriteString("1", "C:\\WINDOWS\\Wolken.bmp");
+  }
+  Open();
+  Window->DstListColumnClick(0);
+  Window->RandomSequenceCheckBoxToggled(true);
+  Window->CancelBtnClick();
+  Window->FormClose();
+  EXPECT_EQ(View.Closed, 1);
+  EXPECT_FALSE(TStore(Env.Backend()).OpenKey(Env.Root() + "\\Settings", false));
+  const std::optional<TStoreKey> sequence = TStore(Env.Backend()).OpenKey(Env.Root() + "\\SlideBmps", false);
+  ASSERT_TRUE(sequence);
+  EXPECT_EQ(sequence->GetKeyInfo().NumValues, 1u);
+}
+
+TEST_F(SetupDlgTest, EveryLanguageButGermanGetsTheEnglishTexts) {
+  const std::pair<TLanguage, const TDualListDialogLanguage*> cases[] = {
+      {TLanguage::German, &GermanDualListDialog},
+      {TLanguage::English, &EnglishDualListDialog},
+      {TLanguage::French, &EnglishDualListDialog},
+      {TLanguage::NoLanguage, &EnglishDualListDialog},
+  };
+  for (const auto& [language, texts] : cases) {
+    Make(language);
+    Window->FormCreate();
+    EXPECT_EQ(View.Texts, texts) << static_cast<int>(language);
+  }
+}
+
+TEST(SplitLines, BreaksAtCrLfCrOrLfAndAClosingBreakGivesNoEmptyLine) {
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\n", {"a"}},
+      {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+      {"a\n\nb\n", {"a", "", "b"}},
+      {"a\r\r\n", {"a", ""}},
+      {"\n", {""}},
+  };
+  for (const auto& [text, lines] : cases)
+    EXPECT_EQ(SplitLines(text), lines) << text;
+}
+
+} // namespace
+} // namespace valtura

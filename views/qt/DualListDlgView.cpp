@@ -1,0 +1,416 @@
+#include "views/qt/DualListDlgView.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace valtura {
+
+namespace {
+
+// The widths of the seven columns; they do not change with the window.
+constexpr int ColumnWidths[] = {140, 70, 45, 65, 60, 85, 40};
+
+QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Caption without the ampersands that mark shortcut letters ("&&" stays one "&").
+QString WithoutShortcutMarks(const QString& caption) {
+  QString plain;
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption[i] == u'&') {
+      if (i + 1 < caption.size() && caption[i + 1] == u'&')
+        plain += caption[++i];
+      continue;
+    }
+    plain += caption[i];
+  }
+  return plain;
+}
+
+// Caption and hint on a control; the hint is its tool tip and its accessible description. A
+// control without a caption is named by its hint, so that a screen reader can say what it does.
+void Apply(QWidget* widget, const TVCLStringResource& text, bool named = true) {
+  const QString caption = Text(text.Caption);
+  const QString hint = Text(text.Hint);
+  if (auto* button = qobject_cast<QAbstractButton*>(widget))
+    button->setText(caption);
+  else if (auto* label = qobject_cast<QLabel*>(widget))
+    label->setText(caption);
+  widget->setToolTip(hint);
+  widget->setAccessibleDescription(hint);
+  if (named && caption.isEmpty())
+    widget->setAccessibleName(hint);
+}
+
+void Apply(QAction* action, const TVCLStringResource& text) {
+  action->setText(Text(text.Caption));
+  action->setToolTip(Text(text.Hint));
+  action->setStatusTip(Text(text.Hint));
+}
+
+enum class TGlyph { Top, Up, Down, Bottom };
+
+// The reorder buttons' pictures: an arrow, with a bar for "to the beginning" and "to the end",
+// in the button text's colour, drawn for the screen's pixel ratio so they stay sharp when scaled.
+QIcon GlyphIcon(TGlyph glyph, const QColor& colour, qreal ratio) {
+  constexpr int Side = 16;
+  QPixmap pixmap(QSize(Side, Side) * ratio);
+  pixmap.setDevicePixelRatio(ratio);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(colour);
+  const bool up = glyph == TGlyph::Top || glyph == TGlyph::Up;
+  const qreal tip = up ? 4 : 12, base = up ? 11 : 5;
+  QPainterPath arrow;
+  arrow.moveTo(8, tip);
+  arrow.lineTo(2.5, base);
+  arrow.lineTo(13.5, base);
+  arrow.closeSubpath();
+  painter.drawPath(arrow);
+  if (glyph == TGlyph::Top)
+    painter.drawRect(QRectF(2.5, 1.5, 11, 2));
+  if (glyph == TGlyph::Bottom)
+    painter.drawRect(QRectF(2.5, 12.5, 11, 2));
+  painter.end();
+  return QIcon(pixmap);
+}
+
+QRect Rect(const TRect& r) { return {r.Left, r.Top, r.Width, r.Height}; }
+
+} // namespace
+
+TDualListDlgView::TDualListDlgView(TDualListDlg& presenter, QWidget* parent) : QDialog(parent), Presenter(presenter) {
+  setObjectName("DualListDlg");
+  // A main window of its own: minimise and maximise like any other, and no help button in the title.
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                 Qt::WindowCloseButtonHint);
+
+  SrcLabel = new QLabel(this);
+  DstLabel = new QLabel(this);
+  SrcPopupMenu = new QMenu(this);
+  DstPopupMenu = new QMenu(this);
+  SrcModel = new TEntryListModel(presenter.SrcList, this);
+  DstModel = new TEntryListModel(presenter.DstList, this);
+  SrcList = MakeList(SrcModel, SrcPopupMenu);
+  DstList = MakeList(DstModel, DstPopupMenu);
+  SrcLabel->setBuddy(SrcList);
+  DstLabel->setBuddy(DstList);
+  // The source list keeps itself sorted and shows by which column.
+  SrcList->header()->setSortIndicatorShown(true);
+
+  auto moveButton = [this](QWidget* panel) {
+    auto* button = new QToolButton(panel);
+    // The list that had the keyboard focus keeps it while a move button is clicked.
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return button;
+  };
+  LeftRightButtonPanel = new QWidget(this);
+  IncludeBtn = moveButton(LeftRightButtonPanel);
+  IncAllBtn = moveButton(LeftRightButtonPanel);
+  ExcludeBtn = moveButton(LeftRightButtonPanel);
+  ExcAllBtn = moveButton(LeftRightButtonPanel);
+  UpDownButtonPanel = new QWidget(this);
+  TopBtn = moveButton(UpDownButtonPanel);
+  UpBtn = moveButton(UpDownButtonPanel);
+  DownBtn = moveButton(UpDownButtonPanel);
+  BottomBtn = moveButton(UpDownButtonPanel);
+  const QColor glyphColour = palette().color(QPalette::ButtonText);
+  const std::pair<QToolButton*, TGlyph> glyphs[] = {
+      {TopBtn, TGlyph::Top}, {UpBtn, TGlyph::Up}, {DownBtn, TGlyph::Down}, {BottomBtn, TGlyph::Bottom}};
+  for (const auto& [button, glyph] : glyphs) {
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setIcon(GlyphIcon(glyph, glyphColour, devicePixelRatioF()));
+  }
+
+  BottomPanel = new QWidget(this);
+  ConfigButton = new QPushButton(BottomPanel);
+  RandomSequenceCheckBox = new QCheckBox(BottomPanel);
+  ButtonPanel = new QWidget(BottomPanel);
+  OKBtn = new QPushButton(ButtonPanel);
+  CancelBtn = new QPushButton(ButtonPanel);
+  HelpBtn = new QPushButton(ButtonPanel);
+  // Enter in a list belongs to the list, not to a default button that would close the window.
+  for (QPushButton* button : {OKBtn, CancelBtn, HelpBtn, ConfigButton}) {
+    button->setAutoDefault(false);
+    button->setDefault(false);
+  }
+
+  for (QAction*& item : SrcMenuItems)
+    item = SrcPopupMenu->addAction(QString());
+  SrcMenuItems[1]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+  for (std::size_t i = 0; i < DstMenuItems.size(); ++i) {
+    if (i == 6)
+      DstPopupMenu->addSeparator();
+    DstMenuItems[i] = DstPopupMenu->addAction(QString());
+  }
+  DstMenuItems[9]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+  for (std::size_t group = 0; group < 2; ++group) {
+    auto* radio = new QActionGroup(DstPopupMenu);
+    radio->setExclusive(true);
+    for (std::size_t i = group * 3; i < group * 3 + 3; ++i) {
+      DstMenuItems[i]->setCheckable(true);
+      radio->addAction(DstMenuItems[i]);
+    }
+  }
+
+  const std::pair<QObject*, const char*> names[] = {
+      {SrcLabel, "SrcLabel"}, {DstLabel, "DstLabel"}, {SrcList, "SrcList"}, {DstList, "DstList"},
+      {BottomPanel, "BottomPanel"}, {ButtonPanel, "ButtonPanel"}, {OKBtn, "OKBtn"}, {CancelBtn, "CancelBtn"},
+      {HelpBtn, "HelpBtn"}, {ConfigButton, "ConfigButton"}, {RandomSequenceCheckBox, "RandomSequenceCheckBox"},
+      {LeftRightButtonPanel, "LeftRightButtonPanel"}, {UpDownButtonPanel, "UpDownButtonPanel"},
+      {IncludeBtn, "IncludeBtn"}, {IncAllBtn, "IncAllBtn"}, {ExcludeBtn, "ExcludeBtn"}, {ExcAllBtn, "ExcAllBtn"},
+      {TopBtn, "TopBtn"}, {UpBtn, "UpBtn"}, {DownBtn, "DownBtn"}, {BottomBtn, "BottomBtn"},
+      {SrcPopupMenu, "SrcPopupMenu"}, {DstPopupMenu, "DstPopupMenu"}};
+  for (const auto& [object, name] : names)
+    object->setObjectName(name);
+
+  connect(CancelBtn, &QPushButton::clicked, this, &TDualListDlgView::reject);
+  connect(RandomSequenceCheckBox, &QCheckBox::toggled, this,
+          [this](bool checked) { Presenter.RandomSequenceCheckBoxToggled(checked); });
+  connect(SrcList->header(), &QHeaderView::sectionClicked, this,
+          [this](int column) { Presenter.SrcListColumnClick(column); });
+  connect(DstList->header(), &QHeaderView::sectionClicked, this,
+          [this](int column) { Presenter.DstListColumnClick(column); });
+  BindSelection(SrcList, SrcModel);
+  BindSelection(DstList, DstModel);
+
+  Presenter.SetView(*this);
+  PlaceControls(Presenter.Layout);
+  Presenter.FormCreate();
+}
+
+TDualListDlgView::~TDualListDlgView() = default;
+
+QTreeView* TDualListDlgView::MakeList(TEntryListModel* model, QMenu* menu) {
+  auto* list = new QTreeView(this);
+  list->setModel(model);
+  list->setRootIsDecorated(false);
+  list->setItemsExpandable(false);
+  list->setUniformRowHeights(true);
+  list->setAllColumnsShowFocus(true);
+  list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->setSortingEnabled(false);
+  list->setTextElideMode(Qt::ElideRight);
+  QHeaderView* header = list->header();
+  header->setSectionsClickable(true);
+  header->setSectionsMovable(false);
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(QHeaderView::Interactive);
+  header->setTextElideMode(Qt::ElideRight);
+  for (int column = 0; column < 7; ++column)
+    header->resizeSection(column, ColumnWidths[column]);
+  // One menu for the window's lifetime, opened by a right click (which keeps a multi-selection)
+  // or the keyboard's menu key.
+  list->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(list, &QWidget::customContextMenuRequested, this, [list, menu](const QPoint& at) {
+    menu->popup(list->viewport()->mapToGlobal(at));
+  });
+  return list;
+}
+
+void TDualListDlgView::BindSelection(QTreeView* view, TEntryListModel* model) {
+  QItemSelectionModel* selection = view->selectionModel();
+  connect(selection, &QItemSelectionModel::selectionChanged, this,
+          [this, model](const QItemSelection& selected, const QItemSelection& deselected) {
+            if (CopyingSelection)
+              return;
+            for (const QItemSelectionRange& range : deselected)
+              for (int row = range.top(); row <= range.bottom(); ++row)
+                model->List().ViewSelected(static_cast<std::size_t>(row), false);
+            for (const QItemSelectionRange& range : selected)
+              for (int row = range.top(); row <= range.bottom(); ++row)
+                model->List().ViewSelected(static_cast<std::size_t>(row), true);
+          });
+  connect(selection, &QItemSelectionModel::currentRowChanged, this, [this, model](const QModelIndex& current) {
+    if (!CopyingSelection)
+      model->List().ViewFocused(current.isValid() ? static_cast<std::size_t>(current.row()) : NoRow);
+  });
+  model->OnCoreSelectionChanged = [this, view, model] {
+    CopyingSelection = true;
+    const TEntryList& list = model->List();
+    QItemSelection rows;
+    for (std::size_t row = 0; row < list.Count(); ++row) {
+      if (!list.Selected(row))
+        continue;
+      std::size_t end = row;
+      while (end + 1 < list.Count() && list.Selected(end + 1))
+        ++end;
+      rows.select(model->index(static_cast<int>(row), 0), model->index(static_cast<int>(end), 6));
+      row = end;
+    }
+    view->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+    const std::size_t focused = list.FocusedRow();
+    view->selectionModel()->setCurrentIndex(
+        focused == NoRow ? QModelIndex() : model->index(static_cast<int>(focused), 0), QItemSelectionModel::NoUpdate);
+    CopyingSelection = false;
+  };
+}
+
+void TDualListDlgView::ApplyTexts(const TDualListDialogLanguage& texts) {
+  setWindowTitle(Text(texts.DualListDlg.Caption));
+  Apply(OKBtn, texts.OKBtn);
+  Apply(CancelBtn, texts.CancelBtn);
+  Apply(HelpBtn, texts.HelpBtn);
+  Apply(ConfigButton, texts.ConfigButton);
+  Apply(SrcLabel, texts.SrcLabel);
+  Apply(DstLabel, texts.DstLabel);
+  // The lists take only their hints; they are named by their labels, without the closing colon.
+  Apply(SrcList, texts.SrcList, false);
+  Apply(DstList, texts.DstList, false);
+  for (auto [list, label] : {std::pair{SrcList, SrcLabel}, std::pair{DstList, DstLabel}}) {
+    QString name = WithoutShortcutMarks(label->text());
+    if (name.endsWith(u':'))
+      name.chop(1);
+    list->setAccessibleName(name);
+  }
+  QStringList captions;
+  for (const std::string_view caption : texts.Columns)
+    captions << Text(caption);
+  SrcModel->SetCaptions(captions);
+  DstModel->SetCaptions(captions);
+  Apply(IncludeBtn, texts.IncludeBtn);
+  Apply(IncAllBtn, texts.IncAllBtn);
+  Apply(ExcludeBtn, texts.ExcludeBtn);
+  Apply(ExcAllBtn, texts.ExcAllBtn);
+  Apply(TopBtn, texts.TopBtn);
+  Apply(UpBtn, texts.UpBtn);
+  Apply(DownBtn, texts.DownBtn);
+  Apply(BottomBtn, texts.BottomBtn);
+  Apply(RandomSequenceCheckBox, texts.RandomSequenceCheckBox);
+  const TSrcPopupLanguage& src = texts.SrcPopup;
+  const TVCLStringResource* srcItems[] = {&src.SelectAllSrcMenuItem, &src.MoveRightSrcMenuItem,
+                                          &src.MoveAllRightSrcMenuItem};
+  for (std::size_t i = 0; i < SrcMenuItems.size(); ++i)
+    Apply(SrcMenuItems[i], *srcItems[i]);
+  const TDstPopupLanguage& dst = texts.DstPopup;
+  const TVCLStringResource* dstItems[] = {
+      &dst.TileDstMenuItem,      &dst.CenterDstMenuItem,     &dst.LastTileDstMenuItem, &dst.ZoomOnDstMenuItem,
+      &dst.ZoomOffDstMenuItem,   &dst.LastZoomDstMenuItem,   &dst.SelectAllDstMenuItem, &dst.MoveTopDstMenuItem,
+      &dst.MoveBottomDstMenuItem, &dst.MoveLeftDstMenuItem, &dst.MoveAllLeftDstMenuItem};
+  for (std::size_t i = 0; i < DstMenuItems.size(); ++i)
+    Apply(DstMenuItems[i], *dstItems[i]);
+}
+
+TSize TDualListDlgView::ClientSize() const { return {width(), height()}; }
+
+void TDualListDlgView::SetClientSize(TSize size) { resize(size.Width, size.Height); }
+
+void TDualListDlgView::SetMinimumClientSize(TSize size) { setMinimumSize(size.Width, size.Height); }
+
+void TDualListDlgView::PlaceControls(const TDualListLayout& l) {
+  const std::pair<QWidget*, const TRect*> places[] = {
+      {SrcLabel, &l.SrcLabel},
+      {DstLabel, &l.DstLabel},
+      {SrcList, &l.SrcList},
+      {DstList, &l.DstList},
+      {LeftRightButtonPanel, &l.LeftRightButtonPanel},
+      {IncludeBtn, &l.IncludeBtn},
+      {IncAllBtn, &l.IncAllBtn},
+      {ExcludeBtn, &l.ExcludeBtn},
+      {ExcAllBtn, &l.ExcAllBtn},
+      {UpDownButtonPanel, &l.UpDownButtonPanel},
+      {TopBtn, &l.TopBtn},
+      {UpBtn, &l.UpBtn},
+      {DownBtn, &l.DownBtn},
+      {BottomBtn, &l.BottomBtn},
+      {BottomPanel, &l.BottomPanel},
+      {ConfigButton, &l.ConfigButton},
+      {RandomSequenceCheckBox, &l.RandomSequenceCheckBox},
+      {ButtonPanel, &l.ButtonPanel},
+      {OKBtn, &l.OKBtn},
+      {CancelBtn, &l.CancelBtn},
+      {HelpBtn, &l.HelpBtn},
+  };
+  for (const auto& [widget, rect] : places)
+    widget->setGeometry(Rect(*rect));
+}
+
+void TDualListDlgView::ShowRandomSequence(bool checked) { RandomSequenceCheckBox->setChecked(checked); }
+
+void TDualListDlgView::ShowMoveButtons(const TMoveButtons& buttons) {
+  IncludeBtn->setEnabled(buttons.IncludeBtn);
+  IncAllBtn->setEnabled(buttons.IncAllBtn);
+  ExcludeBtn->setEnabled(buttons.ExcludeBtn);
+  ExcAllBtn->setEnabled(buttons.ExcAllBtn);
+}
+
+void TDualListDlgView::ShowThumbnailSize(TSize size) {
+  const QSize side(size.Width, size.Height);
+  for (auto [list, model] : {std::pair{SrcList, SrcModel}, std::pair{DstList, DstModel}}) {
+    model->SetThumbnailSize(side);
+    list->setIconSize(side);
+  }
+}
+
+void TDualListDlgView::ShowSortColumn(TListSide side, int column) {
+  QHeaderView* header = (side == TListSide::Source ? SrcList : DstList)->header();
+  header->setSortIndicatorShown(column >= 0);
+  header->setSortIndicator(column, Qt::AscendingOrder);
+}
+
+void TDualListDlgView::ProcessPendingMessages() {
+  // Draws the window; the user's clicks and keys wait until the lists are filled.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TDualListDlgView::CloseWindow() { QDialog::reject(); }
+
+void TDualListDlgView::reject() { Presenter.CancelBtnClick(); }
+
+void TDualListDlgView::done(int result) {
+  Presenter.FormClose();
+  QDialog::done(result);
+}
+
+void TDualListDlgView::CentreOnScreen() {
+  if (QScreen* screen = this->screen()) {
+    // Centred, but never with its title bar off a screen too small for it.
+    const QRect available = screen->availableGeometry();
+    QRect area = QRect(QPoint(), frameGeometry().size().expandedTo(size()));
+    area.moveCenter(available.center());
+    move(std::max(area.left(), available.left()), std::max(area.top(), available.top()));
+  }
+}
+
+void TDualListDlgView::showEvent(QShowEvent* event) {
+  if (!Shown && !event->spontaneous()) {
+    Shown = true;
+    Presenter.FormShow();
+    CentreOnScreen();
+    // The first activation, even where no window manager activates windows; the presenter loads
+    // only once, whichever comes first.
+    QTimer::singleShot(0, this, [this] { Presenter.FormActivate(); });
+  }
+  QDialog::showEvent(event);
+}
+
+void TDualListDlgView::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && Shown)
+    Presenter.FormActivate();
+  QDialog::changeEvent(event);
+}
+
+void TDualListDlgView::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  Presenter.FormResize({event->size().width(), event->size().height()});
+}
+
+} // namespace valtura
