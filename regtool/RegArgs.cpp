@@ -64,7 +64,7 @@ std::string Lower(std::string_view text) {
 
 bool IsHelp(std::string_view arg) {
   const std::string lower = Lower(arg);
-  return lower == "/?" || lower == "-?" || lower == "/h" || lower == "-h";
+  return lower == "/?" || lower == "-?" || lower == "/h" || lower == "-h" || arg == "--help";
 }
 
 // The option `arg` names for this operation, if it is one.

@@ -3,13 +3,17 @@
 #include "CommandLine.h"
 #include "ErrorReport.h"
 #include "Slide.h"
+#include "programs/StandardOptions.h"
 
 #include <exception>
+#include <iostream>
 
 int main(int argc, char** argv) {
   using namespace valtura;
   try {
     const std::vector<std::string> args = ProgramArguments(argc, argv);
+    if (const std::optional<int> status = AnswerStandardOption(TProgram::Valtrun, args, std::cout))
+      return *status;
     const std::unique_ptr<IStoreBackend> store = OpenUserStore();
     const std::unique_ptr<IDesktop> desktop = MakeDesktop(*store);
     const std::unique_ptr<IFileFacts> files = NativeFileFacts();
