@@ -1,6 +1,6 @@
-#include "BenchFiles.h"
+#include "bench/BenchFiles.h"
 
-#include "BmpFixtures.h"
+#include "tests/bitmap/BmpFixtures.h"
 
 #include <filesystem>
 #include <fstream>

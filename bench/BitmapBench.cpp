@@ -1,8 +1,9 @@
 // Thumbnails of a large photo, an 8-bit picture and a run-length picture in a 32x32 cell, and the
 // floor for uncompressed files: reading just the rows a thumbnail samples.
 
-#include "BenchFiles.h"
-#include "Bitmap.h"
+#include "bench/BenchFiles.h"
+#include "bitmap/Bitmap.h"
+#include "platform/FileReader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +18,8 @@ constexpr std::int32_t Cell = 32;
 void Thumbnail(benchmark::State& state, TBenchPicture picture) {
   const TBenchFile& file = BenchFile(picture);
   for (auto _ : state) {
-    auto thumbnail = MakeThumbnailFile(file.Path, Cell, Cell);
+    TFileReader reader(file.Path);
+    auto thumbnail = MakeThumbnail(reader, Cell, Cell);
     if (!thumbnail)
       state.SkipWithError("not decoded");
     benchmark::DoNotOptimize(thumbnail);
@@ -48,7 +50,8 @@ void SampledRowsOnly(benchmark::State& state, TBenchPicture picture) {
 void Decode(benchmark::State& state, TBenchPicture picture) {
   const TBenchFile& file = BenchFile(picture);
   for (auto _ : state) {
-    auto decoded = DecodeBitmapFile(file.Path);
+    TFileReader reader(file.Path);
+    auto decoded = DecodeBitmap(reader);
     if (!decoded)
       state.SkipWithError("not decoded");
     benchmark::DoNotOptimize(decoded);

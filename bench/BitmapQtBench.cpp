@@ -1,8 +1,8 @@
 // The same thumbnails made the way a Qt program would: QImageReader, QImage::scaled with the
 // fast (nearest) transformation, and a white cell to draw into.
 
-#include "BenchFiles.h"
-#include "PixelImage.h"
+#include "bench/BenchFiles.h"
+#include "bitmap/PixelImage.h"
 
 #include <QImage>
 #include <QImageReader>

@@ -1,10 +1,10 @@
 // Searching one folder of 10,000 bitmaps into a source list sorted by name, against a bare
 // listing of the same folder (read the names, sort them) in the same run.
 
-#include "Catalogue.h"
-#include "FileTree.h"
-#include "TestEnv.h"
-#include "TestLists.h"
+#include "selection/Catalogue.h"
+#include "tests/selection/TestLists.h"
+#include "tests/support/FileTree.h"
+#include "tests/support/TestEnv.h"
 
 #include <benchmark/benchmark.h>
 

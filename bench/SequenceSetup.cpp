@@ -1,7 +1,8 @@
 // Prepares the current user's store for the start-up benchmark: `count` small pictures in `folder`
 // and a stored sequence of them in sequential order, as a user's saved sequence would be.
 
-#include "Store.h"
+#include "bench/SaveSequence.h"
+#include "platform/UserStore.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,20 +19,13 @@ int main(int argc, char** argv) {
   const int count = std::atoi(argv[2]);
   try {
     const auto backend = OpenUserStore();
-    TStore store(*backend);
-    if (!store.OpenKey("Software\\Orvik\\Valtura\\SlideBmps", true))
-      throw std::runtime_error("cannot create the sequence key");
+    std::vector<TStoredPicture> pictures;
     for (int n = 1; n <= count; ++n) {
       const std::string path = folder + "/picture" + std::to_string(n) + ".bmp";
       std::ofstream(path, std::ios::binary) << "BM";
-      store.WriteString(std::to_string(n), path);
-      store.WriteBool(std::to_string(n) + "Tile", n % 2 == 0);
-      store.WriteBool(std::to_string(n) + "Zoom", n % 3 == 0);
+      pictures.push_back({path, {n % 2 == 0, n % 3 == 0}});
     }
-    if (!store.OpenKey("Software\\Orvik\\Valtura\\Settings", true))
-      throw std::runtime_error("cannot create the settings key");
-    store.WriteBool("RandomSequence", false);
-    store.WriteString("CurrentBitmap", "");
+    SaveSequence(*backend, pictures);
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());

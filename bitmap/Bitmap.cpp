@@ -1,6 +1,6 @@
-#include "Bitmap.h"
+#include "bitmap/Bitmap.h"
 
-#include "BmpPixels.h"
+#include "bitmap/BmpPixels.h"
 
 namespace valtura {
 
@@ -19,13 +19,6 @@ TBmpResult<TDecodedBitmap> DecodeBitmap(IByteSource& source) {
   return bitmap;
 }
 
-TBmpResult<TDecodedBitmap> DecodeBitmapFile(std::string_view utf8Path) {
-  TFileSource file(utf8Path);
-  if (!file.IsOpen())
-    return TBmpError::CannotOpen;
-  return DecodeBitmap(file);
-}
-
 TBmpResult<TThumbnail> MakeThumbnail(IByteSource& source, std::int32_t cellWidth, std::int32_t cellHeight) {
   TThumbnail thumbnail{{}, {}, MakeFilledImage(cellWidth, cellHeight, WhitePixel)};
   TBmpResult<TBmpInfo> info = ParseBmpHeader(source);
@@ -42,14 +35,6 @@ TBmpResult<TThumbnail> MakeThumbnail(IByteSource& source, std::int32_t cellWidth
     return error;
   PaintSampleGrid(grid, thumbnail.Cell, thumbnail.DrawRect);
   return thumbnail;
-}
-
-TBmpResult<TThumbnail> MakeThumbnailFile(std::string_view utf8Path, std::int32_t cellWidth,
-                                         std::int32_t cellHeight) {
-  TFileSource file(utf8Path);
-  if (!file.IsOpen())
-    return TBmpError::CannotOpen;
-  return MakeThumbnail(file, cellWidth, cellHeight);
 }
 
 } // namespace valtura

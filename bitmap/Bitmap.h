@@ -1,14 +1,14 @@
 #pragma once
 // Windows bitmap files decoded without any window toolkit: the whole picture (for the desktop)
-// or a thumbnail cell (for the picture lists), from memory or from a file.
+// or a thumbnail cell (for the picture lists), from any byte source (memory, or a file through
+// the platform's TFileReader).
 //
-// A file that cannot be decoded yields an error and nothing else; its list columns then keep
-// UnknownSizeText and UnknownDepthText. Bad input never crashes and never allocates more than
+// A file that cannot be decoded yields an error and nothing else. Bad input never crashes and never allocates more than
 // the file can justify: sizes are checked before any buffer is made.
 
-#include "BmpHeader.h"
-#include "ByteSource.h"
-#include "PixelImage.h"
+#include "bitmap/BmpHeader.h"
+#include "bitmap/ByteSource.h"
+#include "bitmap/PixelImage.h"
 
 #include <cstdint>
 #include <string_view>
@@ -16,7 +16,7 @@
 namespace valtura {
 
 struct TDecodedBitmap {
-  TBmpInfo Info;      // for SizeText and ColourDepthText
+  TBmpInfo Info;      // the size and colour depth the lists show
   TPixelImage Image;  // Info.Width x Info.Height
 };
 
@@ -28,7 +28,6 @@ struct TThumbnail {
 
 // The whole picture. Pixels a run-length stream does not set are RleUnsetPixel (black).
 TBmpResult<TDecodedBitmap> DecodeBitmap(IByteSource& source);
-TBmpResult<TDecodedBitmap> DecodeBitmapFile(std::string_view utf8Path);
 
 // The picture scaled with nearest neighbours into the top-left of a white cellWidth x cellHeight
 // cell, keeping its aspect ratio. Of an uncompressed file only the headers and the sampled rows
@@ -36,7 +35,5 @@ TBmpResult<TDecodedBitmap> DecodeBitmapFile(std::string_view utf8Path);
 // what DrawScaled of the decoded picture into DrawRect of a white cell gives. Throws
 // std::invalid_argument for a cell of more than MaxBitmapPixels.
 TBmpResult<TThumbnail> MakeThumbnail(IByteSource& source, std::int32_t cellWidth, std::int32_t cellHeight);
-TBmpResult<TThumbnail> MakeThumbnailFile(std::string_view utf8Path, std::int32_t cellWidth,
-                                         std::int32_t cellHeight);
 
 } // namespace valtura

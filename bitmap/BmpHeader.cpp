@@ -1,4 +1,4 @@
-#include "BmpHeader.h"
+#include "bitmap/BmpHeader.h"
 
 #include <algorithm>
 #include <vector>
@@ -121,8 +121,11 @@ TBmpError CheckLayout(TBmpInfo& info) {
   if (info.PixelOffset > info.FileLength)
     return TBmpError::Truncated;
   info.RowStride = (static_cast<std::uint64_t>(info.Width) * info.BitCount + 31) / 32 * 4;
-  if (info.IsRle())
-    return TBmpError::None;
+  if (info.IsRle()) {
+    const std::uint64_t area = static_cast<std::uint64_t>(info.Width) * static_cast<std::uint64_t>(info.Height);
+    const std::uint64_t settable = (info.FileLength - info.PixelOffset) * RlePixelsPerByte;
+    return area > std::max(settable, RleSkippedPixels) ? TBmpError::ShortStream : TBmpError::None;
+  }
   const std::uint64_t pixelBytes = info.RowStride * static_cast<std::uint64_t>(info.Height);
   return pixelBytes > info.FileLength - info.PixelOffset ? TBmpError::Truncated : TBmpError::None;
 }
@@ -176,6 +179,7 @@ std::string_view BmpErrorText(TBmpError error) {
   case TBmpError::TooLarge: return "too many pixels";
   case TBmpError::BadOffset: return "pixels start inside the headers";
   case TBmpError::Truncated: return "the file ends before its pixels do";
+  case TBmpError::ShortStream: return "the run-length stream is far too short for the picture's size";
   }
   return "unknown error";
 }
@@ -240,25 +244,6 @@ TColourDepth ColourDepthOf(const TBmpInfo& info) {
   case 32: return fields ? TColourDepth::Other : TColourDepth::Bit32;
   default: return TColourDepth::Other;
   }
-}
-
-std::string_view ColourDepthText(TColourDepth depth) {
-  switch (depth) {
-  case TColourDepth::Device: return "Ger\xC3\xA4t";  // UTF-8, whatever the compiler's character set
-  case TColourDepth::Bit1: return "1bit";
-  case TColourDepth::Bit4: return "4bit";
-  case TColourDepth::Bit8: return "8bit";
-  case TColourDepth::Bit15: return "15bit";
-  case TColourDepth::Bit16: return "16bit";
-  case TColourDepth::Bit24: return "24bit";
-  case TColourDepth::Bit32: return "32bit";
-  case TColourDepth::Other: return "andere";
-  }
-  return "andere";
-}
-
-std::string SizeText(const TBmpInfo& info) {
-  return std::to_string(info.Width) + "x" + std::to_string(info.Height);
 }
 
 } // namespace valtura

@@ -2,7 +2,7 @@
 // The headers of a Windows bitmap file: read, checked against what this decoder supports, and
 // summed up as the facts the pixel decoders and the list columns need.
 
-#include "ByteSource.h"
+#include "bitmap/ByteSource.h"
 
 #include <array>
 #include <cstdint>
@@ -26,6 +26,7 @@ enum class TBmpError {
   TooLarge,     // more pixels than MaxBitmapPixels
   BadOffset,    // the pixels start inside the headers
   Truncated,    // the file ends before its pixels do
+  ShortStream,  // a run-length stream far too short to fill the size its header claims
 };
 
 std::string_view BmpErrorText(TBmpError error);
@@ -81,22 +82,21 @@ struct TBmpInfo {
   bool IsRle() const { return Compression == Compression::Rle8 || Compression == Compression::Rle4; }
 };
 
+// A run-length stream's two-byte run sets at most 255 pixels, so N bytes set at most
+// RlePixelsPerByte * N of them; the rest could only be skipped, left black. A run-length picture
+// with more pixels than that is refused unless it has at most RleSkippedPixels: a header must not
+// make a stream of a few bytes cost a buffer of gigabytes.
+inline constexpr std::uint64_t RlePixelsPerByte = 128;
+inline constexpr std::uint64_t RleSkippedPixels = std::uint64_t{1} << 20;
+
 // Reads the file header, the bitmap header, the masks and the palette, and checks them all,
-// including that the file is long enough for uncompressed pixels. Reads nothing of the pixels.
+// including that the file is long enough for uncompressed pixels and that a run-length stream
+// can fill the picture. Reads nothing of the pixels.
 TBmpResult<TBmpInfo> ParseBmpHeader(IByteSource& source);
 
-// The classes of colour depth the list shows (column "Farbtiefe").
+// The classes of colour depth the picture lists tell apart.
 enum class TColourDepth { Device, Bit1, Bit4, Bit8, Bit15, Bit16, Bit24, Bit32, Other };
 
 TColourDepth ColourDepthOf(const TBmpInfo& info);
-// "Gerät", "1bit", ..., "andere" (UTF-8); the same in every language.
-std::string_view ColourDepthText(TColourDepth depth);
-inline std::string_view ColourDepthText(const TBmpInfo& info) { return ColourDepthText(ColourDepthOf(info)); }
-// Width "x" height in decimal, for instance "640x480" (column "Größe").
-std::string SizeText(const TBmpInfo& info);
-
-// The column texts of a picture that could not be decoded.
-inline constexpr std::string_view UnknownSizeText = "?x?";
-inline constexpr std::string_view UnknownDepthText = "?";
 
 } // namespace valtura

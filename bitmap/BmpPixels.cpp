@@ -1,4 +1,4 @@
-#include "BmpPixels.h"
+#include "bitmap/BmpPixels.h"
 
 #include <algorithm>
 #include <bit>
@@ -10,6 +10,8 @@ namespace {
 // Rows sampled for a thumbnail are read whole up to this length; in longer ones each sampled
 // pixel is read by itself.
 constexpr std::uint64_t WholeSpanLimit = 256 * 1024;
+// How many bytes of neighbouring rows one read takes at most.
+constexpr std::uint64_t RowBandBytes = 256 * 1024;
 // The window through which a run-length stream is read: the only buffer its decoding needs,
 // whatever the stream's length.
 constexpr std::uint64_t StreamWindow = 64 * 1024;
@@ -18,17 +20,6 @@ std::uint32_t ImageRow(const TBmpInfo& info, std::uint32_t fileRow) {
   return info.TopDown ? fileRow : static_cast<std::uint32_t>(info.Height) - 1 - fileRow;
 }
 
-std::vector<std::uint32_t> SampleAxis(std::int32_t targetLength, std::int32_t sourceLength,
-                                      std::vector<std::uint32_t>& distinct) {
-  std::vector<std::uint32_t> indexOfTarget(static_cast<std::size_t>(targetLength));
-  for (std::int32_t t = 0; t < targetLength; ++t) {
-    const auto source = static_cast<std::uint32_t>(NearestSource(t, targetLength, sourceLength));
-    if (distinct.empty() || distinct.back() != source)
-      distinct.push_back(source);
-    indexOfTarget[static_cast<std::size_t>(t)] = static_cast<std::uint32_t>(distinct.size() - 1);
-  }
-  return indexOfTarget;
-}
 
 // Reads a byte stream front to back through a fixed window.
 class TStreamCursor {
@@ -102,41 +93,45 @@ private:
   std::uint32_t* Row = nullptr;
 };
 
-// Where a run-length stream's pixels go: only the sampled ones, into the grid. Within a row the
-// stream only moves right, so one cursor over the sampled columns suffices.
-class TGridSink {
+// Where a run-length stream's pixels go: only the chosen ones. Within a row the stream only moves
+// right, so one cursor over the chosen columns suffices.
+class TSelectionSink {
 public:
-  TGridSink(const TBmpInfo& info, TSampleGrid& grid) : Info(info), Grid(grid) {}
+  TSelectionSink(const TBmpInfo& info, const TPixelSelection& selection) : Info(info), Chosen(selection) {}
   bool SelectRow(std::uint32_t fileRow) {
     const std::uint32_t y = ImageRow(Info, fileRow);
-    const auto found = std::lower_bound(Grid.Rows.begin(), Grid.Rows.end(), y);
-    if (found == Grid.Rows.end() || *found != y)
+    const auto found = std::lower_bound(Chosen.Rows.begin(), Chosen.Rows.end(), y);
+    if (found == Chosen.Rows.end() || *found != y)
       return false;
-    Row = Grid.RowPixels(static_cast<std::size_t>(found - Grid.Rows.begin()));
+    Row = Chosen.Pixels + static_cast<std::size_t>(found - Chosen.Rows.begin()) * Chosen.Stride;
     Column = 0;
     return true;
   }
   void Put(std::uint32_t x, std::uint8_t index) {
-    const std::size_t count = Grid.Columns.size();
-    while (Column < count && Grid.Columns[Column] < x)
+    const std::size_t count = Chosen.Columns.size();
+    while (Column < count && Chosen.Columns[Column] < x)
       ++Column;
-    if (Column < count && Grid.Columns[Column] == x)
+    if (Column < count && Chosen.Columns[Column] == x)
       Row[Column] = Info.Palette[index];
   }
   void PutRun(std::uint32_t x, std::uint32_t count, std::uint8_t first, std::uint8_t second) {
-    const std::size_t columns = Grid.Columns.size();
-    while (Column < columns && Grid.Columns[Column] < x)
+    const std::size_t columns = Chosen.Columns.size();
+    while (Column < columns && Chosen.Columns[Column] < x)
       ++Column;
-    for (; Column < columns && Grid.Columns[Column] - x < count; ++Column)
-      Row[Column] = Info.Palette[(Grid.Columns[Column] - x) % 2 == 0 ? first : second];
+    for (; Column < columns && Chosen.Columns[Column] - x < count; ++Column)
+      Row[Column] = Info.Palette[(Chosen.Columns[Column] - x) % 2 == 0 ? first : second];
   }
 
 private:
   const TBmpInfo& Info;
-  TSampleGrid& Grid;
+  const TPixelSelection& Chosen;
   std::uint32_t* Row = nullptr;
   std::size_t Column = 0;
 };
+
+TPixelSelection SelectionOf(TSampleGrid& grid) {
+  return {grid.Columns, grid.Rows, grid.Pixels.data(), grid.Columns.size()};
+}
 
 template <class TSink>
 class TRleDecoder {
@@ -260,6 +255,18 @@ private:
 
 } // namespace
 
+std::vector<std::uint32_t> SampleAxis(std::int32_t targetLength, std::int32_t sourceLength,
+                                      std::vector<std::uint32_t>& distinct) {
+  std::vector<std::uint32_t> indexOfTarget(static_cast<std::size_t>(targetLength));
+  for (std::int32_t t = 0; t < targetLength; ++t) {
+    const auto source = static_cast<std::uint32_t>(NearestSource(t, targetLength, sourceLength));
+    if (distinct.empty() || distinct.back() != source)
+      distinct.push_back(source);
+    indexOfTarget[static_cast<std::size_t>(t)] = static_cast<std::uint32_t>(distinct.size() - 1);
+  }
+  return indexOfTarget;
+}
+
 TPixelFormat::TPixelFormat(const TBmpInfo& info)
     : BitCount(info.BitCount), Palette(info.Palette.data()), Red(MakeChannel(info.Masks[0])),
       Green(MakeChannel(info.Masks[1])), Blue(MakeChannel(info.Masks[2])) {}
@@ -350,28 +357,54 @@ TBmpError DecodeRows(IByteSource& source, const TBmpInfo& info, TPixelImage& ima
   return TBmpError::None;
 }
 
-TBmpError SampleRows(IByteSource& source, const TBmpInfo& info, TSampleGrid& grid) {
-  if (grid.Columns.empty() || grid.Rows.empty())
+TBmpError DecodeSelectedRows(IByteSource& source, const TBmpInfo& info, const TPixelSelection& selection) {
+  const auto& columns = selection.Columns;
+  const auto& rows = selection.Rows;
+  if (columns.empty() || rows.empty())
     return TBmpError::None;
   const TPixelFormat format(info);
-  const std::uint64_t first = format.FirstByte(grid.Columns.front());
-  const std::uint64_t span = format.FirstByte(grid.Columns.back()) + format.BytesPerPixel() - first;
+  const std::uint64_t first = format.FirstByte(columns.front());
+  const std::uint64_t span = format.FirstByte(columns.back()) + format.BytesPerPixel() - first;
   const bool wholeSpan = span <= WholeSpanLimit;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(wholeSpan ? span : format.BytesPerPixel()));
-  for (std::size_t r = 0; r < grid.Rows.size(); ++r) {
-    const std::uint32_t fileRow = ImageRow(info, grid.Rows[r]);  // the mapping is its own inverse
-    const std::uint64_t rowOffset = info.PixelOffset + fileRow * info.RowStride;
-    if (wholeSpan && !source.ReadAt(rowOffset + first, bytes))
+  // A cut-out of whole bytes decodes as one piece of a row, as a whole row does.
+  const bool cutOut = info.BitCount >= 8 && columns.back() - columns.front() + 1 == columns.size();
+  // Of a cut-out of neighbouring rows that takes most of each row, several rows are read at once.
+  const bool rowBands = wholeSpan && rows.back() - rows.front() + 1 == rows.size() && span * 2 >= info.RowStride;
+  const std::size_t bandRows =
+      rowBands ? static_cast<std::size_t>(std::clamp<std::uint64_t>(RowBandBytes / info.RowStride, 1, rows.size())) : 1;
+  std::vector<std::uint8_t> bytes(
+      static_cast<std::size_t>(wholeSpan ? (bandRows - 1) * info.RowStride + span : format.BytesPerPixel()));
+  for (std::size_t r = 0; r < rows.size(); r += bandRows) {
+    const std::size_t count = std::min(bandRows, rows.size() - r);
+    // The band's file rows are neighbours too, in either order: the lowest one starts the read.
+    const std::uint32_t lowest = std::min(ImageRow(info, rows[r]), ImageRow(info, rows[r + count - 1]));
+    const std::uint64_t bandOffset = info.PixelOffset + lowest * info.RowStride;
+    if (wholeSpan &&
+        !source.ReadAt(bandOffset + first, std::span(bytes).first(static_cast<std::size_t>(
+                                               (count - 1) * info.RowStride + span))))
       return TBmpError::ReadFailed;
-    std::uint32_t* out = grid.RowPixels(r);
-    for (const std::uint32_t x : grid.Columns) {
-      const std::uint64_t at = format.FirstByte(x);
-      if (!wholeSpan && !source.ReadAt(rowOffset + at, bytes))
-        return TBmpError::ReadFailed;
-      *out++ = format.Decode(wholeSpan ? bytes.data() + (at - first) : bytes.data(), x);
+    for (std::size_t k = r; k < r + count; ++k) {
+      const std::uint32_t fileRow = ImageRow(info, rows[k]); // the mapping is its own inverse
+      const std::uint64_t rowOffset = info.PixelOffset + fileRow * info.RowStride;
+      const std::uint8_t* row = bytes.data() + (fileRow - lowest) * info.RowStride;
+      std::uint32_t* out = selection.Pixels + k * selection.Stride;
+      if (wholeSpan && cutOut) {
+        format.DecodeRow(row, out, static_cast<std::uint32_t>(columns.size()));
+        continue;
+      }
+      for (const std::uint32_t x : columns) {
+        const std::uint64_t at = format.FirstByte(x);
+        if (!wholeSpan && !source.ReadAt(rowOffset + at, bytes))
+          return TBmpError::ReadFailed;
+        *out++ = format.Decode(wholeSpan ? row + (at - first) : bytes.data(), x);
+      }
     }
   }
   return TBmpError::None;
+}
+
+TBmpError SampleRows(IByteSource& source, const TBmpInfo& info, TSampleGrid& grid) {
+  return DecodeSelectedRows(source, info, SelectionOf(grid));
 }
 
 TBmpError DecodeRle(IByteSource& source, const TBmpInfo& info, TPixelImage& image) {
@@ -379,9 +412,20 @@ TBmpError DecodeRle(IByteSource& source, const TBmpInfo& info, TPixelImage& imag
   return TRleDecoder<TImageSink>(source, info, sink).Run();
 }
 
+TBmpError DecodeSelectedRle(IByteSource& source, const TBmpInfo& info, const TPixelSelection& selection) {
+  TSelectionSink sink(info, selection);
+  return TRleDecoder<TSelectionSink>(source, info, sink).Run();
+}
+
 TBmpError SampleRle(IByteSource& source, const TBmpInfo& info, TSampleGrid& grid) {
-  TGridSink sink(info, grid);
-  return TRleDecoder<TGridSink>(source, info, sink).Run();
+  return DecodeSelectedRle(source, info, SelectionOf(grid));
+}
+
+std::vector<std::uint32_t> IndexRange(std::uint32_t first, std::uint32_t count) {
+  std::vector<std::uint32_t> indexes(count);
+  for (std::uint32_t i = 0; i < count; ++i)
+    indexes[i] = first + i;
+  return indexes;
 }
 
 } // namespace valtura

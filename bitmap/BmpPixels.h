@@ -3,11 +3,12 @@
 // rows (any bit count, bit fields included) and the run-length streams. Each form can fill a
 // whole image or only a grid of sampled pixels, the latter reading nothing it does not sample.
 
-#include "BmpHeader.h"
-#include "ByteSource.h"
-#include "PixelImage.h"
+#include "bitmap/BmpHeader.h"
+#include "bitmap/ByteSource.h"
+#include "bitmap/PixelImage.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace valtura {
@@ -55,6 +56,25 @@ struct TSampleGrid {
   std::uint32_t* RowPixels(std::size_t row) { return Pixels.data() + row * Columns.size(); }
 };
 
+// Chosen pixels of a picture and where they go: the picture's columns `Columns` and rows `Rows`
+// (each ascending, distinct and inside the picture; rows counted from the top), pixel (c, r) of
+// the choice at Pixels[r * Stride + c]. Decoding a choice needs no more memory than the choice.
+struct TPixelSelection {
+  std::span<const std::uint32_t> Columns;
+  std::span<const std::uint32_t> Rows;
+  std::uint32_t* Pixels = nullptr;
+  std::size_t Stride = 0;
+};
+
+// The source coordinates a nearest-neighbour scaling from sourceLength to targetLength takes,
+// each once and ascending, into `distinct`; returned: for each target coordinate, the index of its
+// source coordinate in `distinct`.
+std::vector<std::uint32_t> SampleAxis(std::int32_t targetLength, std::int32_t sourceLength,
+                                      std::vector<std::uint32_t>& distinct);
+
+// The columns (or rows) from `first` to `first + count - 1`: the selection of a cut-out.
+std::vector<std::uint32_t> IndexRange(std::uint32_t first, std::uint32_t count);
+
 // The grid for drawing a width x height picture into `rect`, its pixels set to `fill`.
 TSampleGrid MakeSampleGrid(std::int32_t width, std::int32_t height, const TRect& rect, std::uint32_t fill);
 // Draws the sampled pixels into `rect` of `target` (which must lie inside it).
@@ -62,13 +82,15 @@ void PaintSampleGrid(const TSampleGrid& grid, TPixelImage& target, const TRect& 
 
 // Uncompressed pixels (bit fields included): every row into `image`, which has the picture's size.
 TBmpError DecodeRows(IByteSource& source, const TBmpInfo& info, TPixelImage& image);
-// Uncompressed pixels: reads only the rows of the grid, and of long rows only the sampled pixels.
+// Uncompressed pixels: reads only the chosen rows, and of long rows only the chosen pixels.
+TBmpError DecodeSelectedRows(IByteSource& source, const TBmpInfo& info, const TPixelSelection& selection);
 TBmpError SampleRows(IByteSource& source, const TBmpInfo& info, TSampleGrid& grid);
 
 // Run-length streams: every write is clipped to its row; a delta that leaves the picture ends it,
 // as the end-of-bitmap mark does. A stream that ends before its last row without that mark is
 // truncated. Pixels the stream does not set keep what `image` or `grid` held.
 TBmpError DecodeRle(IByteSource& source, const TBmpInfo& info, TPixelImage& image);
+TBmpError DecodeSelectedRle(IByteSource& source, const TBmpInfo& info, const TPixelSelection& selection);
 TBmpError SampleRle(IByteSource& source, const TBmpInfo& info, TSampleGrid& grid);
 
 } // namespace valtura

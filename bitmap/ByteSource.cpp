@@ -1,4 +1,4 @@
-#include "ByteSource.h"
+#include "bitmap/ByteSource.h"
 
 #include <algorithm>
 

@@ -1,9 +1,8 @@
 #pragma once
 // Where the decoder's bytes come from: random-access reads at an offset of a source whose length
 // is known in advance. The decoder asks only for the ranges it needs, so a thumbnail of an
-// uncompressed file reads its headers and the sampled rows, and nothing else.
-
-#include "FileReader.h"
+// uncompressed file reads its headers and the sampled rows, and nothing else. Files come through
+// the platform's positioned reader (platform/FileReader.h).
 
 #include <cstdint>
 #include <span>
@@ -29,19 +28,6 @@ public:
 
 private:
   std::span<const std::uint8_t> Bytes;
-};
-
-// A file opened for reading by its UTF-8 path. Each read goes to the file; nothing is read ahead.
-class TFileSource final : public IByteSource {
-public:
-  explicit TFileSource(std::string_view utf8Path) : Reader(utf8Path) {}
-  // False when the file could not be opened or its length could not be taken.
-  bool IsOpen() const { return Reader.IsOpen(); }
-  std::uint64_t Length() const override { return Reader.Length(); }
-  bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override { return Reader.ReadAt(offset, out); }
-
-private:
-  TFileReader Reader;
 };
 
 } // namespace valtura

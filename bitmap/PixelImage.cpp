@@ -1,6 +1,6 @@
-#include "PixelImage.h"
+#include "bitmap/PixelImage.h"
 
-#include "BmpHeader.h"
+#include "bitmap/BmpHeader.h"
 
 #include <algorithm>
 #include <stdexcept>

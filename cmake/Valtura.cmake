@@ -1,6 +1,8 @@
 # Settings every target of the project shares; applied per target so nothing leaks globally.
 function(valtura_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  # Includes name their module ("store/Store.h"): one include path, the project's root.
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   if(VALTURA_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
                                              -fno-sanitize-recover=undefined)

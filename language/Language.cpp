@@ -1,4 +1,5 @@
-#include "Language.h"
+#include "language/Language.h"
+#include "text/Ascii.h"
 
 #include <algorithm>
 #include <array>
@@ -28,14 +29,6 @@ constexpr std::array<TLanguage, 0x39> PrimaryLanguages = [] {
     table[static_cast<std::size_t>(id)] = language;
   return table;
 }();
-
-std::string AsciiLower(std::string_view text) {
-  std::string result(text);
-  for (char& c : result)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  return result;
-}
 
 } // namespace
 

@@ -2,7 +2,7 @@
 // The choice of the user-interface language: from the "lang" switch of the command line, or else
 // from the user's and the system's language settings. Only German and English have texts.
 
-#include "LanguageIds.h"
+#include "platform/LanguageIds.h"
 
 #include <cstdint>
 #include <span>
@@ -69,7 +69,6 @@ public:
   }
   constexpr bool Contains(TLanguage language) const { return (Bits >> static_cast<unsigned>(language)) & 1u; }
   constexpr void Include(TLanguage language) { Bits |= std::uint64_t{1} << static_cast<unsigned>(language); }
-  constexpr void Exclude(TLanguage language) { Bits &= ~(std::uint64_t{1} << static_cast<unsigned>(language)); }
   constexpr bool Empty() const { return Bits == 0; }
   constexpr std::uint64_t Mask() const { return Bits; }
   friend constexpr bool operator==(TLanguageSet, TLanguageSet) = default;

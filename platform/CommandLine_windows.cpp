@@ -1,6 +1,6 @@
-#include "CommandLine.h"
+#include "platform/CommandLine.h"
 
-#include "Utf16.h"
+#include "text/Utf16.h"
 
 #include <windows.h>
 #include <shellapi.h>

@@ -1,20 +1,35 @@
 #pragma once
 // The running desktop, for the immediate change of the wallpaper.
 
-#include "StoreBackend.h"
+#include "store/StoreBackend.h"
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace valtura {
+
+// Whether the running desktop took a picture and, when it did not, why, in words for the user.
+class [[nodiscard]] TShowResult {
+public:
+  static TShowResult Shown() { return TShowResult(true, {}); }
+  static TShowResult Failed(std::string reason) { return TShowResult(false, std::move(reason)); }
+  explicit operator bool() const { return Ok; }
+  const std::string& Reason() const { return Why; }
+
+private:
+  TShowResult(bool ok, std::string why) : Ok(ok), Why(std::move(why)) {}
+  bool Ok;
+  std::string Why;
+};
 
 class IDesktop {
 public:
   virtual ~IDesktop() = default;
   // Shows the picture at `path` at once, in the mode the desktop key's "TileWallpaper" and
   // "WallpaperStyle" hold, and records it as the desktop's "Wallpaper" the way the platform does.
-  // True when the running desktop took it. Never throws.
-  virtual bool SetWallpaperNow(const std::string& path) noexcept = 0;
+  // Says whether the running desktop took it, and why not. Never throws.
+  virtual TShowResult SetWallpaperNow(const std::string& path) noexcept = 0;
 };
 
 // Windows: the system's own wallpaper call, which stores "Wallpaper" in the registry itself.

@@ -4,7 +4,7 @@
 // to the first backend that serves the running session and succeeds. New backends are listed in
 // MakeDesktopBackends (DesktopBackends_linux.cpp); nothing else changes when one is added.
 
-#include "Desktop.h"
+#include "platform/Desktop.h"
 
 #include <string>
 #include <string_view>
@@ -34,8 +34,9 @@ public:
   virtual ~IDesktopBackend() = default;
   // True when this backend knows how to reach the desktop of `session`.
   virtual bool Serves(const TDesktopSession& session) const = 0;
-  // Shows the picture at `path` in `mode`. True when the desktop took it. Never throws.
-  virtual bool Show(const std::string& path, TWallpaperMode mode, const TDesktopSession& session) noexcept = 0;
+  // Shows the picture at `path` in `mode`; says whether the desktop took it, and why not. Never
+  // throws.
+  virtual TShowResult Show(const std::string& path, TWallpaperMode mode, const TDesktopSession& session) noexcept = 0;
 };
 
 // Every backend, in order of preference.
@@ -46,13 +47,15 @@ class TLinuxDesktop final : public IDesktop {
 public:
   TLinuxDesktop(IStoreBackend& store, std::vector<std::unique_ptr<IDesktopBackend>> backends,
                 TDesktopSession session);
-  // Stores "Wallpaper" = path in the desktop key (when it exists), then shows the picture.
-  bool SetWallpaperNow(const std::string& path) noexcept override;
-  // Shows the picture the desktop key names, as Windows does at log-on. False when it names none.
-  bool ShowStoredWallpaper() noexcept;
+  // Stores "Wallpaper" = path in the desktop key (when it exists), then shows the picture. Only a
+  // regular file that can be opened (or a link to one) is handed to a backend: a desktop would
+  // wait for good on a FIFO, as this program would.
+  TShowResult SetWallpaperNow(const std::string& path) noexcept override;
+  // Shows the picture the desktop key names, as Windows does at log-on. Fails when it names none.
+  TShowResult ShowStoredWallpaper() noexcept;
 
 private:
-  bool Show(const std::string& path) noexcept;
+  TShowResult Show(const std::string& path) noexcept;
 
   IStoreBackend& Store;
   std::vector<std::unique_ptr<IDesktopBackend>> Backends;

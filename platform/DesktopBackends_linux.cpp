@@ -1,17 +1,16 @@
-#include "DesktopBackend.h"
+#include "platform/DesktopBackend.h"
 
-#include "desktop/Backends.h"
-#include "desktop/PictureLoader.h"
+#include "platform/desktop/Backends.h"
+#include "platform/desktop/PictureLoader.h"
+#include "text/Ascii.h"
 
 #include <algorithm>
 
 namespace valtura {
 
 bool SessionIs(const TDesktopSession& session, std::string_view desktop) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   for (const std::string& name : session.CurrentDesktops)
-    if (name.size() == desktop.size() &&
-        std::equal(name.begin(), name.end(), desktop.begin(), [&](char a, char b) { return lower(a) == lower(b); }))
+    if (AsciiEqualNoCase(name, desktop))
       return true;
   return false;
 }
@@ -47,7 +46,7 @@ std::vector<std::unique_ptr<IDesktopBackend>> MakeDesktopBackends() {
   backends.push_back(MakeSwayBackend(runner));
   // Last: an X11 session whose desktop has its own way in falls back to the root window when that
   // way fails.
-  backends.push_back(MakeX11RootBackend(LoadPicture));
+  backends.push_back(MakeX11RootBackend(OpenPicture));
   return backends;
 }
 

@@ -1,8 +1,12 @@
-#include "Desktop.h"
+#include "platform/Desktop.h"
 
-#include "Utf16.h"
+#include "text/Utf16.h"
 
 #include <windows.h>
+
+#include <exception>
+#include <string>
+#include <system_error>
 
 namespace valtura {
 
@@ -10,14 +14,21 @@ namespace {
 
 class TWindowsDesktop final : public IDesktop {
 public:
-  bool SetWallpaperNow(const std::string& path) noexcept override {
+  TShowResult SetWallpaperNow(const std::string& path) noexcept override {
     try {
       std::u16string wide = Utf8ToUtf16(path);
       // Stored in the user profile (which writes "Wallpaper" in the desktop key); no broadcast of
       // the settings change is asked for.
-      return SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, wide.data(), SPIF_UPDATEINIFILE) != FALSE;
+      if (SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, wide.data(), SPIF_UPDATEINIFILE))
+        return TShowResult::Shown();
+      const DWORD error = GetLastError();
+      return TShowResult::Failed("the system refused the picture (" +
+                                 std::system_category().message(static_cast<int>(error)) + ", error " +
+                                 std::to_string(error) + ")");
+    } catch (const std::exception& e) {
+      return TShowResult::Failed(e.what());
     } catch (...) {
-      return false;
+      return TShowResult::Failed("unexpected error");
     }
   }
 };

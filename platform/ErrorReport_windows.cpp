@@ -1,6 +1,6 @@
-#include "ErrorReport.h"
+#include "platform/ErrorReport.h"
 
-#include "Utf16.h"
+#include "text/Utf16.h"
 
 #include <windows.h>
 

@@ -3,7 +3,7 @@
 // length, last-write day, full and universal paths, and the Windows directory. Paths are UTF-8.
 // Nothing here throws: a fact that cannot be taken is reported as absent.
 
-#include "CalendarDate.h"
+#include "text/CalendarDate.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "FileFacts.h"
+#include "platform/FileFacts.h"
 
 #include <cerrno>
 #include <cstdlib>

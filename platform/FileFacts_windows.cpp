@@ -1,6 +1,6 @@
-#include "FileFacts.h"
+#include "platform/FileFacts.h"
 
-#include "Utf16.h"
+#include "platform/WideText_windows.h"
 
 #include <windows.h>
 #include <winnetwk.h>
@@ -8,17 +8,6 @@
 namespace valtura {
 
 namespace {
-
-std::wstring Wide(std::string_view text) {
-  const std::u16string wide = Utf8ToUtf16(text);
-  return std::wstring(wide.begin(), wide.end());
-}
-
-std::string Narrow(const wchar_t* text, std::size_t length) {
-  return Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text), length));
-}
-
-std::string Narrow(const std::wstring& text) { return Narrow(text.data(), text.size()); }
 
 class THandle {
 public:

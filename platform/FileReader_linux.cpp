@@ -1,4 +1,4 @@
-#include "FileReader.h"
+#include "platform/FileReader.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -10,13 +10,38 @@ namespace valtura {
 
 TFileReader::TFileReader(std::string_view utf8Path) {
   const std::string path(utf8Path);
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return;
-  Handle = fd;
+  // Looked at before it is opened: opening a device can have effects of its own.
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+  if (stat(path.c_str(), &st) != 0) {
+    Error = {errno, std::generic_category()};
     return;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    Error = TFileError::NotRegularFile;
+    return;
+  }
+  // Not blocking, and checked again on what was opened: the name may have been replaced by a
+  // FIFO meanwhile, whose open would wait for a writer for good.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    Error = {errno, std::generic_category()};
+    return;
+  }
+  Handle = fd;
+  if (fstat(fd, &st) != 0) {
+    Error = {errno, std::generic_category()};
+    return;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    Error = TFileError::NotRegularFile;
+    return;
+  }
+  // Reads of a regular file wait for their data as usual.
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    Error = {errno, std::generic_category()};
+    return;
+  }
   Size = static_cast<std::uint64_t>(st.st_size);
   Opened = true;
 }

@@ -1,6 +1,6 @@
-#include "FileReader.h"
+#include "platform/FileReader.h"
 
-#include "Utf16.h"
+#include "text/Utf16.h"
 
 #include <windows.h>
 
@@ -14,12 +14,21 @@ TFileReader::TFileReader(std::string_view utf8Path) {
   const HANDLE file = CreateFileW(reinterpret_cast<const wchar_t*>(wide.c_str()), GENERIC_READ,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_RANDOM_ACCESS, nullptr);
-  if (file == INVALID_HANDLE_VALUE)
+  if (file == INVALID_HANDLE_VALUE) {
+    Error = {static_cast<int>(GetLastError()), std::system_category()};
     return;
+  }
   Handle = reinterpret_cast<std::intptr_t>(file);
-  LARGE_INTEGER size{};
-  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size) || size.QuadPart < 0)
+  // A pipe, a console or another device is no file to read pictures from.
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    Error = TFileError::NotRegularFile;
     return;
+  }
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file, &size) || size.QuadPart < 0) {
+    Error = {static_cast<int>(GetLastError()), std::system_category()};
+    return;
+  }
   Size = static_cast<std::uint64_t>(size.QuadPart);
   Opened = true;
 }

@@ -2,20 +2,24 @@
 // bytes, names compared without regard to ASCII case). Each operation is one transaction; WAL lets
 // readers go on while another program writes, and a writer waits for the lock a bounded time.
 
-#include "Hive.h"
+#include "platform/Hive.h"
+#include "platform/Sqlite_linux.h"
 
-#include "Autostart.h"
+#include "store/Layout.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
+#include <dirent.h>
 #include <optional>
 #include <fcntl.h>
-#include <pwd.h>
+#include <sys/file.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,31 +30,9 @@ namespace {
 
 constexpr int ApplicationId = 0x56414C54; // marks a file as a hive, so no other database is taken for one
 constexpr int BusyTimeoutMs = 5000;
+constexpr const char* TemporarySuffix = ".new-XXXXXX";
 constexpr sqlite3_int64 RootId = 1;
 
-class TSqliteCategory : public std::error_category {
-public:
-  const char* name() const noexcept override { return "sqlite"; }
-  std::string message(int code) const override {
-    if (code == SQLITE_CONSTRAINT_FOREIGNKEY)
-      return "the key was deleted by another program";
-    switch (code & 0xFF) {
-    case SQLITE_BUSY:
-      return "the hive is locked by another program (gave up after 5 seconds)";
-    case SQLITE_NOTADB:
-      return "the file is not a settings hive";
-    default:
-      return sqlite3_errstr(code);
-    }
-  }
-};
-
-const std::error_category& SqliteCategory() {
-  static const TSqliteCategory category;
-  return category;
-}
-
-std::error_code SqliteError(int rc) { return {rc, SqliteCategory()}; }
 std::error_code Errno() { return {errno, std::generic_category()}; }
 
 constexpr const char* Schema = R"sql(
@@ -76,8 +58,6 @@ COMMIT;
 )sql";
 static_assert(ApplicationId == 1447119956);
 
-// Every Windows profile has these two; programs write to them only when they exist.
-constexpr const char* WindowsKeys[] = {"Control Panel\\desktop", "Software\\Microsoft\\Windows\\CurrentVersion\\Run"};
 
 // Makes `path` and its missing parents with mode 0700.
 bool MakeFolders(const std::string& path, std::error_code& ec) {
@@ -98,76 +78,15 @@ bool MakeFolders(const std::string& path, std::error_code& ec) {
   return true;
 }
 
-class TStatement {
-public:
-  TStatement() = default;
-  TStatement(const TStatement&) = delete;
-  TStatement& operator=(const TStatement&) = delete;
-  ~TStatement() { sqlite3_finalize(Stmt); }
-  sqlite3_stmt* Stmt = nullptr;
-};
-
-// Binds, steps and resets a cached statement; the reset happens on every way out.
-class TQuery {
-public:
-  TQuery(sqlite3* db, TStatement& st, const char* sql, std::error_code& ec) : Ec(ec) {
-    if (!st.Stmt) {
-      const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st.Stmt, nullptr);
-      if (rc != SQLITE_OK) {
-        ec = SqliteError(rc);
-        return;
-      }
-    }
-    Stmt = st.Stmt;
-  }
-  TQuery(const TQuery&) = delete;
-  TQuery& operator=(const TQuery&) = delete;
-  ~TQuery() {
-    if (Stmt) {
-      sqlite3_reset(Stmt);
-      sqlite3_clear_bindings(Stmt);
-    }
-  }
-  bool Ok() const { return Stmt != nullptr; }
-  void Bind(int i, sqlite3_int64 v) { sqlite3_bind_int64(Stmt, i, v); }
-  void Bind(int i, std::string_view v) { sqlite3_bind_text(Stmt, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC); }
-  void Bind(int i, std::span<const std::uint8_t> v) {
-    sqlite3_bind_blob(Stmt, i, v.empty() ? "" : static_cast<const void*>(v.data()), static_cast<int>(v.size()),
-                      SQLITE_STATIC);
-  }
-  // True while a row is there; false at the end or on error (then Ec is set).
-  bool Step() {
-    const int rc = sqlite3_step(Stmt);
-    if (rc == SQLITE_ROW)
-      return true;
-    if (rc != SQLITE_DONE)
-      Ec = SqliteError(rc);
-    return false;
-  }
-  sqlite3_int64 Int(int col) const { return sqlite3_column_int64(Stmt, col); }
-  std::string Text(int col) const {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(Stmt, col));
-    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(Stmt, col))) : std::string();
-  }
-  std::vector<std::uint8_t> Blob(int col) const {
-    const auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(Stmt, col));
-    return p ? std::vector<std::uint8_t>(p, p + sqlite3_column_bytes(Stmt, col)) : std::vector<std::uint8_t>();
-  }
-
-private:
-  sqlite3_stmt* Stmt = nullptr;
-  std::error_code& Ec;
-};
-
 class THive;
 
 // One cached statement per kind of query.
 enum TSlot { SlotFindChild, SlotInsertChild, SlotGetValue, SlotSetValue, SlotDeleteValue, SlotListChildren,
-             SlotListValues, SlotCountChildren, SlotCountValues, SlotDeleteKey, SlotCount };
+             SlotListValues, SlotCountChildren, SlotCountValues, SlotDeleteKey, SlotSubtree, SlotCount };
 
 class THiveKey final : public IStoreKey {
 public:
-  THiveKey(THive& hive, sqlite3_int64 id, bool windowsKey) : Hive(hive), Id(id), WindowsKey(windowsKey) {}
+  THiveKey(THive& hive, sqlite3_int64 id, std::size_t depth) : Hive(hive), Id(id), Depth(depth) {}
   ~THiveKey() override;
   bool Writable() const override;
   bool QueryValue(std::string_view name, TRawValue& out, std::error_code& ec) override;
@@ -181,12 +100,12 @@ public:
 private:
   THive& Hive;
   sqlite3_int64 Id;
-  bool WindowsKey; // one of WindowsKeys: its changes are reported to the hive's hook
+  std::size_t Depth; // names below the root; a key at MaxKeyDepth shows no subkeys
 };
 
 class THive final : public IStoreBackend {
 public:
-  THive(std::string file, TWindowsKeyHook hook) : File(std::move(file)), Hook(std::move(hook)) {}
+  explicit THive(std::string file) : File(std::move(file)) {}
   THive(const THive&) = delete;
   THive& operator=(const THive&) = delete;
   ~THive() override {
@@ -259,11 +178,6 @@ public:
   // Finds (or creates) the key named by `names`; 0 when absent.
   sqlite3_int64 Walk(const std::vector<std::string_view>& names, bool create, std::error_code& ec);
 
-  void WindowsKeyChanged() noexcept {
-    if (Hook)
-      Hook();
-  }
-
   sqlite3* Db = nullptr;
   bool ReadOnly = false;
 
@@ -272,25 +186,11 @@ private:
   bool ReadRunActive = false;
   std::chrono::steady_clock::time_point ReadRunStart;
   std::error_code CreateFile();
+  std::error_code Connect(const std::string& name, int flags);
+  void RemoveStaleTemporaries() const;
   std::string File;
-  TWindowsKeyHook Hook;
   std::array<TStatement, SlotCount> Statements;
 };
-
-// True when `names` name one of WindowsKeys (ASCII case ignored, as the hive compares names).
-bool IsWindowsKey(const std::vector<std::string_view>& names) {
-  const auto same = [](std::string_view a, std::string_view b) {
-    return a.size() == b.size() && sqlite3_strnicmp(a.data(), b.data(), static_cast<int>(a.size())) == 0;
-  };
-  for (const char* key : WindowsKeys) {
-    std::vector<std::string_view> windowsNames;
-    SplitKeyPath(key, windowsNames);
-    if (windowsNames.size() == names.size() && std::equal(names.begin(), names.end(), windowsNames.begin(), same))
-      return true;
-  }
-  return false;
-}
-
 
 std::error_code THive::CreateFile() {
   std::error_code ec;
@@ -298,18 +198,25 @@ std::error_code THive::CreateFile() {
   if (slash != std::string::npos && slash > 0 && !MakeFolders(File.substr(0, slash), ec))
     return ec;
   // Build the new hive under a temporary name and link it into place, so that the hive's name
-  // never shows a half-made database, and a hive another program made meanwhile is kept.
-  std::string temp = File + ".new-XXXXXX";
+  // never shows a half-made database, and a hive another program made meanwhile is kept. The
+  // temporary file stays locked while it is made: a lock that can be taken tells a later program
+  // that its maker was killed (see RemoveStaleTemporaries).
+  std::string temp = File + TemporarySuffix;
   const int fd = mkstemp(temp.data());
   if (fd < 0)
     return Errno();
+  flock(fd, LOCK_EX | LOCK_NB);
   fchmod(fd, 0600);
-  close(fd);
+  struct TCloser {
+    int Fd;
+    ~TCloser() { close(Fd); }
+  } closer{fd};
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
   if (rc == SQLITE_OK)
     rc = sqlite3_exec(db, Schema, nullptr, nullptr, nullptr);
-  for (const char* key : WindowsKeys) {
+  // Every Windows profile has these two; programs write to them only when they exist.
+  for (const char* key : layout::WindowsKeys) {
     if (rc != SQLITE_OK)
       break;
     std::vector<std::string_view> names;
@@ -342,7 +249,79 @@ std::error_code THive::CreateFile() {
   return result;
 }
 
+// A temporary file is stale once no program holds its lock; one made a moment ago may not be
+// locked yet, so it is left for a later program.
+void THive::RemoveStaleTemporaries() const {
+  constexpr std::time_t YoungSeconds = 10;
+  const std::size_t slash = File.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : File.substr(0, slash);
+  const std::string prefix = File.substr(slash == std::string::npos ? 0 : slash + 1) + ".new-";
+  constexpr std::size_t RandomPart = 6; // the XXXXXX of mkstemp
+  constexpr const char* SideFiles[] = {"-wal", "-shm", "-journal"};
+  DIR* dir = opendir(folder.c_str());
+  if (!dir)
+    return;
+  std::vector<std::string> mains, sides;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() < prefix.size() + RandomPart || name.substr(0, prefix.size()) != prefix)
+      continue;
+    const std::string_view rest = name.substr(prefix.size() + RandomPart);
+    if (rest.empty())
+      mains.push_back(folder + "/" + std::string(name));
+    else if (std::find(std::begin(SideFiles), std::end(SideFiles), rest) != std::end(SideFiles))
+      sides.push_back(folder + "/" + std::string(name));
+  }
+  closedir(dir);
+  const std::time_t now = std::time(nullptr);
+  const auto ours = [&](const struct stat& st) {
+    return S_ISREG(st.st_mode) && st.st_uid == geteuid() && now - st.st_mtime >= YoungSeconds;
+  };
+  for (const std::string& path : mains) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+      continue;
+    struct stat st {}, again {};
+    // Holding the lock, and finding the same file under the name, it is the dead maker's.
+    if (fstat(fd, &st) == 0 && ours(st) && flock(fd, LOCK_EX | LOCK_NB) == 0 && lstat(path.c_str(), &again) == 0 &&
+        again.st_ino == st.st_ino && again.st_dev == st.st_dev) {
+      for (const char* side : SideFiles)
+        unlink((path + side).c_str());
+      unlink(path.c_str());
+    }
+    close(fd);
+  }
+  // Side files whose temporary file is gone: a maker killed while it closed its database.
+  for (const std::string& path : sides) {
+    const std::string main = path.substr(0, path.find_last_of('-'));
+    struct stat st {}, mainSt {};
+    if (lstat(main.c_str(), &mainSt) != 0 && errno == ENOENT && lstat(path.c_str(), &st) == 0 && ours(st))
+      unlink(path.c_str());
+  }
+}
+
+bool RefusesWriting(const std::error_code& ec) {
+  return ec.category() == SqliteCategory() && ((ec.value() & 0xFF) == SQLITE_READONLY || (ec.value() & 0xFF) == SQLITE_CANTOPEN);
+}
+
+// A URI that opens `file` as a database nobody changes: no locks, no write-ahead log.
+std::string ImmutableUri(const std::string& file) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (unsigned char c : file) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += digits[c >> 4];
+      uri += digits[c & 15];
+    }
+  }
+  return uri + "?mode=ro&immutable=1";
+}
+
 std::error_code THive::Open() {
+  RemoveStaleTemporaries();
   struct stat st {};
   if (stat(File.c_str(), &st) != 0) {
     if (errno != ENOENT)
@@ -350,11 +329,32 @@ std::error_code THive::Open() {
     if (std::error_code ec = CreateFile())
       return ec;
   }
-  // Without SQLITE_OPEN_CREATE: an existing hive is only ever opened, never made anew.
-  int rc = sqlite3_open_v2(File.c_str(), &Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  // Without SQLITE_OPEN_CREATE: an existing hive is only ever opened, never made anew. A hive
+  // this user may read but not write is read: a reader of a database in a write-ahead log needs
+  // its shared-memory file, which it may be unable to make beside the hive; when there is no log
+  // to read, the file alone holds everything and is read as it stands.
+  std::error_code ec = Connect(File, SQLITE_OPEN_READWRITE);
+  if (RefusesWriting(ec))
+    ec = Connect(File, SQLITE_OPEN_READONLY);
+  if (RefusesWriting(ec)) {
+    struct stat log {};
+    if (stat((File + "-wal").c_str(), &log) != 0 ? errno == ENOENT : log.st_size == 0)
+      ec = Connect(ImmutableUri(File), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+  }
+  if (ec)
+    return ec;
+  ReadOnly = sqlite3_db_readonly(Db, "main") == 1;
+  return {};
+}
+
+std::error_code THive::Connect(const std::string& name, int flags) {
+  if (Db) {
+    sqlite3_close_v2(Db);
+    Db = nullptr;
+  }
+  int rc = sqlite3_open_v2(name.c_str(), &Db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK)
     return SqliteError(rc);
-  ReadOnly = sqlite3_db_readonly(Db, "main") == 1;
   sqlite3_busy_timeout(Db, BusyTimeoutMs);
   sqlite3_extended_result_codes(Db, 1);
   // The auto program runs at every log-on and writes a handful of values: closing without a
@@ -418,6 +418,11 @@ std::unique_ptr<IStoreKey> THive::OpenKey(std::string_view path, bool create, st
     ec = std::make_error_code(std::errc::invalid_argument);
     return nullptr;
   }
+  if (names.size() > MaxKeyDepth) {
+    if (create)
+      ec = std::make_error_code(std::errc::invalid_argument);
+    return nullptr;
+  }
   if (create && ReadOnly)
     return nullptr; // writing is refused: the key does not open, as the registry answers
   // A lone read needs no explicit transaction; a walk over several names or a creation does.
@@ -432,7 +437,7 @@ std::unique_ptr<IStoreKey> THive::OpenKey(std::string_view path, bool create, st
     return nullptr;
   if (txn && !txn->Commit(ec))
     return nullptr;
-  return std::make_unique<THiveKey>(*this, id, IsWindowsKey(names));
+  return std::make_unique<THiveKey>(*this, id, names.size());
 }
 
 bool THive::DeleteKey(std::string_view path, std::error_code& ec) {
@@ -443,18 +448,37 @@ bool THive::DeleteKey(std::string_view path, std::error_code& ec) {
     ec = std::make_error_code(std::errc::invalid_argument);
     return false;
   }
+  if (names.size() > MaxKeyDepth)
+    return false;
   TTransaction txn(*this, true, ec);
   if (ec)
     return false;
   const sqlite3_int64 id = Walk(names, false, ec);
   if (ec || id == 0)
     return false;
+  // Deepest keys first, each alone: a key's values go with it through the foreign key, and no
+  // deletion cascades further down, however deep the tree (SQLite nests cascades at most 1000
+  // levels, and a hive of an older version may hold deeper keys).
+  std::vector<sqlite3_int64> subtree;
   {
-    // The foreign keys cascade the deletion to every subkey and value below.
-    TQuery q(Db, Statement(SlotDeleteKey), "DELETE FROM Keys WHERE Id = ?1", ec);
+    TQuery q(Db, Statement(SlotSubtree),
+             "WITH RECURSIVE Sub(Id, Depth) AS (SELECT ?1, 0 UNION ALL "
+             "SELECT Keys.Id, Sub.Depth + 1 FROM Keys JOIN Sub ON Keys.Parent = Sub.Id) "
+             "SELECT Id FROM Sub ORDER BY Depth DESC",
+             ec);
     if (!q.Ok())
       return false;
     q.Bind(1, id);
+    while (q.Step())
+      subtree.push_back(q.Int(0));
+    if (ec)
+      return false;
+  }
+  for (const sqlite3_int64 key : subtree) {
+    TQuery q(Db, Statement(SlotDeleteKey), "DELETE FROM Keys WHERE Id = ?1", ec);
+    if (!q.Ok())
+      return false;
+    q.Bind(1, key);
     q.Step();
     if (ec)
       return false;
@@ -502,8 +526,6 @@ bool THiveKey::SetValue(std::string_view name, std::uint32_t kind, std::span<con
   q.Step();
   if (ec)
     return false;
-  if (WindowsKey)
-    Hive.WindowsKeyChanged();
   return true;
 }
 
@@ -516,10 +538,7 @@ bool THiveKey::DeleteValue(std::string_view name, std::error_code& ec) {
   q.Bind(1, Id);
   q.Bind(2, name);
   q.Step();
-  const bool deleted = !ec && sqlite3_changes(Hive.Db) > 0;
-  if (deleted && WindowsKey)
-    Hive.WindowsKeyChanged();
-  return deleted;
+  return !ec && sqlite3_changes(Hive.Db) > 0;
 }
 
 // The registry enumerates subkeys ordered by their upper-cased names ("Z" before "_").
@@ -527,6 +546,8 @@ bool THiveKey::ListSubkeys(std::vector<std::string>& names, std::error_code& ec)
   ec.clear();
   Hive.EndReadRun();
   names.clear();
+  if (Depth >= MaxKeyDepth)
+    return true;
   TQuery q(Hive.Db, Hive.Statement(SlotListChildren), "SELECT Name FROM Keys WHERE Parent = ?1 ORDER BY upper(Name)", ec);
   if (!q.Ok())
     return false;
@@ -565,42 +586,23 @@ bool THiveKey::CountEntries(std::size_t& subkeys, std::size_t& values, std::erro
       n = static_cast<std::size_t>(q.Int(0));
     return !ec;
   };
-  return count(SlotCountChildren, "SELECT count(*) FROM Keys WHERE Parent = ?1", subkeys) &&
+  subkeys = 0;
+  return (Depth >= MaxKeyDepth || count(SlotCountChildren, "SELECT count(*) FROM Keys WHERE Parent = ?1", subkeys)) &&
          count(SlotCountValues, "SELECT count(*) FROM Vals WHERE Key = ?1", values) && txn.Commit(ec);
 }
 
 } // namespace
 
-std::string UserHivePath() {
-  std::string base;
-  // The base directory specification ignores a relative value.
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
-    base = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    const passwd* pw = (home && *home) ? nullptr : getpwuid(getuid());
-    base = std::string(home && *home ? home : (pw && pw->pw_dir ? pw->pw_dir : "")) + "/.config";
-  }
-  return base + "/valtura/registry.db";
-}
-
-std::unique_ptr<IStoreBackend> OpenHive(const std::string& file, TWindowsKeyHook onWindowsKeyWrite) {
+std::unique_ptr<IStoreBackend> OpenHive(const std::string& file) {
   // Nothing reads SQLite's memory statistics; keeping them takes a global lock at every allocation.
   // Once SQLite is initialised the call is refused, which is harmless.
   static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
   (void)configured;
-  auto hive = std::make_unique<THive>(file, std::move(onWindowsKeyWrite));
+  auto hive = std::make_unique<THive>(file);
   if (std::error_code ec = hive->Open())
     throw StoreError(ec, "cannot open the settings hive " + file);
   return hive;
 }
 
-std::unique_ptr<IStoreBackend> OpenUserStore() {
-  // Once per program run is enough; a user who switched the entry off keeps it switched off.
-  return OpenHive(UserHivePath(), [done = false]() mutable noexcept {
-    if (!done)
-      done = WriteLogonAutostart(UserAutostartFolder(), LogonProgramPath());
-  });
-}
 
 } // namespace valtura

@@ -1,4 +1,4 @@
-#include "LanguageIds.h"
+#include "platform/LanguageIds.h"
 
 #include <windows.h>
 

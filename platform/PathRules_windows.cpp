@@ -1,6 +1,6 @@
-#include "PathRules.h"
+#include "platform/PathRules.h"
 
-#include "Utf16.h"
+#include "text/Utf16.h"
 
 #include <windows.h>
 

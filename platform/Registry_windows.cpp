@@ -1,8 +1,9 @@
 // The Windows store: the registry of the current user through the wide-character API. Names and
 // texts are UTF-8 inside the program and UTF-16 here.
 
-#include "StoreBackend.h"
-#include "Utf16.h"
+#include "platform/UserStore.h"
+#include "platform/WideText_windows.h"
+#include "store/StoreBackend.h"
 
 #include <windows.h>
 
@@ -42,15 +43,6 @@ public:
 
 const TWin32Category Win32Category;
 std::error_code Win32Error(LSTATUS status) { return {static_cast<int>(status), Win32Category}; }
-
-std::wstring Wide(std::string_view text) {
-  const std::u16string u = Utf8ToUtf16(text);
-  return std::wstring(u.begin(), u.end());
-}
-
-std::string Narrow(const wchar_t* text, std::size_t length) {
-  return Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text), length));
-}
 
 class THandle {
 public:

@@ -2,7 +2,7 @@
 // The user's locale as the lists need it: the short date format, written and read back, and the
 // order of texts without regard to case. Texts are UTF-8.
 
-#include "CalendarDate.h"
+#include "text/CalendarDate.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "UserLocale.h"
+#include "platform/UserLocale.h"
 
-#include "Utf16.h"
+#include "text/Utf16.h"
 
 #include <clocale>
 #include <ctime>

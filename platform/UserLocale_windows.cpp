@@ -1,7 +1,7 @@
-#include "UserLocale.h"
+#include "platform/UserLocale.h"
 
-#include "DatePicture.h"
-#include "Utf16.h"
+#include "platform/WideText_windows.h"
+#include "text/DatePicture.h"
 
 #include <windows.h>
 
@@ -10,15 +10,6 @@
 namespace valtura {
 
 namespace {
-
-std::wstring Wide(std::string_view text) {
-  const std::u16string wide = Utf8ToUtf16(text);
-  return std::wstring(wide.begin(), wide.end());
-}
-
-std::string Narrow(const wchar_t* text, std::size_t length) {
-  return Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text), length));
-}
 
 class TWindowsLocale : public IUserLocale {
 public:

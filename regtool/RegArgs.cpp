@@ -1,7 +1,8 @@
-#include "RegArgs.h"
+#include "regtool/RegArgs.h"
 
-#include "RegValueFormat.h"
-#include "Utf16.h"
+#include "regtool/RegValueFormat.h"
+#include "text/Ascii.h"
+#include "text/Utf16.h"
 
 #include <algorithm>
 #include <array>
@@ -54,16 +55,8 @@ std::span<const TOptionInfo> OptionsOf(TOperation operation) {
   }
 }
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 bool IsHelp(std::string_view arg) {
-  const std::string lower = Lower(arg);
+  const std::string lower = AsciiLower(arg);
   return lower == "/?" || lower == "-?" || lower == "/h" || lower == "-h" || arg == "--help";
 }
 
@@ -71,7 +64,7 @@ bool IsHelp(std::string_view arg) {
 const TOptionInfo* FindOption(TOperation operation, std::string_view arg) {
   if (arg.size() < 2 || (arg[0] != '/' && arg[0] != '-'))
     return nullptr;
-  const std::string name = Lower(arg.substr(1));
+  const std::string name = AsciiLower(arg.substr(1));
   for (const TOptionInfo& info : OptionsOf(operation))
     if (info.Name == name)
       return &info;
@@ -112,7 +105,7 @@ public:
       cmd.Help = Args.size() == 1;
       return cmd.Help ? Result : Fail(TArgError::InvalidSyntax);
     }
-    const std::string op = Lower(Args[0]);
+    const std::string op = AsciiLower(Args[0]);
     const std::pair<std::string_view, TOperation> operations[] = {
         {"query", TOperation::Query},   {"add", TOperation::Add},       {"delete", TOperation::Delete},
         {"export", TOperation::Export}, {"import", TOperation::Import},

@@ -2,7 +2,7 @@
 // The command line of the tool, as reg.exe reads it: an operation, its key (and file), then
 // options written with "/" or "-" in any case, each at most once.
 
-#include "RegKeyPath.h"
+#include "regtool/RegKeyPath.h"
 
 #include <cstdint>
 #include <optional>

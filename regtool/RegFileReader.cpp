@@ -1,8 +1,10 @@
-#include "RegFileReader.h"
+#include "regtool/RegFileReader.h"
+#include "store/StoreText.h"
 
-#include "RegValueFormat.h"
-#include "StoreBackend.h"
-#include "Utf16.h"
+#include "regtool/RegValueFormat.h"
+#include "store/StoreBackend.h"
+#include "text/Ascii.h"
+#include "text/Utf16.h"
 
 #include <optional>
 #include <string_view>
@@ -28,16 +30,6 @@ TText SkipBlanks(TText text) {
 bool OnlyCommentLeft(TText text) {
   text = SkipBlanks(text);
   return text.empty() || text.front() == u';';
-}
-
-int HexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9')
-    return c - u'0';
-  if (c >= u'a' && c <= u'f')
-    return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F')
-    return c - u'A' + 10;
-  return -1;
 }
 
 bool StartsWith(TText text, TText prefix) { return text.substr(0, prefix.size()) == prefix; }
@@ -72,11 +64,11 @@ THexResult ParseHexSegment(TText text, std::vector<std::uint8_t>& bytes, bool fi
   std::size_t i = 0;
   bool afterComma = false;
   bool any = false;
-  while (i < text.size() && HexDigit(text[i]) >= 0) {
-    int value = HexDigit(text[i++]);
-    if (i < text.size() && HexDigit(text[i]) >= 0)
-      value = value << 4 | HexDigit(text[i++]);
-    if (i < text.size() && HexDigit(text[i]) >= 0)
+  while (i < text.size() && HexDigitValue(text[i]) >= 0) {
+    int value = HexDigitValue(text[i++]);
+    if (i < text.size() && HexDigitValue(text[i]) >= 0)
+      value = value << 4 | HexDigitValue(text[i++]);
+    if (i < text.size() && HexDigitValue(text[i]) >= 0)
       return THexResult::Invalid; // more than one byte's digits
     bytes.push_back(static_cast<std::uint8_t>(value));
     any = true;
@@ -109,17 +101,19 @@ public:
     }
     while (pos < Text.size())
       ParseLine(SkipBlanks(NextLine(pos)), file.Entries);
+    if (Pending) // a list continued past the end of the file ends there
+      file.Entries.push_back(Finished(std::move(*Pending)));
     return file;
   }
 
 private:
-  // The line at `pos` without its line break; `pos` moves past the break.
+  // The line at `pos` without its line break (CR LF, LF or CR alone); `pos` moves past the break.
   TText NextLine(std::size_t& pos) const {
-    const std::size_t end = std::min(Text.find(u'\n', pos), Text.size());
+    const std::size_t end = std::min(Text.find_first_of(u"\r\n", pos), Text.size());
     TText line(Text.data() + pos, end - pos);
     pos = end + 1;
-    if (!line.empty() && line.back() == u'\r')
-      line.remove_suffix(1);
+    if (end < Text.size() && Text[end] == u'\r' && pos < Text.size() && Text[pos] == u'\n')
+      ++pos;
     return line;
   }
 
@@ -179,10 +173,10 @@ private:
         return;
       text->push_back(u'\0');
       entry.ValueKind = Kind::Sz;
-      entry.Data = Utf16Bytes(*text);
+      entry.Data = Utf16LeBytes(*text);
       entries.push_back(std::move(entry));
     } else if (StartsWith(line, u"dword:")) {
-      if (ParseDword(line.substr(6), entry.Data)) {
+      if (ParseDword(SkipBlanks(line.substr(6)), entry.Data)) {
         entry.ValueKind = Kind::Dword;
         entries.push_back(std::move(entry));
       }
@@ -227,10 +221,10 @@ private:
   static bool ParseDword(TText text, std::vector<std::uint8_t>& data) {
     std::uint32_t value = 0;
     std::size_t i = 0;
-    for (; i < text.size() && HexDigit(text[i]) >= 0; ++i) {
+    for (; i < text.size() && HexDigitValue(text[i]) >= 0; ++i) {
       if (i == 8)
         return false;
-      value = value << 4 | static_cast<std::uint32_t>(HexDigit(text[i]));
+      value = value << 4 | static_cast<std::uint32_t>(HexDigitValue(text[i]));
     }
     if (i == 0 || !OnlyCommentLeft(text.substr(i)))
       return false;
@@ -250,10 +244,10 @@ private:
       return std::nullopt;
     std::uint32_t kind = 0;
     std::size_t i = 4;
-    for (; i < text.size() && HexDigit(text[i]) >= 0; ++i) {
+    for (; i < text.size() && HexDigitValue(text[i]) >= 0; ++i) {
       if (i == 12)
         return std::nullopt;
-      kind = kind << 4 | static_cast<std::uint32_t>(HexDigit(text[i]));
+      kind = kind << 4 | static_cast<std::uint32_t>(HexDigitValue(text[i]));
     }
     if (i == 4 || !StartsWith(text.substr(i), u"):"))
       return std::nullopt;
@@ -265,7 +259,7 @@ private:
   TRegFileEntry Finished(TRegFileEntry entry) const {
     if (!Unicode && (entry.ValueKind == Kind::ExpandSz || entry.ValueKind == Kind::MultiSz)) {
       const std::string text(entry.Data.begin(), entry.Data.end());
-      entry.Data = Utf16Bytes(Utf8ToUtf16(text));
+      entry.Data = Utf16LeBytes(Utf8ToUtf16(text));
     }
     return entry;
   }
@@ -279,11 +273,10 @@ private:
 
 TRegFile ParseRegFile(std::span<const std::uint8_t> bytes) {
   if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE)
-    return TParser(Utf16FromBytes(bytes.subspan(2)), true).Parse();
+    return TParser(Utf16FromLeBytes(bytes.subspan(2)), true).Parse();
   if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
     bytes = bytes.subspan(3);
-  const std::string text(bytes.begin(), bytes.end());
-  return TParser(Utf8ToUtf16(text), false).Parse();
+  return TParser(Utf8ToUtf16({reinterpret_cast<const char*>(bytes.data()), bytes.size()}), false).Parse();
 }
 
 } // namespace valtura::regtool

@@ -1,7 +1,8 @@
-#include "RegFileWriter.h"
+#include "regtool/RegFileWriter.h"
+#include "store/StoreText.h"
 
-#include "RegValueFormat.h"
-#include "Utf16.h"
+#include "regtool/RegValueFormat.h"
+#include "text/Utf16.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -36,7 +37,7 @@ std::u16string Escaped(std::u16string_view text) {
 bool IsPlainString(const std::vector<std::uint8_t>& data) {
   if (data.size() < 2 || data.size() % 2 != 0)
     return false;
-  const std::u16string units = Utf16FromBytes(data);
+  const std::u16string units = Utf16FromLeBytes(data);
   if (units.back() != u'\0')
     return false;
   return std::none_of(units.begin(), units.end() - 1, [](char16_t c) { return c == u'\0' || c == u'\n' || c == u'\r'; });
@@ -61,7 +62,7 @@ void TRegFileWriter::Value(const TRawValue& value) {
   std::u16string prefix = value.Name.empty() ? u"@" : u"\"" + Escaped(Utf8ToUtf16(value.Name)) + u"\"";
   prefix += u'=';
   if (value.Kind == Kind::Sz && IsPlainString(value.Data)) {
-    const std::u16string text = Utf16FromBytes(value.Data);
+    const std::u16string text = Utf16FromLeBytes(value.Data);
     Text += prefix + u"\"" + Escaped(std::u16string_view(text).substr(0, text.size() - 1)) + u"\"\r\n";
   } else if (value.Kind == Kind::Dword && value.Data.size() == 4) {
     char digits[16];
@@ -85,7 +86,7 @@ void TRegFileWriter::HexValue(std::u16string_view prefix, std::uint32_t kind, co
   }
   std::vector<std::uint8_t> bytes = data;
   if (Format == TRegFileFormat::Regedit4 && (kind == Kind::ExpandSz || kind == Kind::MultiSz)) {
-    const std::string text = Utf16ToUtf8(Utf16FromBytes(data));
+    const std::string text = Utf16ToUtf8(Utf16FromLeBytes(data));
     bytes.assign(text.begin(), text.end());
   }
   static constexpr char16_t Digits[] = u"0123456789abcdef";
@@ -114,7 +115,7 @@ std::vector<std::uint8_t> TRegFileWriter::Finish() {
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
   }
   std::vector<std::uint8_t> bytes = {0xFF, 0xFE};
-  const std::vector<std::uint8_t> body = Utf16Bytes(text);
+  const std::vector<std::uint8_t> body = Utf16LeBytes(text);
   bytes.insert(bytes.end(), body.begin(), body.end());
   return bytes;
 }

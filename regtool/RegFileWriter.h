@@ -2,7 +2,7 @@
 // Writes .reg files as the registry editor does: a key per "[path]" line, its values below it,
 // a blank line after each key, hex lists wrapped at the editor's width, CR LF line ends.
 
-#include "StoreBackend.h"
+#include "store/StoreBackend.h"
 
 #include <cstdint>
 #include <string>

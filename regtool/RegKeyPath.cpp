@@ -1,6 +1,7 @@
-#include "RegKeyPath.h"
+#include "regtool/RegKeyPath.h"
 
-#include "StoreBackend.h"
+#include "store/StoreBackend.h"
+#include "text/Ascii.h"
 
 #include <array>
 #include <vector>
@@ -45,14 +46,7 @@ std::optional<TKeyPath> Build(std::string_view text, bool manyClosingSeparators,
 } // namespace
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
-    return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i]))
-      return false;
-  }
-  return true;
+  return AsciiEqualNoCase(a, b);
 }
 
 TRootKind ClassifyRoot(std::string_view root) {

@@ -1,17 +1,18 @@
-#include "RegTool.h"
+#include "regtool/RegTool.h"
 
-#include "RegArgs.h"
-#include "RegFileReader.h"
-#include "RegFileWriter.h"
-#include "RegValueFormat.h"
-#include "Utf16.h"
+#include "platform/FileWriter.h"
+#include "regtool/RegArgs.h"
+#include "regtool/RegFileReader.h"
+#include "regtool/RegFileWriter.h"
+#include "regtool/RegValueFormat.h"
+#include "text/Ascii.h"
+#include "text/Utf16.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <random>
 
 namespace valtura::regtool {
 
@@ -26,6 +27,11 @@ constexpr std::string_view CancelledMessage = "The operation was cancelled by th
 constexpr std::string_view AccessDeniedMessage = "ERROR: Access is denied.\n";
 constexpr std::string_view FileErrorMessage = "ERROR: Error opening the file. There may be a disk or file system error.\n";
 constexpr std::string_view ImportErrorMessage = "ERROR: Error accessing the registry.\n";
+constexpr std::string_view TooDeepMessage = "ERROR: The key is nested deeper than the registry allows (512 levels).\n";
+
+// A .reg file is text a person or a program wrote for a handful of keys; anything larger is not
+// one, and endless input (a device, a pipe that never ends) must not take all memory.
+constexpr std::size_t MaxImportBytes = 64u << 20;
 
 constexpr std::string_view MainUsage =
     "valtura-reg Operation [Parameter List]\n"
@@ -140,47 +146,32 @@ bool WildcardMatch(std::u16string_view pattern, std::u16string_view text, bool c
   return p == pattern.size();
 }
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& file) {
+enum class TReadResult { Read, Unreadable, TooLarge };
+
+// Reads at most MaxImportBytes; a file (or stream) that holds more is not read further.
+TReadResult ReadWholeFile(const std::string& file, std::vector<std::uint8_t>& bytes) {
   std::error_code ec;
   if (std::filesystem::is_directory(file, ec))
-    return std::nullopt;
+    return TReadResult::Unreadable;
   std::ifstream in(file, std::ios::binary);
   if (!in)
-    return std::nullopt;
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return TReadResult::Unreadable;
+  bytes.clear();
+  std::size_t size = 0;
+  while (in && size <= MaxImportBytes) {
+    bytes.resize(std::min<std::size_t>(size + (1u << 20), MaxImportBytes + 1));
+    in.read(reinterpret_cast<char*>(bytes.data() + size), static_cast<std::streamsize>(bytes.size() - size));
+    size += static_cast<std::size_t>(in.gcount());
+  }
+  bytes.resize(size);
   if (in.bad())
-    return std::nullopt;
-  return bytes;
+    return TReadResult::Unreadable;
+  return size > MaxImportBytes ? TReadResult::TooLarge : TReadResult::Read;
 }
 
-// Writes the file under a temporary name beside it and renames it into place, so that a failed
-// export never leaves a half-written file or destroys the one it was to replace.
-bool WriteFileAtomically(const std::string& file, const std::vector<std::uint8_t>& bytes) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (fs::is_directory(file, ec))
-    return false;
-  std::random_device random;
-  fs::path temp(file);
-  temp += ".tmp-" + std::to_string(random()) + std::to_string(random());
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out)
-      return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      fs::remove(temp, ec);
-      return false;
-    }
-  }
-  fs::rename(temp, file, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    return false;
-  }
-  return true;
+bool TooDeep(std::string_view relative) {
+  std::vector<std::string_view> names;
+  return SplitKeyPath(relative, names) && names.size() > MaxKeyDepth;
 }
 
 class TRegTool {
@@ -256,7 +247,7 @@ private:
       std::string word;
       for (char c : answer)
         if (c != ' ' && c != '\t' && c != '\r')
-          word += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+          word += AsciiLower(c);
       if (word == "y" || word == "yes")
         return true;
       if (word == "n" || word == "no")
@@ -325,29 +316,66 @@ private:
     return (Cmd.FindValueNames && Matches(value.Name)) || (Cmd.FindData && Matches(FormatData(value.Kind, value.Data)));
   }
 
-  // Every key below `relative` (and it) in enumeration order, for /s and /f.
-  void Search(IStoreKey& key, const std::string& relative, const std::string& display, bool recursing,
-              std::size_t& matches) {
-    std::vector<TRawValue> found = Values(key, relative);
-    std::erase_if(found, [&](const TRawValue& v) { return !ValueFound(v); });
-    if (Cmd.ValueName) // a value asked for by name shows under the name as it was typed
-      for (TRawValue& v : found)
-        v.Name = *Cmd.ValueName;
-    matches += found.size();
+  // Visits the command's key (open as `top`) and, with `recurse`, every key below it in
+  // enumeration order: a key, then the whole tree of each of its subkeys in turn.
+  // `visit(key, relative, display, isTop)` handles one key; `reach(name, display)` learns of each
+  // subkey before its tree. The stack holds each level's subkey names, not calls, so a deep tree
+  // costs no call stack, and the paths are one string each, not one per level.
+  template <typename TVisit, typename TReach>
+  void WalkTree(IStoreKey& top, bool recurse, const TVisit& visit, const TReach& reach) {
+    struct TFrame {
+      std::vector<std::string> Names;
+      std::size_t Next = 0;
+      std::size_t RelativeSize = 0; // of the parent's paths
+      std::size_t DisplaySize = 0;
+    };
+    std::string relative = Cmd.Key.Relative;
+    std::string display = Cmd.Key.Display;
+    visit(top, relative, display, true);
+    std::vector<TFrame> stack;
+    stack.push_back({Subkeys(top, relative), 0, relative.size(), display.size()});
+    while (!stack.empty()) {
+      TFrame& frame = stack.back();
+      if (frame.Next == frame.Names.size()) {
+        stack.pop_back();
+        continue;
+      }
+      const std::string name = std::move(frame.Names[frame.Next++]);
+      relative.resize(frame.RelativeSize);
+      display.resize(frame.DisplaySize);
+      relative = ChildPath(relative, name);
+      display += "\\" + name;
+      reach(name, display);
+      if (!recurse)
+        continue;
+      auto sub = Open(relative, false);
+      if (!sub)
+        continue; // deleted meanwhile
+      visit(*sub, relative, display, false);
+      std::vector<std::string> names = Subkeys(*sub, relative);
+      stack.push_back({std::move(names), 0, relative.size(), display.size()});
+    }
+  }
+
+  // Every key below the command's key (and it) in enumeration order, for /s and /f.
+  void Search(IStoreKey& top, std::size_t& matches) {
     const bool searching = Cmd.ValueName || Cmd.Find;
-    PrintBlock(display, found, recursing && !searching);
-    for (const std::string& name : Subkeys(key, relative)) {
-      const std::string childDisplay = display + "\\" + name;
+    const auto visit = [&](IStoreKey& key, const std::string& relative, const std::string& display, bool isTop) {
+      std::vector<TRawValue> found = Values(key, relative);
+      std::erase_if(found, [&](const TRawValue& v) { return !ValueFound(v); });
+      if (Cmd.ValueName) // a value asked for by name shows under the name as it was typed
+        for (TRawValue& v : found)
+          v.Name = *Cmd.ValueName;
+      matches += found.size();
+      PrintBlock(display, found, !isTop && !searching);
+    };
+    const auto reach = [&](const std::string& name, const std::string& display) {
       if (Cmd.Find && Cmd.FindKeys && Matches(name)) {
-        Io.Out << childDisplay << '\n';
+        Io.Out << display << '\n';
         ++matches;
       }
-      if (!Cmd.Recurse)
-        continue;
-      const std::string child = ChildPath(relative, name);
-      if (auto sub = Open(child, false))
-        Search(*sub, child, childDisplay, true, matches);
-    }
+    };
+    WalkTree(top, Cmd.Recurse, visit, reach);
   }
 
   int Query() {
@@ -358,7 +386,7 @@ private:
     if (searching) {
       std::size_t matches = 0;
       Io.Out << '\n';
-      Search(*key, Cmd.Key.Relative, Cmd.Key.Display, false, matches);
+      Search(*key, matches);
       Io.Out << "End of search: " << matches << " match(es) found.\n";
       return 0;
     }
@@ -381,7 +409,7 @@ private:
     Io.Out << '\n';
     if (Cmd.Recurse) {
       std::size_t matches = 0;
-      Search(*key, Cmd.Key.Relative, Cmd.Key.Display, false, matches);
+      Search(*key, matches);
       return 0;
     }
     PrintBlock(Cmd.Key.Display, Wanted(Values(*key, Cmd.Key.Relative)), false);
@@ -407,6 +435,10 @@ private:
       return 1;
     case TDataError::None:
       break;
+    }
+    if (TooDeep(Cmd.Key.Relative)) {
+      Io.Err << TooDeepMessage;
+      return 1;
     }
     const std::string name = Cmd.ValueName.value_or(std::string());
     if (!Cmd.Force) {
@@ -468,16 +500,6 @@ private:
 
   // ---- EXPORT
 
-  void ExportKey(IStoreKey& key, const std::string& relative, const std::string& display, TRegFileWriter& writer) {
-    writer.Key(display);
-    for (const TRawValue& value : Values(key, relative))
-      writer.Value(value);
-    for (const std::string& name : Subkeys(key, relative)) {
-      const std::string child = ChildPath(relative, name);
-      if (auto sub = Open(child, false))
-        ExportKey(*sub, child, display + "\\" + name, writer);
-    }
-  }
 
   int Export() {
     auto key = Open(Cmd.Key.Relative, false);
@@ -492,29 +514,54 @@ private:
         !Confirm("File " + Cmd.File + " already exists. Overwrite (Yes/No)? "))
       return Cancelled();
     TRegFileWriter writer(TRegFileFormat::Unicode);
-    ExportKey(*key, Cmd.Key.Relative, Cmd.Key.Display, writer);
-    if (!WriteFileAtomically(Cmd.File, writer.Finish())) {
-      Io.Err << FileErrorMessage;
+    WalkTree(
+        *key, true,
+        [&](IStoreKey& sub, const std::string& relative, const std::string& display, bool) {
+          writer.Key(display);
+          for (const TRawValue& value : Values(sub, relative))
+            writer.Value(value);
+        },
+        [](const std::string&, const std::string&) {});
+    // The whole file is made before the old one is touched, and written so that a failure keeps
+    // the old one; a device or a pipe given as the file is refused, never replaced.
+    switch (WriteWholeFile(Cmd.File, writer.Finish(), ec)) {
+    case TWriteResult::Written:
+      return Succeeded();
+    case TWriteResult::NotRegularFile:
+      Io.Err << "ERROR: " << Cmd.File << " is not a regular file; nothing was written.\n";
       return 1;
+    case TWriteResult::Failed:
+      break;
     }
-    return Succeeded();
+    Io.Err << FileErrorMessage;
+    return 1;
   }
 
   // ---- IMPORT
 
   int Import() {
-    const auto bytes = ReadWholeFile(Cmd.File);
-    if (!bytes) {
+    std::vector<std::uint8_t> bytes;
+    switch (ReadWholeFile(Cmd.File, bytes)) {
+    case TReadResult::Read:
+      break;
+    case TReadResult::Unreadable:
       Io.Err << FileErrorMessage;
       return 1;
+    case TReadResult::TooLarge:
+      Io.Err << "ERROR: " << Cmd.File << " is larger than " << (MaxImportBytes >> 20)
+             << " MB, more than a .reg file holds; nothing was imported.\n";
+      return 1;
     }
-    const TRegFile file = ParseRegFile(*bytes);
+    const TRegFile file = ParseRegFile(bytes);
+    bytes = {};
     if (file.Status == TRegFileStatus::NotRegFile) {
       Io.Err << ImportErrorMessage;
       return 1;
     }
-    // Keys of other roots cannot be written here; the rest of the file is still imported.
+    // Keys of other roots, and keys deeper than the registry allows, cannot be written here; the
+    // rest of the file is still imported.
     bool foreignRoot = false;
+    bool tooDeep = false;
     std::unique_ptr<IStoreKey> current;
     std::string currentPath;
     std::error_code ec;
@@ -528,6 +575,10 @@ private:
         foreignRoot |= root == TRootKind::Other;
         if (!path)
           break;
+        if (TooDeep(path->Relative)) {
+          tooDeep |= entry.Kind == TRegFileEntry::TKind::Key; // a key that deep cannot exist to be deleted
+          break;
+        }
         if (entry.Kind == TRegFileEntry::TKind::DeleteKey) {
           if (!path->Relative.empty() && !Store.DeleteKey(path->Relative, ec) && ec)
             Fail(ec, "cannot delete", path->Relative);
@@ -550,6 +601,10 @@ private:
           Fail(ec, "cannot delete a value of", currentPath);
         break;
       }
+    }
+    if (tooDeep) {
+      Io.Err << TooDeepMessage;
+      return 1;
     }
     if (foreignRoot) {
       Io.Err << ImportErrorMessage;

@@ -2,7 +2,7 @@
 // The hive's command-line tool: reg.exe's QUERY, ADD, DELETE, EXPORT and IMPORT with their
 // arguments, output, messages and exit codes, on the store of the current user.
 
-#include "StoreBackend.h"
+#include "store/StoreBackend.h"
 
 #include <functional>
 #include <iosfwd>

@@ -1,7 +1,9 @@
-#include "RegValueFormat.h"
+#include "regtool/RegValueFormat.h"
 
-#include "StoreBackend.h"
-#include "Utf16.h"
+#include "store/StoreBackend.h"
+#include "store/StoreText.h"
+#include "text/Ascii.h"
+#include "text/Utf16.h"
 
 #include <array>
 #include <cstdio>
@@ -43,18 +45,6 @@ constexpr std::array AcceptedKinds = {
     TKindName{Kind::None, "REG_NONE"},
 };
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
 std::string HexBytes(std::span<const std::uint8_t> data) {
   static constexpr char Digits[] = "0123456789ABCDEF";
   std::string out;
@@ -77,11 +67,6 @@ std::string Hex(std::uint64_t value) {
   char buffer[24];
   std::snprintf(buffer, sizeof buffer, "0x%llx", static_cast<unsigned long long>(value));
   return buffer;
-}
-
-std::vector<std::uint8_t> Terminated(std::u16string text) {
-  text.push_back(u'\0');
-  return Utf16Bytes(text);
 }
 
 // Strings parted by the separator become the zero-separated list that closes with two zeros.
@@ -108,7 +93,7 @@ TEncodedData EncodeMultiString(std::u16string_view text, std::optional<char16_t>
   if (units.back() != u'\0')
     units += u'\0';
   units += u'\0';
-  return {Utf16Bytes(units), TDataError::None};
+  return {Utf16LeBytes(units), TDataError::None};
 }
 
 std::optional<std::vector<std::uint8_t>> ParseHexBytes(std::string_view text) {
@@ -116,15 +101,15 @@ std::optional<std::vector<std::uint8_t>> ParseHexBytes(std::string_view text) {
   bytes.reserve(text.size() / 2 + 1);
   std::size_t i = 0;
   if (text.size() % 2 == 1) { // an odd digit stands alone in the first byte
-    const int d = HexDigit(text[0]);
+    const int d = HexDigitValue(text[0]);
     if (d < 0)
       return std::nullopt;
     bytes.push_back(static_cast<std::uint8_t>(d));
     i = 1;
   }
   for (; i < text.size(); i += 2) {
-    const int hi = HexDigit(text[i]);
-    const int lo = HexDigit(text[i + 1]);
+    const int hi = HexDigitValue(text[i]);
+    const int lo = HexDigitValue(text[i + 1]);
     if (hi < 0 || lo < 0)
       return std::nullopt;
     bytes.push_back(static_cast<std::uint8_t>(hi << 4 | lo));
@@ -133,24 +118,6 @@ std::optional<std::vector<std::uint8_t>> ParseHexBytes(std::string_view text) {
 }
 
 } // namespace
-
-std::vector<std::uint8_t> Utf16Bytes(std::u16string_view text) {
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(text.size() * 2);
-  for (char16_t u : text) {
-    bytes.push_back(static_cast<std::uint8_t>(u & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>(u >> 8));
-  }
-  return bytes;
-}
-
-std::u16string Utf16FromBytes(std::span<const std::uint8_t> data) {
-  std::u16string text;
-  text.reserve(data.size() / 2);
-  for (std::size_t i = 0; i + 1 < data.size(); i += 2)
-    text += static_cast<char16_t>(data[i] | data[i + 1] << 8);
-  return text;
-}
 
 std::string KindText(std::uint32_t kind) {
   for (const TKindName& k : KindNames)
@@ -165,7 +132,7 @@ std::optional<std::uint32_t> ParseKindName(std::string_view name) {
       continue;
     bool same = true;
     for (std::size_t i = 0; i < name.size() && same; ++i)
-      same = Upper(name[i]) == k.Name[i];
+      same = AsciiUpper(name[i]) == k.Name[i];
     if (same)
       return k.Kind;
   }
@@ -176,12 +143,10 @@ std::string FormatData(std::uint32_t kind, std::span<const std::uint8_t> data, s
   switch (kind) {
   case Kind::Sz:
   case Kind::ExpandSz: {
-    std::u16string text = Utf16FromBytes(data);
-    text.resize(std::min(text.size(), text.find(u'\0')));
-    return Utf16ToUtf8(text);
+    return DecodeStoreText(data);
   }
   case Kind::MultiSz: {
-    std::u16string units = Utf16FromBytes(data);
+    std::u16string units = Utf16FromLeBytes(data);
     for (int closing = 0; closing < 2 && !units.empty() && units.back() == u'\0'; ++closing)
       units.pop_back();
     std::u16string text;
@@ -234,7 +199,7 @@ TEncodedData EncodeData(std::uint32_t kind, const std::optional<std::string>& da
   case Kind::MultiSz:
     return EncodeMultiString(Utf8ToUtf16(text), separator);
   default: // REG_SZ, REG_EXPAND_SZ and REG_NONE keep the text as a string
-    return {Terminated(Utf8ToUtf16(text)), TDataError::None};
+    return {EncodeStoreText(text), TDataError::None};
   }
 }
 
@@ -260,7 +225,7 @@ std::optional<std::uint64_t> ParseNumber(std::string_view text, std::uint64_t ma
     return std::nullopt;
   std::uint64_t value = 0;
   for (; i < text.size(); ++i) {
-    const int d = HexDigit(text[i]);
+    const int d = HexDigitValue(text[i]);
     if (d < 0 || static_cast<unsigned>(d) >= base)
       return std::nullopt;
     if (value > (max - static_cast<unsigned>(d)) / base)

@@ -11,11 +11,6 @@
 
 namespace valtura::regtool {
 
-// Strings in the store are UTF-16LE; these convert between that and code units. An odd last
-// byte has no unit and is left out.
-std::vector<std::uint8_t> Utf16Bytes(std::u16string_view text);
-std::u16string Utf16FromBytes(std::span<const std::uint8_t> data);
-
 // "REG_SZ", "REG_DWORD", ...; a kind without a name shows as its number ("0x100").
 std::string KindText(std::uint32_t kind);
 

@@ -1,6 +1,8 @@
-#include "Catalogue.h"
+#include "selection/Catalogue.h"
 
-#include "Store.h"
+#include "store/Sequence.h"
+#include "store/Store.h"
+#include "text/Ascii.h"
 
 #include <map>
 #include <unordered_map>
@@ -17,15 +19,7 @@ bool HasBitmapExtension(const std::string& name) {
   const auto dot = name.rfind('.');
   if (dot == std::string::npos || name.size() - dot != 4)
     return false;
-  static constexpr char Expected[] = ".BMP";
-  for (std::size_t i = 0; i < 4; ++i) {
-    char c = name[dot + i];
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 'a' + 'A');
-    if (c != Expected[i])
-      return false;
-  }
-  return true;
+  return AsciiEqualNoCase(std::string_view(name).substr(dot), ".BMP");
 }
 
 } // namespace
@@ -74,20 +68,17 @@ std::string TCatalogue::DateText(const std::optional<TCalendarDate>& date) const
 }
 
 int TCatalogue::LoadSequence(ISequenceList& sequenceList) {
-  TStore store(Store);
+  std::optional<TStoreKey> key;
   try {
-    if (!store.OpenKey(SequenceKeyPath, false))
-      return 0;
+    key = TStore(Store).OpenKey(SequenceKeyPath, false);
   } catch (const StoreError&) {
-    return 0;
   }
+  if (!key)
+    return 0;
+  const std::vector<std::string> paths = ReadSequencePaths(*key);
   int added = 0;
-  for (int n = 1; n <= MaxSequenceLength; ++n) {
-    const std::string number = std::to_string(n);
-    std::string path;
-    std::error_code ec;
-    if (!store.TryReadString(number, path, ec) || path.empty())
-      break;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const std::string& path = paths[i];
     if (!Files.FileExists(path))
       continue;
 
@@ -105,14 +96,8 @@ int TCatalogue::LoadSequence(ISequenceList& sequenceList) {
     if (directory.empty() || directory.back() != Paths.Separator())
       directory += Paths.Separator();
     entry.Columns[ColDirectory] = std::move(directory);
-
-    std::optional<bool> tile, zoom;
-    std::int32_t value = 0;
-    if (store.TryReadInteger(number + "Tile", value, ec))
-      tile = value != 0;
-    if (store.TryReadInteger(number + "Zoom", value, ec))
-      zoom = value != 0;
-    entry.Columns[ColMode] = ModeString(tile, zoom);
+    const TPictureMode mode = ReadPictureMode(*key, i + 1);
+    entry.Columns[ColMode] = ModeString(mode.Tile, mode.Zoom);
 
     CatalogueList.Append(sequenceList.Append(std::move(entry)));
     ++added;

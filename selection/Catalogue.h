@@ -5,20 +5,18 @@
 // Free of any window toolkit: the window binds its two list views through ISequenceList and
 // ISourceList.
 
-#include "FileFacts.h"
-#include "ImageEntry.h"
-#include "PathRules.h"
-#include "StoreBackend.h"
-#include "UserLocale.h"
+#include "platform/FileFacts.h"
+#include "platform/PathRules.h"
+#include "platform/UserLocale.h"
+#include "selection/ImageEntry.h"
+#include "store/Layout.h"
+#include "store/StoreBackend.h"
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
 namespace valtura {
-
-inline constexpr const char* SequenceKey = "Software\\Orvik\\Valtura\\SlideBmps";
-inline constexpr int MaxSequenceLength = 9999;
 
 // The sequence list as the catalogue fills it.
 class ISequenceList {
@@ -66,10 +64,10 @@ public:
   std::vector<std::string> SearchDirList;
   TCatalogueList CatalogueList;
   // Where the stored sequence lives; tests point it elsewhere.
-  std::string SequenceKeyPath = SequenceKey;
+  std::string SequenceKeyPath = layout::SequenceKey;
 
-  // Appends the pictures of the stored sequence (Software\Orvik\Valtura\SlideBmps, values 1 to
-  // 9999 until the first absent, empty or non-string one) whose files exist, and catalogues them.
+  // Appends the pictures of the stored sequence (ReadSequencePaths) whose files exist, and
+  // catalogues them.
   // Returns the number of entries added. Reports nothing: a key that cannot be opened adds none.
   int LoadSequence(ISequenceList& sequenceList);
 

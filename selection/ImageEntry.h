@@ -2,6 +2,8 @@
 // One picture of the selection window: its name and six column texts, and its thumbnail index,
 // which is also its position in the catalogue list.
 
+#include "bitmap/BmpHeader.h"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -20,9 +22,16 @@ struct TImageEntry {
   std::string FullPath() const { return Columns[ColDirectory] + Name; }
 };
 
-// Placeholders until the thumbnail reader has measured the picture.
+// Placeholders until the thumbnail reader has measured the picture, and for a picture it could
+// not decode.
 inline constexpr const char* UnknownSize = "?x?";
 inline constexpr const char* UnknownDepth = "?";
+
+// The depth column: "Gerät", "1bit", ..., "andere" (UTF-8); the same in every language.
+std::string_view ColourDepthText(TColourDepth depth);
+inline std::string_view ColourDepthText(const TBmpInfo& info) { return ColourDepthText(ColourDepthOf(info)); }
+// The size column: width "x" height in decimal, for instance "640x480".
+std::string SizeText(const TBmpInfo& info);
 // The file length of a stored picture whose file could not be opened.
 inline constexpr const char* UnreadableLength = "E";
 

@@ -1,4 +1,4 @@
-#include "SortRules.h"
+#include "selection/SortRules.h"
 
 #include <limits>
 

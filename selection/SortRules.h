@@ -4,8 +4,8 @@
 // the size, "E" for the file length, a date text that does not read back) sorts after every row
 // that holds one, and such rows are equal among themselves.
 
-#include "ImageEntry.h"
-#include "UserLocale.h"
+#include "platform/UserLocale.h"
+#include "selection/ImageEntry.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,14 +1,18 @@
 #pragma once
 // The wallpaper switch and the command-line switches that run it, shared by both programs.
 
-#include "Desktop.h"
-#include "FileFacts.h"
-#include "PathRules.h"
-#include "StoreBackend.h"
+#include "platform/Desktop.h"
+#include "platform/FileFacts.h"
+#include "platform/PathRules.h"
+#include "store/StoreBackend.h"
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace valtura {
 
@@ -35,12 +39,33 @@ struct TSlideEnv {
   IRandomSource& Random;
 };
 
+// Whether the switch writes the desktop's "Wallpaper" for the next log-on, or has the desktop
+// show the picture at once.
+enum class TWallpaperApply { Deferred, Now };
+
+// The running desktop did not take the picture an immediate switch chose. Thrown only after every
+// value was written and every key closed as usual, so the next run still moves on.
+class WallpaperNotShown : public std::runtime_error {
+public:
+  WallpaperNotShown(const std::string& picture, const std::string& reason)
+      : std::runtime_error("cannot show \"" + picture + "\" on the desktop: " + reason) {}
+};
+
+// The position of the picture the switch shows next, of `pictures` (case-ruled, as `current` is):
+// in order, the first one after the first that equals `current` (from the start when none does);
+// in random order (`drawn` is the draw), the drawn one, or the one after it when it is `current`.
+// From there the first whose file exists, wrapping round; nullopt when none exists.
+std::optional<std::size_t> ChooseNextPicture(std::span<const std::string> pictures, std::string_view current,
+                                             std::optional<std::size_t> drawn,
+                                             const std::function<bool(const std::string&)>& fileExists);
+
 // Moves the desktop wallpaper on to the next (or a random) picture of the stored sequence whose
 // file exists, records it as "CurrentBitmap" and writes the picture's display mode into the
-// desktop key; then writes the desktop's "Wallpaper" (deferred) or has the desktop show the picture
-// at once (`ApplyNow`). Throws StoreError only when "CurrentBitmap" cannot be written or the
-// store cannot be used at all; then no desktop value has been written.
-void ChangeWallpaper(bool ApplyNow, const TSlideEnv& env);
+// desktop key; then writes the desktop's "Wallpaper" or has the desktop show the picture at once.
+// Throws StoreError when "CurrentBitmap" cannot be written or the store cannot be used at all;
+// then no desktop value has been written. Throws WallpaperNotShown when the desktop did not take
+// the picture of an immediate switch.
+void ChangeWallpaper(TWallpaperApply apply, const TSlideEnv& env);
 
 // Runs the switch for the first of `args` that is "auto" or "play" (deferred) or "now" (immediate),
 // compared without regard to case after one leading "-" or "/". True when a switch ran; false

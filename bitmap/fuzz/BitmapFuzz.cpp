@@ -1,7 +1,7 @@
 // Any bytes through the header parser, the thumbnail path and the full decoder. Besides the
 // sanitizers' findings, a thumbnail that differs from the scaled full decode is a finding too.
 
-#include "Bitmap.h"
+#include "bitmap/Bitmap.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(decoded.Error() == thumbnail.Error());
   if (!decoded)
     return 0;
-  Check(!SizeText(decoded->Info).empty() && !ColourDepthText(decoded->Info).empty());
+  Check(decoded->Info.Width > 0 && decoded->Info.Height > 0);
+  (void)ColourDepthOf(decoded->Info);
   for (int i = 0; i < 2; ++i) {
     const TThumbnail& made = i == 0 ? thumbnail.Value() : other.Value();
     TPixelImage expected = MakeFilledImage(cells[i][0], cells[i][1], WhitePixel);

@@ -4,9 +4,9 @@
 // byte) and starts them through an IProgramRunner; each reads its writes back, since some tools
 // report success for a write that went nowhere.
 
-#include "DesktopBackend.h"
-#include "ProgramRunner.h"
-#include "RootWindow.h"
+#include "platform/DesktopBackend.h"
+#include "platform/desktop/ProgramRunner.h"
+#include "platform/desktop/RootWindow.h"
 
 #include <functional>
 #include <memory>

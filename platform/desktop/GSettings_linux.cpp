@@ -2,8 +2,10 @@
 // their background settings; gsettings writes them. Without a session bus gsettings still exits
 // with 0 and the write goes nowhere, so every key is read back.
 
-#include "Backends.h"
-#include "Utf16.h"
+#include "platform/desktop/Backends.h"
+#include "text/Ascii.h"
+#include "text/Utf16.h"
+#include "text/Utf8.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -46,53 +48,6 @@ const char* OptionsOf(TWallpaperMode mode) {
 
 constexpr const char* OptionsKey = "picture-options";
 
-bool IsUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    std::uint32_t code = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      length = 2;
-      code = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      length = 3;
-      code = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      length = 4;
-      code = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + length > text.size())
-      return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80)
-        return false;
-      code = (code << 6) | (next & 0x3F);
-    }
-    static constexpr std::uint32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < Smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-      return false;
-    i += length;
-  }
-  return true;
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
 std::string ValueOf(const TGSettingsKeys& keys, std::string_view path) {
   return keys.PlainPath ? std::string(path) : FileUri(path);
 }
@@ -121,7 +76,15 @@ public:
     return false;
   }
 
-  bool Show(const std::string& path, TWallpaperMode mode, const TDesktopSession&) noexcept override {
+  TShowResult Show(const std::string& path, TWallpaperMode mode, const TDesktopSession&) noexcept override {
+    static constexpr const char* Names[] = {"GNOME", "Cinnamon", "MATE"};
+    if (Apply(path, mode))
+      return TShowResult::Shown();
+    return TShowResult::Failed(std::string("the ") + Names[static_cast<int>(Desktop)] +
+                               " background settings (gsettings) did not take the picture");
+  }
+
+  bool Apply(const std::string& path, TWallpaperMode mode) noexcept {
     try {
       if (!path.starts_with('/')) // a URI or a tool's argument needs the absolute path
         return false;
@@ -215,7 +178,7 @@ std::optional<std::string> ParseGVariantText(std::string_view printed) {
         return std::nullopt;
       std::uint32_t code = 0;
       for (std::size_t k = 1; k <= digits; ++k) {
-        const int v = HexValue(printed[i + k]);
+        const int v = HexDigitValue(printed[i + k]);
         if (v < 0)
           return std::nullopt;
         code = code * 16 + static_cast<std::uint32_t>(v);

@@ -1,7 +1,7 @@
 // LXQt's desktop is drawn by its file manager, whose command line sets the wallpaper (a running
 // desktop takes it over at once).
 
-#include "Backends.h"
+#include "platform/desktop/Backends.h"
 
 namespace valtura {
 
@@ -13,7 +13,12 @@ public:
 
   bool Serves(const TDesktopSession& session) const override { return SessionIs(session, "LXQt"); }
 
-  bool Show(const std::string& path, TWallpaperMode mode, const TDesktopSession&) noexcept override {
+  TShowResult Show(const std::string& path, TWallpaperMode mode, const TDesktopSession&) noexcept override {
+    return Apply(path, mode) ? TShowResult::Shown()
+                             : TShowResult::Failed("the LXQt desktop (pcmanfm-qt) did not take the picture");
+  }
+
+  bool Apply(const std::string& path, TWallpaperMode mode) noexcept {
     try {
       // Only an absolute path is sure never to be taken for an option.
       return path.starts_with('/') && Runner->Run(LxqtCommand(path, mode)).Succeeded();

@@ -1,12 +1,13 @@
 #pragma once
-// Linux: the picture file decoded for drawing on the root window.
+// Linux: picture files opened for drawing on the root window.
 
-#include "RootWindow.h"
+#include "platform/desktop/RootWindow.h"
 
 namespace valtura {
 
-// The bitmap file at `path`, decoded to 0xFFRRGGBB pixels; nullopt when it cannot be read or is
-// no bitmap the decoder knows.
-std::optional<TPicture> LoadPicture(const std::string& path);
+// The bitmap file at `path`, its headers read and checked, its pixels decoded only as asked for.
+// No picture, with the reason, when it is no regular file, cannot be opened or is no bitmap the
+// decoder knows. A run-length stream is checked to its end only when pixels are asked for.
+TOpenedPicture OpenPicture(const std::string& path);
 
 } // namespace valtura

@@ -1,6 +1,6 @@
-#include "RootWindow.h"
+#include "platform/desktop/RootWindow.h"
 
-#include "BmpHeader.h"
+#include "bitmap/BmpHeader.h"
 
 #include <algorithm>
 #include <new>

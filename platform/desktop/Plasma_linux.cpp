@@ -4,7 +4,7 @@
 // shell's version, which the script reads itself (applicationVersion): one call, no second
 // program to ask. The script reads every write back and prints whether all took.
 
-#include "Backends.h"
+#include "platform/desktop/Backends.h"
 
 #include <cstdio>
 
@@ -34,7 +34,12 @@ public:
 
   bool Serves(const TDesktopSession& session) const override { return SessionIs(session, "KDE"); }
 
-  bool Show(const std::string& path, TWallpaperMode mode, const TDesktopSession&) noexcept override {
+  TShowResult Show(const std::string& path, TWallpaperMode mode, const TDesktopSession&) noexcept override {
+    return Apply(path, mode) ? TShowResult::Shown()
+                             : TShowResult::Failed("the Plasma shell (dbus-send) did not take the picture");
+  }
+
+  bool Apply(const std::string& path, TWallpaperMode mode) noexcept {
     try {
       if (!path.starts_with('/')) // a file URI needs the absolute path
         return false;

@@ -1,4 +1,4 @@
-#include "ProgramRunner.h"
+#include "platform/desktop/ProgramRunner.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -2,12 +2,14 @@
 // Linux: a picture drawn on the root window of an X11 display, the way X11 desktops without a
 // wallpaper service of their own expect it.
 
-#include "DesktopBackend.h"
-#include "PixelImage.h"
+#include "bitmap/BmpHeader.h"
+#include "bitmap/PixelImage.h"
+#include "platform/DesktopBackend.h"
 
 #include <cstdint>
 #include <functional>
-#include <optional>
+#include <memory>
+#include <span>
 #include <string>
 
 namespace valtura {
@@ -45,17 +47,39 @@ private:
 // A copy of a decoded image.
 TPicture PictureOf(const TPixelImage& image);
 
-// Reads and decodes the picture file at a path; nullopt when it cannot.
-using TPictureLoader = std::function<std::optional<TPicture>(const std::string& path)>;
+// What the root window is drawn from: a picture's size, and its pixels on request, only the parts
+// a monitor shows. Drawing so needs memory for the screen, whatever size the picture claims.
+class IPictureSource {
+public:
+  virtual ~IPictureSource() = default;
+  virtual std::int32_t Width() const = 0;
+  virtual std::int32_t Height() const = 0;
+  // The picture's columns `columns` x rows `rows` (each ascending, distinct and inside the
+  // picture) as a picture of that size, or why they cannot be read.
+  virtual TBmpResult<TPicture> Select(std::span<const std::uint32_t> columns, std::span<const std::uint32_t> rows) = 0;
+};
+
+// A picture file opened for drawing, or why it cannot be drawn.
+struct TOpenedPicture {
+  std::unique_ptr<IPictureSource> Picture;
+  std::string Problem; // when Picture is null
+};
+
+// Opens the picture file at a path for drawing.
+using TPictureLoader = std::function<TOpenedPicture(const std::string& path)>;
 
 // Draws `picture` on every monitor of `display` (RandR monitors; the whole screen when there are
 // none): tiled from the monitor's top-left corner, centred on black (a picture larger than the
 // monitor shows its middle part), or stretched to the monitor with nearest neighbours (as
-// ScaleNearest does). Parts of
-// the screen outside every monitor are black. The drawing becomes the root window's background
-// pixmap and is named by _XROOTPMAP_ID and ESETROOT_PMAP_ID (which compositors and terminals
-// read); the pixmap the previous setter left is freed, and this one is kept after the connection
-// closes. False when the display cannot be reached or refused a request. Never throws.
-bool DrawOnRootWindow(const std::string& display, const TPicture& picture, TWallpaperMode mode) noexcept;
+// ScaleNearest does). Parts of the screen outside every monitor are black. Only the parts of the
+// picture a monitor shows are asked for, one monitor at a time. The drawing becomes the root
+// window's background pixmap and is named by _XROOTPMAP_ID and ESETROOT_PMAP_ID (which compositors
+// and terminals read); the pixmap the previous setter left is freed, and this one is kept after
+// the connection closes. Fails, saying why, when the display cannot be reached or refused a
+// request, or the picture's pixels cannot be read; then the root window is left as it was. Never
+// throws.
+TShowResult DrawOnRootWindow(const std::string& display, IPictureSource& picture, TWallpaperMode mode) noexcept;
+// The same for a picture in memory.
+TShowResult DrawOnRootWindow(const std::string& display, const TPicture& picture, TWallpaperMode mode) noexcept;
 
 } // namespace valtura

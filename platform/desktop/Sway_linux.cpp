@@ -10,7 +10,7 @@
 // and 3 unchanged; "$" goes in single quotes instead, since step 2 takes "\\$" for an escaped
 // backslash followed by a variable.
 
-#include "Backends.h"
+#include "platform/desktop/Backends.h"
 
 namespace valtura {
 
@@ -28,7 +28,12 @@ public:
 
   bool Serves(const TDesktopSession& session) const override { return SessionIs(session, "sway"); }
 
-  bool Show(const std::string& path, TWallpaperMode mode, const TDesktopSession&) noexcept override {
+  TShowResult Show(const std::string& path, TWallpaperMode mode, const TDesktopSession&) noexcept override {
+    return Apply(path, mode) ? TShowResult::Shown()
+                             : TShowResult::Failed("sway (swaymsg) did not take the picture");
+  }
+
+  bool Apply(const std::string& path, TWallpaperMode mode) noexcept {
     try {
       if (!path.starts_with('/')) // sway would look for a relative name in its own folder
         return false;

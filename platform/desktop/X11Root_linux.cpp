@@ -5,15 +5,18 @@
 // same pixmap, its owner may be killed to free it: a setter keeps its pixmap alive after it exits
 // with RetainPermanent, so nobody else could free it otherwise.
 
-#include "Backends.h"
-#include "RootWindow.h"
-#include "Xlib_linux.h"
+#include "bitmap/BmpPixels.h"
+#include "platform/desktop/Backends.h"
+#include "platform/desktop/RootWindow.h"
+#include "platform/desktop/Xlib_linux.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
+#include <exception>
 #include <optional>
 #include <utility>
 
@@ -245,26 +248,37 @@ bool PutPixels(const TXlib& x, Display* display, Drawable target, GC gc, const T
   return true;
 }
 
-// The picture scaled to width x height with nearest neighbours, as ScaleNearest scales.
-TPicture Stretch(const TPicture& picture, int width, int height) {
+// The picture scaled to width x height with nearest neighbours, as ScaleNearest scales. Only the
+// pixels the scaling takes are asked for: never more than width x height of them.
+TBmpResult<TPicture> Stretch(IPictureSource& picture, int width, int height) {
+  std::vector<std::uint32_t> columns, rows;
+  const std::vector<std::uint32_t> targetColumn = SampleAxis(width, picture.Width(), columns);
+  const std::vector<std::uint32_t> targetRow = SampleAxis(height, picture.Height(), rows);
+  TBmpResult<TPicture> taken = picture.Select(columns, rows);
+  if (!taken || (taken->Width() == width && taken->Height() == height))
+    return taken;
+  const TPicture& samples = taken.Value();
   TPicture out(width, height);
-  std::vector<std::int32_t> columns(static_cast<std::size_t>(width));
-  for (int t = 0; t < width; ++t)
-    columns[static_cast<std::size_t>(t)] = NearestSource(t, width, picture.Width());
-  std::int32_t previous = -1;
+  std::uint32_t previous = UINT32_MAX;
   for (int t = 0; t < height; ++t) {
-    const std::int32_t source = NearestSource(t, height, picture.Height());
+    const std::uint32_t source = targetRow[static_cast<std::size_t>(t)];
     std::uint32_t* row = out.Row(t);
     if (source == previous) {
       std::copy_n(out.Row(t - 1), width, row);
       continue;
     }
-    const std::uint32_t* from = picture.Pixels() + static_cast<std::size_t>(source) * picture.Width();
+    const std::uint32_t* from = samples.Pixels() + static_cast<std::size_t>(source) * samples.Width();
     for (int c = 0; c < width; ++c)
-      row[c] = from[columns[static_cast<std::size_t>(c)]];
+      row[c] = from[targetColumn[static_cast<std::size_t>(c)]];
     previous = source;
   }
   return out;
+}
+
+// The part of the picture from (x, y) on, width x height pixels, which must lie inside it.
+TBmpResult<TPicture> CutOut(IPictureSource& picture, int x, int y, int width, int height) {
+  return picture.Select(IndexRange(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(width)),
+                        IndexRange(static_cast<std::uint32_t>(y), static_cast<std::uint32_t>(height)));
 }
 
 int FloorHalf(int value) { return value >= 0 ? value / 2 : -((-value + 1) / 2); }
@@ -314,7 +328,11 @@ struct TCanvas {
   std::vector<TArea> Monitors;
 };
 
-bool Paint(const TCanvas& c, const TPicture& picture, TWallpaperMode mode, unsigned long black) {
+const TShowResult UnknownImageFormat = TShowResult::Failed("the X display's image format is not supported");
+
+TShowResult Unreadable(TBmpError error) { return TShowResult::Failed(std::string(BmpErrorText(error))); }
+
+TShowResult Paint(const TCanvas& c, IPictureSource& picture, TWallpaperMode mode, unsigned long black) {
   // Where the picture lies on each monitor when centred.
   std::vector<TArea> centred;
   for (const TArea& monitor : c.Monitors)
@@ -335,27 +353,34 @@ bool Paint(const TCanvas& c, const TPicture& picture, TWallpaperMode mode, unsig
     c.X.FillRectangle(c.Dpy, c.Drawing, c.Gc, area.X, area.Y, static_cast<unsigned>(area.Width),
                       static_cast<unsigned>(area.Height));
 
-  const auto put = [&](Drawable target, const TPicture& image, const TArea& from, int toX, int toY) {
-    return PutPixels(c.X, c.Dpy, target, c.Gc, c.Layout, image.Pixels(), image.Width(), image.Height(), from, toX,
-                     toY);
+  // Each part is sent whole to (toX, toY) of `target`.
+  const auto put = [&](Drawable target, const TBmpResult<TPicture>& part, int toX, int toY) {
+    if (!part)
+      return Unreadable(part.Error());
+    const TPicture& image = part.Value();
+    return PutPixels(c.X, c.Dpy, target, c.Gc, c.Layout, image.Pixels(), image.Width(), image.Height(),
+                     {0, 0, image.Width(), image.Height()}, toX, toY)
+               ? TShowResult::Shown()
+               : UnknownImageFormat;
   };
   std::optional<TPixmap> tile;
   for (std::size_t i = 0; i < c.Monitors.size(); ++i) {
     const TArea& monitor = c.Monitors[i];
     const bool tileShowsOnce = picture.Width() >= monitor.Width && picture.Height() >= monitor.Height;
     if (mode == TWallpaperMode::Stretched) {
-      if (!put(c.Drawing, Stretch(picture, monitor.Width, monitor.Height), {0, 0, monitor.Width, monitor.Height},
-               monitor.X, monitor.Y))
-        return false;
+      if (TShowResult done = put(c.Drawing, Stretch(picture, monitor.Width, monitor.Height), monitor.X, monitor.Y); !done)
+        return done;
     } else if (mode == TWallpaperMode::Centred || tileShowsOnce) {
       const TArea place = mode == TWallpaperMode::Centred
                               ? centred[i]
                               : TArea{monitor.X, monitor.Y, picture.Width(), picture.Height()};
       const TArea shown = Intersect(place, monitor);
-      if (!shown.Empty() &&
-          !put(c.Drawing, picture, {shown.X - place.X, shown.Y - place.Y, shown.Width, shown.Height}, shown.X,
-               shown.Y))
-        return false;
+      if (shown.Empty())
+        continue;
+      if (TShowResult done = put(c.Drawing, CutOut(picture, shown.X - place.X, shown.Y - place.Y, shown.Width, shown.Height),
+                                 shown.X, shown.Y);
+          !done)
+        return done;
     } else {
       if (!tile) {
         // The server repeats the tile; only as much of the picture as the largest monitor shows of
@@ -366,8 +391,8 @@ bool Paint(const TCanvas& c, const TPicture& picture, TWallpaperMode mode, unsig
           tileHeight = std::max(tileHeight, std::min(picture.Height(), m.Height));
         }
         tile.emplace(c.X, c.Dpy, c.Root, tileWidth, tileHeight, c.Layout.Depth);
-        if (!put(tile->Get(), picture, {0, 0, tileWidth, tileHeight}, 0, 0))
-          return false;
+        if (TShowResult done = put(tile->Get(), CutOut(picture, 0, 0, tileWidth, tileHeight), 0, 0); !done)
+          return done;
       }
       c.X.SetTile(c.Dpy, c.Gc, tile->Get());
       c.X.SetFillStyle(c.Dpy, c.Gc, FillTiled);
@@ -377,7 +402,7 @@ bool Paint(const TCanvas& c, const TPicture& picture, TWallpaperMode mode, unsig
       c.X.SetFillStyle(c.Dpy, c.Gc, FillSolid);
     }
   }
-  return true;
+  return TShowResult::Shown();
 }
 
 // Makes `drawing` the root window's background and names it in the root-pixmap atoms, after
@@ -398,30 +423,55 @@ void Announce(const TXlib& x, Display* display, Window root, Pixmap drawing, TEr
   x.ClearWindow(display, root);
 }
 
-bool Draw(const TXlib& x, Display* display, const TPicture& picture, TWallpaperMode mode) {
+const TShowResult Refused = TShowResult::Failed("the X server refused a request");
+
+TShowResult Draw(const TXlib& x, Display* display, IPictureSource& picture, TWallpaperMode mode) {
   TErrorTrap errors(x);
   const int screenNumber = DefaultScreen(display);
   const Window root = RootWindow(display, screenNumber);
   const TArea screen{0, 0, DisplayWidth(display, screenNumber), DisplayHeight(display, screenNumber)};
   TPixelLayout layout;
   if (!LayoutOf(x, display, screenNumber, layout))
-    return false;
+    return TShowResult::Failed("the X display has no true-colour pixel format that is supported");
   TPixmap drawing(x, display, root, screen.Width, screen.Height, layout.Depth);
   {
     const TGc gc(x, display, drawing.Get());
     const TCanvas canvas{x,      display, root, drawing.Get(), gc.Get(),
                          layout, screen,  MonitorsOf(x, display, root, screen)};
-    if (!Paint(canvas, picture, mode, BlackPixel(display, screenNumber)) || !errors.Clean(display))
-      return false;
+    if (TShowResult painted = Paint(canvas, picture, mode, BlackPixel(display, screenNumber)); !painted)
+      return painted;
+    if (!errors.Clean(display))
+      return Refused;
   }
   Announce(x, display, root, drawing.Get(), errors);
   if (!errors.Clean(display))
-    return false;
+    return Refused;
   // Everything this connection still owns (the drawing alone) outlives it.
   drawing.Release();
   x.SetCloseDownMode(display, RetainPermanent);
-  return errors.Clean(display);
+  return errors.Clean(display) ? TShowResult::Shown() : Refused;
 }
+
+// A picture already in memory, cut out and sampled as asked.
+class TPictureInMemory final : public IPictureSource {
+public:
+  explicit TPictureInMemory(const TPicture& picture) : Picture(picture) {}
+  std::int32_t Width() const override { return Picture.Width(); }
+  std::int32_t Height() const override { return Picture.Height(); }
+  TBmpResult<TPicture> Select(std::span<const std::uint32_t> columns, std::span<const std::uint32_t> rows) override {
+    TPicture out(static_cast<std::int32_t>(columns.size()), static_cast<std::int32_t>(rows.size()));
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const std::uint32_t* from = Picture.Pixels() + static_cast<std::size_t>(rows[r]) * Picture.Width();
+      std::uint32_t* to = out.Row(static_cast<std::int32_t>(r));
+      for (const std::uint32_t column : columns)
+        *to++ = from[column];
+    }
+    return out;
+  }
+
+private:
+  const TPicture& Picture;
+};
 
 class TX11RootBackend final : public IDesktopBackend {
 public:
@@ -431,12 +481,16 @@ public:
     return !session.X11Display.empty() && session.WaylandDisplay.empty();
   }
 
-  bool Show(const std::string& path, TWallpaperMode mode, const TDesktopSession& session) noexcept override {
+  TShowResult Show(const std::string& path, TWallpaperMode mode, const TDesktopSession& session) noexcept override {
     try {
-      const std::optional<TPicture> picture = Loader(path);
-      return picture && DrawOnRootWindow(session.X11Display, *picture, mode);
+      const TOpenedPicture opened = Loader(path);
+      if (!opened.Picture)
+        return TShowResult::Failed(opened.Problem);
+      return DrawOnRootWindow(session.X11Display, *opened.Picture, mode);
+    } catch (const std::exception& e) {
+      return TShowResult::Failed(e.what());
     } catch (...) {
-      return false;
+      return TShowResult::Failed("unexpected error");
     }
   }
 
@@ -446,18 +500,27 @@ private:
 
 } // namespace
 
-bool DrawOnRootWindow(const std::string& display, const TPicture& picture, TWallpaperMode mode) noexcept {
+TShowResult DrawOnRootWindow(const std::string& display, IPictureSource& picture, TWallpaperMode mode) noexcept {
   try {
     if (picture.Width() <= 0 || picture.Height() <= 0)
-      return false;
+      return TShowResult::Failed("the picture is empty");
     const TXlib x;
     if (!x.Loaded())
-      return false;
+      return TShowResult::Failed("the X libraries cannot be loaded");
     const TDisplay connection(x, display);
-    return connection.Get() && Draw(x, connection.Get(), picture, mode);
+    if (!connection.Get())
+      return TShowResult::Failed("the X display \"" + display + "\" cannot be reached");
+    return Draw(x, connection.Get(), picture, mode);
+  } catch (const std::exception& e) {
+    return TShowResult::Failed(e.what());
   } catch (...) {
-    return false;
+    return TShowResult::Failed("unexpected error");
   }
+}
+
+TShowResult DrawOnRootWindow(const std::string& display, const TPicture& picture, TWallpaperMode mode) noexcept {
+  TPictureInMemory source(picture);
+  return DrawOnRootWindow(display, source, mode);
 }
 
 std::string FirstX11MonitorName(const std::string& display) {

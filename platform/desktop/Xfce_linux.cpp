@@ -2,7 +2,7 @@
 // daemon; the desktop redraws as soon as a backdrop's "last-image" changes. Every backdrop gets
 // the picture, so it shows on every monitor and workspace.
 
-#include "Backends.h"
+#include "platform/desktop/Backends.h"
 
 namespace valtura {
 
@@ -37,7 +37,12 @@ public:
 
   bool Serves(const TDesktopSession& session) const override { return SessionIs(session, "XFCE"); }
 
-  bool Show(const std::string& path, TWallpaperMode mode, const TDesktopSession& session) noexcept override {
+  TShowResult Show(const std::string& path, TWallpaperMode mode, const TDesktopSession& session) noexcept override {
+    return Apply(path, mode, session) ? TShowResult::Shown()
+                                      : TShowResult::Failed("the Xfce desktop settings (xfconf-query) did not take the picture");
+  }
+
+  bool Apply(const std::string& path, TWallpaperMode mode, const TDesktopSession& session) noexcept {
     try {
       if (!path.starts_with('/')) // so it is never taken for an option
         return false;

@@ -1,4 +1,4 @@
-#include "Xlib_linux.h"
+#include "platform/desktop/Xlib_linux.h"
 
 #include <dlfcn.h>
 

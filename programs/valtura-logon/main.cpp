@@ -1,11 +1,12 @@
 // The log-on step (Linux): started by the desktop's autostart at every log-on, it does what
 // Windows does there with the desktop key and the Run key of the store.
 
-#include "DesktopBackend.h"
-#include "ErrorReport.h"
-#include "FileFacts.h"
-#include "Hive.h"
-#include "Logon.h"
+#include "logon/Logon.h"
+#include "platform/DesktopBackend.h"
+#include "platform/ErrorReport.h"
+#include "platform/FileFacts.h"
+#include "platform/Hive.h"
+#include "programs/ProgramStore.h"
 #include "programs/StandardOptions.h"
 
 #include <exception>
@@ -23,11 +24,15 @@ int main(int argc, char** argv) {
     struct stat st {};
     if (stat(UserHivePath().c_str(), &st) != 0)
       return 0;
-    const std::unique_ptr<IStoreBackend> store = OpenUserStore();
+    const std::unique_ptr<IStoreBackend> store = OpenProgramStore();
     TLinuxDesktop desktop(*store, MakeDesktopBackends(), CurrentDesktopSession());
     const std::unique_ptr<IFileFacts> files = NativeFileFacts();
     TSystemCommandStarter starter;
-    RunLogon(*store, desktop, *files, starter);
+    // The start-up commands have run either way; a picture left unshown is still reported.
+    if (const TShowResult shown = RunLogon(*store, desktop, *files, starter); !shown) {
+      ReportError("valtura-logon", shown.Reason());
+      return 1;
+    }
     return 0;
   } catch (const std::exception& e) {
     ReportError("valtura-logon", e.what());

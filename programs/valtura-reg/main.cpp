@@ -1,7 +1,8 @@
 // valtura-reg: reg.exe's QUERY, ADD, DELETE, EXPORT and IMPORT on the settings hive.
 
-#include "RegTool.h"
+#include "programs/ProgramStore.h"
 #include "programs/StandardOptions.h"
+#include "regtool/RegTool.h"
 
 #include <iostream>
 #include <string>
@@ -13,5 +14,5 @@ int main(int argc, char** argv) {
   // (--help is one of the tool's own help switches, beside /?.)
   if (args.size() == 1 && args[0] == "--version")
     return *valtura::AnswerStandardOption(valtura::TProgram::ValturaReg, args, std::cout);
-  return valtura::regtool::RunRegTool(args, [] { return valtura::OpenUserStore(); }, {std::cin, std::cout, std::cerr});
+  return valtura::regtool::RunRegTool(args, [] { return valtura::OpenProgramStore(); }, {std::cin, std::cout, std::cerr});
 }

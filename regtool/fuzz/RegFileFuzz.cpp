@@ -2,9 +2,9 @@
 // come back with the same kind and bytes after the writer wrote it and the reader read it again
 // is a finding too, and so is a crash of QUERY's formatting on the data read. Seeds: seeds/.
 
-#include "RegFileReader.h"
-#include "RegFileWriter.h"
-#include "RegValueFormat.h"
+#include "regtool/RegFileReader.h"
+#include "regtool/RegFileWriter.h"
+#include "regtool/RegValueFormat.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,8 +1,10 @@
 // The decoder against the fixture table, the fit and the scaling, and what it reads and allocates.
 
-#include "Bitmap.h"
-#include "BmpFixtures.h"
-#include "TestEnv.h"
+#include "bitmap/Bitmap.h"
+#include "platform/FileReader.h"
+#include "selection/ImageEntry.h"
+#include "tests/bitmap/BmpFixtures.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -76,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, BitmapFixtureTest, ::testing::ValuesIn(Bitmap
                          });
 
 TEST(BitmapTexts, UndecodedPlaceholdersAndDeviceText) {
-  EXPECT_EQ(UnknownSizeText, "?x?");
-  EXPECT_EQ(UnknownDepthText, "?");
+  EXPECT_STREQ(UnknownSize, "?x?");
+  EXPECT_STREQ(UnknownDepth, "?");
   EXPECT_EQ(ColourDepthText(TColourDepth::Device), "Ger\xC3\xA4t");
 }
 
@@ -361,17 +363,21 @@ TEST(BitmapFiles, ReadsByUtf8PathAndReportsMissingFiles) {
     out.write(reinterpret_cast<const char*>(fixture.Bytes.data()), static_cast<std::streamsize>(fixture.Bytes.size()));
   }
   TMemorySource memory(fixture.Bytes);
-  const auto fromFile = DecodeBitmapFile(path);
+  TFileReader file(path);
+  ASSERT_TRUE(file.IsOpen());
+  const auto fromFile = DecodeBitmap(file);
   ASSERT_TRUE(fromFile) << BmpErrorText(fromFile.Error());
   EXPECT_EQ(fromFile->Image, DecodeBitmap(memory)->Image);
-  const auto thumbnail = MakeThumbnailFile(path, 32, 32);
+  const auto thumbnail = MakeThumbnail(file, 32, 32);
   ASSERT_TRUE(thumbnail);
   EXPECT_EQ(thumbnail->Cell, MakeThumbnail(memory, 32, 32)->Cell);
 
-  EXPECT_EQ(DecodeBitmapFile(dir.Path() + "/missing.bmp").Error(), TBmpError::CannotOpen);
-  EXPECT_EQ(MakeThumbnailFile(dir.Path() + "/missing.bmp", 32, 32).Error(), TBmpError::CannotOpen);
-  EXPECT_FALSE(MakeThumbnailFile(dir.Path(), 32, 32));
-  EXPECT_EQ(MakeThumbnailFile("\xFF\xFE not text", 32, 32).Error(), TBmpError::CannotOpen);
+  // What cannot be opened as a file reads nothing.
+  for (const std::string& unreadable : {dir.Path() + "/missing.bmp", dir.Path(), std::string("\xFF\xFE not text")}) {
+    TFileReader none(unreadable);
+    EXPECT_FALSE(none.IsOpen()) << unreadable;
+    EXPECT_FALSE(MakeThumbnail(none, 32, 32)) << unreadable;
+  }
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "BmpFixtures.h"
+#include "tests/bitmap/BmpFixtures.h"
 
 namespace valtura::test {
 
@@ -327,6 +327,16 @@ void AddUndecodable(std::vector<TFixture>& all) {
                     }),
                     TBmpError::TooLarge));
   all.push_back(Bad("huge-rle8", Rle(3000000, -2000000, Compression::Rle8, {0, 1}), TBmpError::TooLarge));
+  // A header may claim any size; an end-of-bitmap mark would leave it all black. Beyond a small
+  // picture the stream must be able to set the pixels it claims.
+  all.push_back(Bad("rle8-claims-more-than-its-stream-sets", Rle(16384, 16384, Compression::Rle8, {0, 1}),
+                    TBmpError::ShortStream));
+  all.push_back(Bad("rle4-claims-more-than-its-stream-sets", Rle(16384, -16384, Compression::Rle4, {0, 1}),
+                    TBmpError::ShortStream));
+  all.push_back(Bad("rle8-just-beyond-what-may-be-skipped", Rle(1025, 1024, Compression::Rle8, {0, 1}),
+                    TBmpError::ShortStream));
+  all.push_back(Good("rle8-small-picture-left-black", Rle(1024, 1024, Compression::Rle8, {0, 1}),
+                     "Ger\xC3\xA4t", {{0, 0, Black}, {1023, 1023, Black}}));
   all.push_back(Bad("large-in-small-file", variant([](TBmpLayout& s) {
                       s.Width = 10000;
                       s.Height = 10000;

@@ -2,7 +2,7 @@
 // Small bitmap files made in code: the table the decoder's tests run through, and the seeds of
 // its fuzz target.
 
-#include "BmpHeader.h"
+#include "bitmap/BmpHeader.h"
 
 #include <cstdint>
 #include <functional>

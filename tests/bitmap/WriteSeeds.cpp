@@ -1,6 +1,6 @@
 // Writes the decoder's test fixtures as files into a folder: the fuzz target's seed corpus.
 
-#include "BmpFixtures.h"
+#include "tests/bitmap/BmpFixtures.h"
 
 #include <filesystem>
 #include <fstream>

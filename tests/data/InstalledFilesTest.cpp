@@ -1,11 +1,12 @@
 // The files made at configure time agree with what the programs write themselves, and the
 // read-me's example is a .reg file that valtura-reg takes as it stands.
 
-#include "Autostart.h"
-#include "Process.h"
-#include "Store.h"
-#include "TestEnv.h"
-#include "UserStore.h"
+#include "logon/Autostart.h"
+#include "store/Layout.h"
+#include "store/Store.h"
+#include "tests/support/Process.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/UserStore.h"
 
 #include <gtest/gtest.h>
 
@@ -58,8 +59,7 @@ TEST(InstalledFiles, TheReadmeExampleSetsUpASequenceThroughTheTool) {
   TUserStoreSandbox store;
   {
     // An older, longer sequence, which the example replaces as a whole.
-    TStore old(store.Backend());
-    ASSERT_TRUE(old.OpenKey("Software\\Orvik\\Valtura\\SlideBmps", true));
+    TStoreKey old = MustOpen(store.Backend(), layout::SequenceKey);
     for (int n = 1; n <= 5; ++n)
       old.WriteString(std::to_string(n), "/old/" + std::to_string(n) + ".bmp");
   }
@@ -70,8 +70,7 @@ TEST(InstalledFiles, TheReadmeExampleSetsUpASequenceThroughTheTool) {
   ASSERT_EQ(run.ExitCode, 0) << run.Errors;
   EXPECT_EQ(run.Errors, "");
 
-  TStore read(store.Backend());
-  ASSERT_TRUE(read.OpenKey("Software\\Orvik\\Valtura\\SlideBmps", false));
+  TStoreKey read = MustOpen(store.Backend(), layout::SequenceKey, false);
   std::vector<std::string> sequence;
   for (int n = 1; n < 10 && !read.ReadString(std::to_string(n)).empty(); ++n)
     sequence.push_back(read.ReadString(std::to_string(n)));
@@ -81,10 +80,8 @@ TEST(InstalledFiles, TheReadmeExampleSetsUpASequenceThroughTheTool) {
   EXPECT_TRUE(read.ReadBool("2Tile"));
   EXPECT_FALSE(read.ReadBool("2Zoom"));
   EXPECT_FALSE(read.ValueExists("1Tile"));
-  ASSERT_TRUE(read.OpenKey("Software\\Orvik\\Valtura\\Settings", false));
-  EXPECT_FALSE(read.ReadBool("RandomSequence"));
-  ASSERT_TRUE(read.OpenKey("Software\\Microsoft\\Windows\\CurrentVersion\\Run", false));
-  EXPECT_EQ(read.ReadString("ValturaAuto"), "/usr/bin/Valtrun");
+  EXPECT_FALSE(MustOpen(store.Backend(), layout::SettingsKey, false).ReadBool(layout::RandomSequenceValue));
+  EXPECT_EQ(MustOpen(store.Backend(), layout::RunKey, false).ReadString(layout::AutoRunValue), "/usr/bin/Valtrun");
 }
 
 } // namespace

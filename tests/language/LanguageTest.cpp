@@ -1,6 +1,6 @@
 // The choice of the user-interface language.
 
-#include "Language.h"
+#include "language/Language.h"
 
 #include <gtest/gtest.h>
 

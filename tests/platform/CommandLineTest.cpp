@@ -1,7 +1,7 @@
 // Arguments reach the program as the starter gave them: on Windows through the quoting of the
 // command line and the system's splitting of it.
 
-#include "Process.h"
+#include "tests/support/Process.h"
 
 #include <gtest/gtest.h>
 

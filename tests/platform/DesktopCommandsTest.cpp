@@ -2,7 +2,7 @@
 // characters that quoting layers treat specially; and what each backend makes of its tools'
 // answers. The tools themselves are faked here (real ones are in DesktopToolsTest).
 
-#include "Backends.h"
+#include "platform/desktop/Backends.h"
 
 #include <gtest/gtest.h>
 
@@ -327,7 +327,7 @@ TEST(DesktopCommands, EachSessionIsServedByItsOwnBackends) {
     list.emplace_back("lxqt", MakeBackend(TDesktop::Lxqt, tools));
     list.emplace_back("sway", MakeBackend(TDesktop::Sway, tools));
     list.emplace_back("root",
-                      MakeX11RootBackend([](const std::string &) -> std::optional<TPicture> { return std::nullopt; }));
+                      MakeX11RootBackend([](const std::string &) { return TOpenedPicture{nullptr, "no picture"}; }));
     return list;
   }();
   const struct {

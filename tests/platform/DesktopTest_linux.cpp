@@ -1,18 +1,21 @@
 // The Linux desktop: the desktop key of the hive, then the hand-over to the running desktop's
 // backend, with backends that record what they were given.
 
-#include "DesktopBackend.h"
-#include "Store.h"
-#include "TestEnv.h"
+#include "platform/DesktopBackend.h"
+#include "store/Layout.h"
+#include "store/Store.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
 
 namespace valtura {
 namespace {
 
-constexpr const char* DesktopKey = "Control Panel\\desktop";
+using layout::DesktopKey;
 
 struct TShown {
   std::string Backend, Path;
@@ -27,9 +30,9 @@ public:
   bool Serves(const TDesktopSession& session) const override {
     return Serving && !session.CurrentDesktops.empty() && session.CurrentDesktops[0] == "TEST";
   }
-  bool Show(const std::string& path, TWallpaperMode mode, const TDesktopSession&) noexcept override {
+  TShowResult Show(const std::string& path, TWallpaperMode mode, const TDesktopSession&) noexcept override {
     Shown.push_back({Name, path, mode});
-    return Succeeds;
+    return Succeeds ? TShowResult::Shown() : TShowResult::Failed(Name + " refused");
   }
 
 private:
@@ -41,23 +44,29 @@ private:
 class LinuxDesktopTest : public ::testing::Test {
 protected:
   test::TTestStore Env;
+  test::TTempDir Dir;
   std::vector<TShown> Shown;
   TDesktopSession Session{{"TEST"}, "", ":0"};
 
+  // A picture file: only a file that opens is handed to a backend.
+  std::string P(const std::string& name) {
+    const std::string path = Dir.Path() + "/" + name;
+    std::ofstream(path, std::ios::app);
+    return path;
+  }
   std::unique_ptr<TLinuxDesktop> Make(std::vector<std::unique_ptr<IDesktopBackend>> backends) {
     return std::make_unique<TLinuxDesktop>(Env.Backend(), std::move(backends), Session);
   }
   void SetDesktop(const char* name, const char* text) {
-    TStore store(Env.Backend());
-    ASSERT_TRUE(store.OpenKey(DesktopKey, false));
+    TStoreKey key = test::MustOpen(Env.Backend(), DesktopKey, false);
     if (text)
-      store.WriteString(name, text);
+      key.WriteString(name, text);
     else
-      store.DeleteValue(name);
+      key.DeleteValue(name);
   }
   std::string Desktop(const char* name) {
-    TStore store(Env.Backend());
-    return store.OpenKey(DesktopKey, false) ? store.ReadString(name) : "<no key>";
+    const std::optional<TStoreKey> key = TStore(Env.Backend()).OpenKey(DesktopKey, false);
+    return key ? key->ReadString(name) : "<no key>";
   }
 };
 
@@ -79,8 +88,8 @@ TEST_F(LinuxDesktopTest, TheModeComesFromTheStoredStyleValues) {
     Shown.clear();
     std::vector<std::unique_ptr<IDesktopBackend>> backends;
     backends.push_back(std::make_unique<TRecordingBackend>("only", Shown));
-    EXPECT_TRUE(Make(std::move(backends))->SetWallpaperNow("/p/a.bmp"));
-    EXPECT_EQ(Shown, (std::vector<TShown>{{"only", "/p/a.bmp", c.Mode}}));
+    EXPECT_TRUE(Make(std::move(backends))->SetWallpaperNow(P("a.bmp")));
+    EXPECT_EQ(Shown, (std::vector<TShown>{{"only", P("a.bmp"), c.Mode}}));
   }
 }
 
@@ -90,20 +99,20 @@ TEST_F(LinuxDesktopTest, StoresTheWallpaperThenTriesServingBackendsInOrder) {
   backends.push_back(std::make_unique<TRecordingBackend>("failing", Shown, true, false));
   backends.push_back(std::make_unique<TRecordingBackend>("working", Shown));
   backends.push_back(std::make_unique<TRecordingBackend>("never asked", Shown));
-  EXPECT_TRUE(Make(std::move(backends))->SetWallpaperNow("/p/Wolken.bmp"));
-  EXPECT_EQ(Desktop("Wallpaper"), "/p/Wolken.bmp");
-  EXPECT_EQ(Shown, (std::vector<TShown>{{"failing", "/p/Wolken.bmp", TWallpaperMode::Centred},
-                                        {"working", "/p/Wolken.bmp", TWallpaperMode::Centred}}));
+  EXPECT_TRUE(Make(std::move(backends))->SetWallpaperNow(P("Wolken.bmp")));
+  EXPECT_EQ(Desktop("Wallpaper"), P("Wolken.bmp"));
+  EXPECT_EQ(Shown, (std::vector<TShown>{{"failing", P("Wolken.bmp"), TWallpaperMode::Centred},
+                                        {"working", P("Wolken.bmp"), TWallpaperMode::Centred}}));
 }
 
 TEST_F(LinuxDesktopTest, WithoutABackendTheWallpaperIsStillStored) {
-  EXPECT_FALSE(Make({})->SetWallpaperNow("/p/a.bmp"));
-  EXPECT_EQ(Desktop("Wallpaper"), "/p/a.bmp");
+  EXPECT_FALSE(Make({})->SetWallpaperNow(P("a.bmp")));
+  EXPECT_EQ(Desktop("Wallpaper"), P("a.bmp"));
   Session.CurrentDesktops = {"SOMETHING ELSE"};
   std::vector<std::unique_ptr<IDesktopBackend>> backends;
   backends.push_back(std::make_unique<TRecordingBackend>("test only", Shown));
-  EXPECT_FALSE(Make(std::move(backends))->SetWallpaperNow("/p/b.bmp"));
-  EXPECT_EQ(Desktop("Wallpaper"), "/p/b.bmp");
+  EXPECT_FALSE(Make(std::move(backends))->SetWallpaperNow(P("b.bmp")));
+  EXPECT_EQ(Desktop("Wallpaper"), P("b.bmp"));
   EXPECT_TRUE(Shown.empty());
 }
 
@@ -112,9 +121,9 @@ TEST_F(LinuxDesktopTest, AMissingDesktopKeyIsNotCreated) {
   ASSERT_TRUE(Env.Backend().DeleteKey(DesktopKey, ec));
   std::vector<std::unique_ptr<IDesktopBackend>> backends;
   backends.push_back(std::make_unique<TRecordingBackend>("only", Shown));
-  EXPECT_TRUE(Make(std::move(backends))->SetWallpaperNow("/p/a.bmp"));
+  EXPECT_TRUE(Make(std::move(backends))->SetWallpaperNow(P("a.bmp")));
   EXPECT_EQ(Desktop("Wallpaper"), "<no key>");
-  EXPECT_EQ(Shown, (std::vector<TShown>{{"only", "/p/a.bmp", TWallpaperMode::Centred}}));
+  EXPECT_EQ(Shown, (std::vector<TShown>{{"only", P("a.bmp"), TWallpaperMode::Centred}}));
 }
 
 TEST_F(LinuxDesktopTest, ShowsTheStoredWallpaperAtLogOn) {
@@ -123,10 +132,42 @@ TEST_F(LinuxDesktopTest, ShowsTheStoredWallpaperAtLogOn) {
   auto desktop = Make(std::move(backends));
   EXPECT_FALSE(desktop->ShowStoredWallpaper());
   EXPECT_TRUE(Shown.empty());
-  SetDesktop("Wallpaper", "/p/stored.bmp");
+  SetDesktop("Wallpaper", P("stored.bmp").c_str());
   SetDesktop("TileWallpaper", "1");
   EXPECT_TRUE(desktop->ShowStoredWallpaper());
-  EXPECT_EQ(Shown, (std::vector<TShown>{{"only", "/p/stored.bmp", TWallpaperMode::Tiled}}));
+  EXPECT_EQ(Shown, (std::vector<TShown>{{"only", P("stored.bmp"), TWallpaperMode::Tiled}}));
+}
+
+TEST_F(LinuxDesktopTest, WhatIsNotShownSaysWhy) {
+  const std::string fifo = Dir.Path() + "/fifo.bmp";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    const char* Name;
+    std::string Path;
+    std::vector<bool> Serving; // one backend each, all failing
+    std::string Reason;
+  } cases[] = {
+      // Never handed to a desktop: it would wait on a FIFO for a writer as this program would.
+      {"FIFO", fifo, {true}, "not a regular file"},
+      {"folder", Dir.Path(), {true}, "not a regular file"},
+      {"missing file", Dir.Path() + "/gone.bmp", {true}, "No such file or directory"},
+      {"no backend serves the session", P("a.bmp"), {false},
+       "no way is known to reach the desktop of this session (XDG_CURRENT_DESKTOP \"TEST\", "
+       "WAYLAND_DISPLAY \"\", DISPLAY \":0\")"},
+      {"every serving backend refuses", P("a.bmp"), {true, false, true}, "0 refused; 2 refused"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Shown.clear();
+    std::vector<std::unique_ptr<IDesktopBackend>> backends;
+    for (std::size_t i = 0; i < c.Serving.size(); ++i)
+      backends.push_back(std::make_unique<TRecordingBackend>(std::to_string(i), Shown, c.Serving[i], false));
+    const TShowResult shown = Make(std::move(backends))->SetWallpaperNow(c.Path);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(shown.Reason(), c.Reason);
+    EXPECT_EQ(Desktop("Wallpaper"), c.Path); // stored all the same, as on Windows
+  }
+  EXPECT_TRUE(Shown.size() == 2 && Shown[0].Path == P("a.bmp")) << "only files that open reach a backend";
 }
 
 TEST(DesktopSession, ComesFromTheEnvironment) {

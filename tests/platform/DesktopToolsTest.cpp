@@ -2,8 +2,8 @@
 // own schemas, and small schema fixtures for MATE and Cinnamon), and xfconf-query on a private
 // session bus (DesktopXfconfTest runs under dbus-run-session).
 
-#include "Backends.h"
-#include "TestEnv.h"
+#include "platform/desktop/Backends.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 

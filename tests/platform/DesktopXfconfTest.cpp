@@ -1,7 +1,7 @@
 // The Xfce backend against the real xfconf-query and settings daemon. CTest runs this program
 // under dbus-run-session, with XDG_CONFIG_HOME pointing at a folder of its own.
 
-#include "Backends.h"
+#include "platform/desktop/Backends.h"
 
 #include <gtest/gtest.h>
 

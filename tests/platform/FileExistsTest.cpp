@@ -1,8 +1,8 @@
 // The wallpaper switch's existence test, beyond the catalogue's own cases: a stored name is never
 // a pattern, names outside ASCII work, and links count by what they name.
 
-#include "FileFacts.h"
-#include "TestEnv.h"
+#include "platform/FileFacts.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The file facts on a real folder tree, with the rules both platforms share.
 
-#include "FileFacts.h"
-#include "FileTree.h"
-#include "PathRules.h"
-#include "TestEnv.h"
+#include "platform/FileFacts.h"
+#include "platform/PathRules.h"
+#include "tests/support/FileTree.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The Linux side of the file facts: links, hidden and unreadable files, files that are no regular
 // files, exact case.
 
-#include "FileFacts.h"
-#include "FileTree.h"
-#include "PathRules.h"
-#include "TestEnv.h"
+#include "platform/FileFacts.h"
+#include "platform/PathRules.h"
+#include "tests/support/FileTree.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The Windows side of the file facts: attributes, short names, case rule, files held open.
 
-#include "FileFacts.h"
-#include "FileTree.h"
-#include "PathRules.h"
-#include "TestEnv.h"
-#include "Utf16.h"
+#include "platform/FileFacts.h"
+#include "platform/PathRules.h"
+#include "platform/WideText_windows.h"
+#include "tests/support/FileTree.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,6 @@
 
 namespace valtura {
 namespace {
-
-std::wstring Wide(const std::string& text) {
-  const std::u16string wide = Utf8ToUtf16(text);
-  return std::wstring(wide.begin(), wide.end());
-}
 
 class WindowsFileFactsTest : public ::testing::Test {
 protected:

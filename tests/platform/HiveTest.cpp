@@ -1,11 +1,14 @@
 // The hive under stress: two writers at once, writers killed at random moments, a lock held past
 // the wait, and files that are not hives.
 
-#include "Hive.h"
-#include "Store.h"
-#include "TestEnv.h"
+#include "platform/Hive.h"
+#include "platform/UserStore.h"
+#include "store/Layout.h"
+#include "store/Store.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <csignal>
@@ -13,7 +16,10 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <fcntl.h>
+#include <filesystem>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -104,10 +110,10 @@ TEST_F(HiveTest, NewHiveIsPrivateAndHoldsTheWindowsKeys) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   ASSERT_EQ(stat((Dir.Path() + "/config/valtura").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
-  TStore store(*hive);
-  EXPECT_TRUE(store.OpenKey("Control Panel\\desktop", false));
-  EXPECT_TRUE(store.OpenKey("Software\\Microsoft\\Windows\\CurrentVersion\\Run", false));
-  EXPECT_FALSE(store.OpenKey("Software\\Orvik", false));
+  const TStore store(*hive);
+  EXPECT_TRUE(store.OpenKey(layout::DesktopKey, false));
+  EXPECT_TRUE(store.OpenKey(layout::RunKey, false));
+  EXPECT_FALSE(store.OpenKey(layout::CompanyKey, false));
   unsetenv("XDG_CONFIG_HOME");
 }
 
@@ -120,12 +126,11 @@ TEST_F(HiveTest, TwoWritersAtOnceLoseNothing) {
     EXPECT_EQ(b.Wait(), 0);
   }
   auto hive = OpenHive(File);
-  TStore store(*hive);
-  ASSERT_TRUE(store.OpenKey(TestKey, false));
-  EXPECT_EQ(store.GetKeyInfo().NumValues, 200u);
+  const TStoreKey key = test::MustOpen(*hive, TestKey, false);
+  EXPECT_EQ(key.GetKeyInfo().NumValues, 200u);
   for (const char* prefix : {"A", "B"})
     for (int i = 0; i < 100; ++i)
-      EXPECT_EQ(store.ReadString(std::string(prefix) + "-" + std::to_string(i)), std::string(prefix) + "-round-9");
+      EXPECT_EQ(key.ReadString(std::string(prefix) + "-" + std::to_string(i)), std::string(prefix) + "-round-9");
 }
 
 TEST_F(HiveTest, WriterWaitsForALockThenFailsWithAClearError) {
@@ -133,12 +138,11 @@ TEST_F(HiveTest, WriterWaitsForALockThenFailsWithAClearError) {
   TWriter holder({File, "lock", "30"}, true);
   ASSERT_EQ(holder.ReadLine(), "locked");
   auto hive = OpenHive(File);
-  TStore store(*hive);
   // Readers are not held up by a writer.
-  EXPECT_TRUE(store.OpenKey("Control Panel\\desktop", false));
-  EXPECT_EQ(store.ReadString("Wallpaper"), "");
+  TStoreKey desktop = test::MustOpen(*hive, layout::DesktopKey, false);
+  EXPECT_EQ(desktop.ReadString(layout::WallpaperValue), "");
   try {
-    store.WriteString("Wallpaper", "x");
+    desktop.WriteString(layout::WallpaperValue, "x");
     FAIL() << "a write past the lock's wait must fail";
   } catch (const StoreError& e) {
     const std::string what = e.what();
@@ -181,12 +185,12 @@ TEST_F(HiveTest, WriterKilledAtRandomMomentsLeavesAWholeHive) {
       continue; // killed before the hive was linked into place: no hive, and no half-made one
     std::unique_ptr<IStoreBackend> hive;
     ASSERT_NO_THROW(hive = OpenHive(File)) << "round " << round;
-    TStore store(*hive);
-    if (!store.OpenKey(TestKey, false))
+    const std::optional<TStoreKey> key = TStore(*hive).OpenKey(TestKey, false);
+    if (!key)
       continue;
     ++roundsWithValues;
     for (const char* name : {"a", "b", "c"}) {
-      const std::string text = store.ReadString(name);
+      const std::string text = key->ReadString(name);
       EXPECT_TRUE(text.empty() || IsWholeGeneration(text)) << "round " << round << " value " << name;
     }
   }
@@ -197,10 +201,9 @@ TEST_F(HiveTest, DamagedHiveFailsEveryOperationAndIsNeverReplaced) {
   {
     // A real hive with some content, to cut short below.
     auto hive = OpenHive(File);
-    TStore store(*hive);
-    ASSERT_TRUE(store.OpenKey("Software\\Orvik\\Valtura\\SlideBmps", true));
+    TStoreKey key = test::MustOpen(*hive, layout::SequenceKey);
     for (int i = 1; i <= 2000; ++i)
-      store.WriteString(std::to_string(i), std::string(200, 'p'));
+      key.WriteString(std::to_string(i), std::string(200, 'p'));
   }
   const std::string whole = Slurp(File);
   ASSERT_GT(whole.size(), 100000u);
@@ -224,14 +227,118 @@ TEST_F(HiveTest, DamagedHiveFailsEveryOperationAndIsNeverReplaced) {
     try {
       auto hive = OpenHive(File);
       // A damage that only shows past the first page must still fail every operation.
-      TStore store(*hive);
-      EXPECT_THROW(store.OpenKey("Software\\Orvik\\Valtura\\SlideBmps", false), StoreError);
-      EXPECT_THROW(store.OpenKey("Software\\Orvik\\Valtura\\Settings", true), StoreError);
+      const TStore store(*hive);
+      EXPECT_THROW((void)store.OpenKey(layout::SequenceKey, false), StoreError);
+      EXPECT_THROW((void)store.OpenKey(layout::SettingsKey, true), StoreError);
     } catch (const StoreError& e) {
       EXPECT_NE(std::string(e.what()).find(File), std::string::npos) << e.what();
     }
     EXPECT_EQ(Slurp(File), content);
   }
+}
+
+
+// Runs `sql` on the hive's file directly, as an older version or another program could have.
+void RunSql(const std::string& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+long long Count(const std::string& file, const char* sql) {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* st = nullptr;
+  long long n = -1;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    n = sqlite3_column_int64(st, 0);
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return n;
+}
+
+TEST_F(HiveTest, KeysNestAtMostTheRegistrysDepthAndDeepTreesStillDelete) {
+  std::string deepest = "Software\\Deep";
+  for (std::size_t depth = 2; depth < MaxKeyDepth; ++depth)
+    deepest += "\\k";
+  {
+    auto hive = OpenHive(File);
+    const TStore store(*hive);
+    test::MustOpen(*hive, deepest).WriteString("v", "bottom");
+    EXPECT_FALSE(store.OpenKey(deepest + "\\k", true));
+    EXPECT_FALSE(store.OpenKey(deepest + "\\k", false));
+    std::error_code ec;
+    EXPECT_EQ(hive->OpenKey(deepest + "\\k", true, ec), nullptr);
+    EXPECT_EQ(ec, std::errc::invalid_argument);
+  }
+  // A hive of an older version may hold keys far deeper, below the deepest key: 2000 more levels,
+  // with values, more than SQLite's cascades can follow.
+  RunSql(File, "WITH RECURSIVE N(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM N WHERE i < 2000) "
+               "INSERT INTO Keys(Id, Parent, Name) SELECT 100000 + i, CASE i WHEN 1 THEN "
+               "(SELECT max(Id) FROM Keys WHERE Id < 100000) ELSE 100000 + i - 1 END, 'k' FROM N;"
+               "INSERT INTO Vals(Key, Name, Seq, Kind, Data) SELECT Id, 'v', 1, 1, x'6100' FROM Keys WHERE Id > 100000;");
+  auto hive = OpenHive(File);
+  TStore store(*hive);
+  std::optional<TStoreKey> bottom = store.OpenKey(deepest, false);
+  ASSERT_TRUE(bottom);
+  EXPECT_EQ(bottom->ReadString("v"), "bottom");
+  EXPECT_EQ(bottom->GetKeyInfo().NumSubKeys, 0u); // what lies deeper is out of reach
+  std::error_code ec;
+  auto key = hive->OpenKey(deepest, false, ec);
+  std::vector<std::string> names;
+  ASSERT_TRUE(key && key->ListSubkeys(names, ec));
+  EXPECT_TRUE(names.empty());
+  key.reset();
+  bottom.reset();
+  EXPECT_TRUE(store.DeleteKey("Software\\Deep"));
+  EXPECT_FALSE(store.OpenKey("Software\\Deep", false));
+  hive.reset();
+  EXPECT_EQ(Count(File, "SELECT count(*) FROM Keys WHERE Name = 'k'"), 0);
+  EXPECT_EQ(Count(File, "SELECT count(*) FROM Vals"), 0);
+}
+
+// A creation killed before it linked the new hive into place leaves its temporary files; the
+// next program to open the hive removes them. A temporary file that its maker still holds
+// locked, or one made a moment ago, belongs to a creation that is still going on.
+TEST_F(HiveTest, KilledCreationsLeaveNoTemporaryFilesBehind) {
+  OpenHive(File);
+  const std::string folder = Dir.Path() + "/valtura/";
+  const auto make = [&](const std::string& name, bool old) {
+    std::ofstream(folder + name) << "x";
+    if (old) {
+      const timespec times[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+      EXPECT_EQ(utimensat(AT_FDCWD, (folder + name).c_str(), times, 0), 0);
+    }
+  };
+  const std::pair<const char*, bool> removed[] = {
+      {"registry.db.new-dead01", true}, {"registry.db.new-dead01-wal", true}, {"registry.db.new-dead01-shm", true},
+      {"registry.db.new-gone01-shm", true}, {"registry.db.new-gone02-journal", true}};
+  const std::pair<const char*, bool> kept[] = {
+      {"registry.db.new-live01", true},    {"registry.db.new-live01-wal", true}, {"registry.db.new-young1", false},
+      {"registry.db.new-young2-wal", false}, {"registry.db.new-short", true},   {"registry.db.new-abcdef.bak", true},
+      {"other.db.new-abcdef", true}};
+  for (const auto& [name, old] : removed)
+    make(name, old);
+  for (const auto& [name, old] : kept)
+    make(name, old);
+  const int live = open((folder + "registry.db.new-live01").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(flock(live, LOCK_EX), 0);
+
+  auto hive = OpenHive(File);
+  for (const auto& [name, old] : removed)
+    EXPECT_FALSE(std::filesystem::exists(folder + name)) << name;
+  for (const auto& [name, old] : kept)
+    EXPECT_TRUE(std::filesystem::exists(folder + name)) << name;
+
+  // Once its maker is gone, the lock is free and the file stale.
+  close(live);
+  hive = OpenHive(File);
+  EXPECT_FALSE(std::filesystem::exists(folder + "registry.db.new-live01"));
+  EXPECT_FALSE(std::filesystem::exists(folder + "registry.db.new-live01-wal"));
 }
 
 } // namespace

@@ -5,8 +5,8 @@
 //                                        prints "ready" once the first generation is written
 //   HiveWriter FILE lock SECONDS         holds the write lock, prints "locked" once it has it
 
-#include "Hive.h"
-#include "Store.h"
+#include "platform/Hive.h"
+#include "store/Store.h"
 
 #include <sqlite3.h>
 
@@ -26,10 +26,10 @@ std::string Generation(long n) { return "gen-" + std::to_string(n) + ":" + std::
 int Write(const std::string& file, const std::string& prefix, int count) {
   auto hive = OpenHive(file);
   for (int i = 0; i < count; ++i) {
-    TStore store(*hive);
-    if (!store.OpenKey(TestKey, true))
+    std::optional<TStoreKey> key = TStore(*hive).OpenKey(TestKey, true);
+    if (!key)
       return 2;
-    store.WriteString(prefix + "-" + std::to_string(i % 100), prefix + "-round-" + std::to_string(i / 100));
+    key->WriteString(prefix + "-" + std::to_string(i % 100), prefix + "-round-" + std::to_string(i / 100));
   }
   return 0;
 }
@@ -37,11 +37,11 @@ int Write(const std::string& file, const std::string& prefix, int count) {
 int Churn(const std::string& file) {
   auto hive = OpenHive(file);
   for (long n = 0;; ++n) {
-    TStore store(*hive);
-    if (!store.OpenKey(TestKey, true))
+    std::optional<TStoreKey> key = TStore(*hive).OpenKey(TestKey, true);
+    if (!key)
       return 2;
     for (const char* name : {"a", "b", "c"})
-      store.WriteString(name, Generation(n));
+      key->WriteString(name, Generation(n));
     if (n == 0) {
       std::puts("ready");
       std::fflush(stdout);

@@ -1,7 +1,8 @@
 // Language ids from locale names, the environment and the system locale file.
 
-#include "LanguageIds.h"
-#include "TestEnv.h"
+#include "platform/LanguageIds.h"
+#include "tests/support/TestEnv.h"
+#include "text/LocaleLanguageIds.h"
 
 #include <gtest/gtest.h>
 

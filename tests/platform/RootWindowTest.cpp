@@ -1,8 +1,8 @@
 // The picture drawn on the root window of a real X server with two monitors, read back pixel by
 // pixel and compared with where each mode puts each pixel of the picture.
 
-#include "RootWindow.h"
-#include "Xvfb.h"
+#include "platform/desktop/RootWindow.h"
+#include "tests/support/Xvfb.h"
 
 #include <gtest/gtest.h>
 

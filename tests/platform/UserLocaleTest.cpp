@@ -1,6 +1,6 @@
 // Short dates and the order of texts in real German and English locales.
 
-#include "UserLocale.h"
+#include "platform/UserLocale.h"
 
 #include <gtest/gtest.h>
 

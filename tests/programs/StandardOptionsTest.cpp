@@ -1,8 +1,8 @@
 // --help and --version: the text, the exit status, and that nothing else happens, also in the
 // real programs with a store that a switch would change.
 
-#include "../switch/ValtrunFixture.h"
 #include "programs/StandardOptions.h"
+#include "tests/switch/ValtrunFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,12 @@
 // The Linux-only programs answer --help and --version too, without touching the store or
 // starting anything.
 
-#include "Process.h"
-#include "Store.h"
-#include "TestEnv.h"
-#include "UserStore.h"
 #include "programs/StandardOptions.h"
+#include "store/Layout.h"
+#include "store/Store.h"
+#include "tests/support/Process.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/UserStore.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,7 @@ TEST(StandardOptionsLinux, LogonStepAnswersWithoutStartingTheStartUpList) {
   TUserStoreSandbox store;
   TTempDir dir;
   const std::string marker = dir.Path() + "/started";
-  {
-    TStore run(store.Backend());
-    ASSERT_TRUE(run.OpenKey("Software\\Microsoft\\Windows\\CurrentVersion\\Run", false));
-    run.WriteString("Marker", "touch \"" + marker + "\"");
-  }
+  MustOpen(store.Backend(), layout::RunKey, false).WriteString("Marker", "touch \"" + marker + "\"");
   const std::string program = ProgramPath("valtura-logon");
   for (const char* option : {"--help", "--version"}) {
     const TRunResult result = RunProgram(program, {option}, store.Environment());

@@ -1,4 +1,4 @@
-#include "Process.h"
+#include "tests/regtool/Process.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,7 +1,7 @@
 // The command line, as reg.exe reads it.
 
-#include "RegArgs.h"
-#include "StoreBackend.h"
+#include "regtool/RegArgs.h"
+#include "store/StoreBackend.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,11 @@
 // .reg files: what the reader takes from each kind of line, what the writer writes, and that
 // everything written reads back to the same kinds and bytes.
 
-#include "RegFileReader.h"
-#include "RegFileWriter.h"
-#include "RegValueFormat.h"
-#include "Utf16.h"
+#include "regtool/RegFileReader.h"
+#include "regtool/RegFileWriter.h"
+#include "regtool/RegValueFormat.h"
+#include "store/StoreText.h"
+#include "text/Utf16.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ TBytes Ansi(std::string_view text) { return TBytes(text.begin(), text.end()); }
 
 TBytes Unicode(std::string_view text) {
   TBytes bytes = {0xFF, 0xFE};
-  const TBytes body = Utf16Bytes(Utf8ToUtf16(text));
+  const TBytes body = Utf16LeBytes(Utf8ToUtf16(text));
   bytes.insert(bytes.end(), body.begin(), body.end());
   return bytes;
 }
@@ -181,7 +182,7 @@ TEST(RegFileReaderTest, TextInHexListsOfEightBitFilesBecomesUtf16) {
 
 TRawValue Raw(std::string name, std::uint32_t kind, TBytes data) { return {std::move(name), kind, std::move(data)}; }
 
-TBytes Wide(std::u16string_view text) { return Utf16Bytes(text); }
+TBytes Wide(std::u16string_view text) { return Utf16LeBytes(text); }
 
 TEST(RegFileWriterTest, WritesWhatTheRegistryEditorWrites) {
   TRegFileWriter writer(TRegFileFormat::Unicode);
@@ -228,7 +229,7 @@ TEST(RegFileWriterTest, WritesWhatTheRegistryEditorWrites) {
   ASSERT_GE(file.size(), 2u);
   EXPECT_EQ(file[0], 0xFF); // UTF-16LE with its byte order mark
   EXPECT_EQ(file[1], 0xFE);
-  EXPECT_EQ(Utf16ToUtf8(Utf16FromBytes(std::span(file).subspan(2))), expected);
+  EXPECT_EQ(Utf16ToUtf8(Utf16FromLeBytes(std::span(file).subspan(2))), expected);
 }
 
 TEST(RegFileWriterTest, LongListsWrapAtTheEditorsWidth) {
@@ -291,6 +292,24 @@ TEST(RegFileWriterTest, ValuesSurviveTheRoundTripInBothForms) {
       EXPECT_EQ(Hex(e.Data), Hex(values[i].Data)) << values[i].Name << " format " << static_cast<int>(format);
     }
     EXPECT_EQ(file.Entries.back().Text, "HKEY_CURRENT_USER\\Software\\Empty");
+  }
+}
+
+// CR LF, LF and CR alone each end a line, also after the header and in both forms of file; a
+// hex list that the end of the file closes is kept; blanks may stand between "dword:" and the digits.
+TEST(RegFileReaderTest, EveryFormOfLineEndEndsALine) {
+  const TLines expected = {"[HKEY_CURRENT_USER\\A]", "a=1:31,00,00,00", "b=4:02,00,00,00", "c=3:01,02,03"};
+  const std::pair<const char*, std::string> ends[] = {
+      {"CR LF", "\r\n"}, {"LF", "\n"}, {"CR", "\r"}, {"CR CR LF", "\r\r\n"}};
+  for (const auto& [what, end] : ends) {
+    for (const char* header : {"REGEDIT4", "Windows Registry Editor Version 5.00"}) {
+      SCOPED_TRACE(std::string(what) + " " + header);
+      const std::string text = std::string(header) + end + "[HKEY_CURRENT_USER\\A]" + end + "\"a\"=\"1\"" + end +
+                               "\"b\"=dword: \t2" + end + "\"c\"=hex:01,02,\\" + end + "  03,\\";
+      const TRegFile file = ParseRegFile(header[0] == 'W' ? Unicode(text) : Ansi(text));
+      EXPECT_EQ(file.Status, TRegFileStatus::Ok);
+      EXPECT_EQ(Describe(file), expected);
+    }
   }
 }
 

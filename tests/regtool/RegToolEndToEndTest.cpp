@@ -1,16 +1,20 @@
 // The real program, started as a user starts it: its hive under XDG_CONFIG_HOME, its output on
 // stdout and stderr, its exit code, its questions on stdin, and .reg files of both forms.
 
-#include "Process.h"
-#include "RegValueFormat.h"
-#include "TestEnv.h"
-#include "Utf16.h"
+#include "regtool/RegValueFormat.h"
+#include "store/StoreText.h"
+#include "tests/regtool/Process.h"
+#include "tests/support/TestEnv.h"
+#include "text/Utf16.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace valtura::test {
 namespace {
@@ -58,9 +62,19 @@ protected:
     return TBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
 
+  static std::string Text(const TBytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+  // A key path `levels` names deep below Software\Deep.
+  static std::string DeepKey(std::size_t levels) {
+    std::string key = "HKCU\\Software\\Deep";
+    for (std::size_t i = 1; i < levels; ++i)
+      key += "\\k";
+    return key;
+  }
+
   static TBytes Unicode(std::string_view text) {
     TBytes bytes = {0xFF, 0xFE};
-    const TBytes body = regtool::Utf16Bytes(Utf8ToUtf16(text));
+    const TBytes body = Utf16LeBytes(Utf8ToUtf16(text));
     bytes.insert(bytes.end(), body.begin(), body.end());
     return bytes;
   }
@@ -169,6 +183,220 @@ TEST_F(RegToolEndToEndTest, ImportAndExportRoundTripWithBothFileForms) {
   EXPECT_EQ(Run({"export", Key, "out.reg"}).ExitCode, 1);
   EXPECT_EQ(Run({"export", Key, "out.reg", "/y"}).ExitCode, 0);
   EXPECT_EQ(ReadFile(File("out.reg")), exported);
+}
+
+
+// EXPORT over what already stands at the target: the file stays the file it was (its mode, its
+// links), a link is followed to its file, and what is no regular file is refused and left alone.
+TEST_F(RegToolEndToEndTest, ExportKeepsTheTargetFileAndRefusesWhatIsNoFile) {
+  MustRun({"add", Key, "/v", "Secret", "/d", "s3cr3t", "/f"});
+  namespace fs = std::filesystem;
+  const auto exported = [&](const std::string& name) {
+    const std::string text = Text(ReadFile(File(name)));
+    return text.find(Text(Utf16LeBytes(u"\"Secret\"=\"s3cr3t\""))) != std::string::npos;
+  };
+
+  WriteFile(File("private.reg"), {'o', 'l', 'd'});
+  ASSERT_EQ(chmod(File("private.reg").c_str(), 0600), 0);
+  MustRun({"export", Key, "private.reg", "/y"});
+  EXPECT_TRUE(exported("private.reg"));
+  EXPECT_EQ(fs::status(File("private.reg")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+  WriteFile(File("real.reg"), {'o', 'l', 'd'});
+  ASSERT_EQ(chmod(File("real.reg").c_str(), 0640), 0);
+  fs::create_symlink("real.reg", File("link.reg"));
+  MustRun({"export", Key, "link.reg", "/y"});
+  EXPECT_TRUE(fs::is_symlink(File("link.reg")));
+  EXPECT_TRUE(exported("real.reg"));
+  EXPECT_EQ(fs::status(File("real.reg")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  fs::create_symlink("made/through/../new.reg", File("dangling.reg"));
+  fs::create_directories(File("made/through"));
+  MustRun({"export", Key, "dangling.reg"});
+  EXPECT_TRUE(fs::is_symlink(File("dangling.reg")));
+  EXPECT_TRUE(exported("made/new.reg"));
+
+  WriteFile(File("one.reg"), {'o', 'l', 'd'});
+  fs::create_hard_link(File("one.reg"), File("two.reg"));
+  MustRun({"export", Key, "one.reg", "/y"});
+  EXPECT_EQ(fs::hard_link_count(File("one.reg")), 2u);
+  EXPECT_TRUE(exported("two.reg"));
+
+  ASSERT_EQ(mkfifo(File("pipe.reg").c_str(), 0600), 0);
+  fs::create_symlink("/dev/full", File("device.reg"));
+  for (const char* name : {"pipe.reg", "device.reg"}) {
+    SCOPED_TRACE(name);
+    const fs::file_type before = fs::status(File(name)).type();
+    const TProcessResult refused = Run({"export", Key, name, "/y"});
+    EXPECT_EQ(refused.ExitCode, 1);
+    EXPECT_EQ(refused.Out, "");
+    EXPECT_EQ(refused.Err, "ERROR: " + std::string(name) + " is not a regular file; nothing was written.\n");
+    EXPECT_EQ(fs::status(File(name)).type(), before);
+  }
+  EXPECT_EQ(fs::status("/dev/full").type(), fs::file_type::character);
+  EXPECT_EQ(Run({"export", Key, "."}).Err, "ERROR: Error opening the file. There may be a disk or file system error.\n");
+  // Nothing of a temporary file is left beside the targets.
+  for (const auto& entry : fs::directory_iterator(Dir.Path() + "/work"))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
+// A file the user may write, in a folder the user may not: the export writes into the file
+// itself. As root, whom modes do not stop, the tool runs as the unprivileged user "nobody".
+TEST_F(RegToolEndToEndTest, ExportWritesAFileInAFolderThatCannotBeWritten) {
+  const bool root = geteuid() == 0;
+  const std::string folder = Dir.Path() + "/locked";
+  std::filesystem::create_directories(folder);
+  WriteFile(folder + "/out.reg", {'o', 'l', 'd'});
+  MustRun({"add", Key, "/v", "Secret", "/d", "s3cr3t", "/f"});
+  TArgs argv = {VALTURA_REG, "export", Key, folder + "/out.reg", "/y"};
+  if (root) {
+    argv.insert(argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    for (const std::string& top : {Dir.Path() + "/config", folder}) {
+      ASSERT_EQ(chown(top.c_str(), 65534, 65534), 0) << top;
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(top))
+        ASSERT_EQ(chown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
+    }
+  }
+  ASSERT_EQ(chmod(Dir.Path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+  ASSERT_EQ(chmod((folder + "/out.reg").c_str(), 0640), 0);
+  TProcessOptions options;
+  options.Environment = {{"XDG_CONFIG_HOME", Dir.Path() + "/config"}};
+  options.TimeoutSeconds = 60;
+  const TProcessResult exported = RunProcess(argv, options);
+  EXPECT_EQ(exported.ExitCode, 0) << exported.Err;
+  const std::string text = Text(ReadFile(folder + "/out.reg"));
+  EXPECT_NE(text.find(Text(Utf16LeBytes(u"\"Secret\"=\"s3cr3t\""))), std::string::npos);
+  EXPECT_EQ(std::filesystem::status(folder + "/out.reg").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
+  ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+}
+
+// The registry nests keys at most 512 deep: deeper keys are refused by ADD and IMPORT, and the
+// deepest allowed tree can be queried, exported and deleted.
+TEST_F(RegToolEndToEndTest, KeysDeeperThanTheRegistryAllowsAreRefused) {
+  const std::string tooDeep = "ERROR: The key is nested deeper than the registry allows (512 levels).\n";
+  MustRun({"add", DeepKey(512 - 1), "/v", "bottom", "/d", "here", "/f"});
+  const TProcessResult refused = Run({"add", DeepKey(512), "/v", "x", "/d", "1", "/f"});
+  EXPECT_EQ(refused.ExitCode, 1);
+  EXPECT_EQ(refused.Err, tooDeep);
+  EXPECT_EQ(Run({"query", DeepKey(512)}).ExitCode, 1);
+
+  // 20,000 levels in a file of 40 KB, with a key of allowed depth after it.
+  std::string text = "REGEDIT4\r\n\r\n[" + DeepKey(20000) + "]\r\n\"x\"=\"1\"\r\n\r\n[" + Key + "]\r\n\"after\"=\"kept\"\r\n";
+  for (std::size_t pos; (pos = text.find("HKCU")) != std::string::npos;)
+    text.replace(pos, 4, "HKEY_CURRENT_USER");
+  WriteFile(File("deep.reg"), TBytes(text.begin(), text.end()));
+  const TProcessResult imported = Run({"import", "deep.reg"});
+  EXPECT_EQ(imported.ExitCode, 1);
+  EXPECT_EQ(imported.Err, tooDeep);
+  EXPECT_EQ(Run({"query", Key, "/v", "after"}).ExitCode, 0);
+
+  // The whole tree, 511 keys below Software\Deep, each shown with its full path.
+  const TProcessResult all = Run({"query", "HKCU\\Software\\Deep", "/s"});
+  EXPECT_EQ(all.ExitCode, 0);
+  EXPECT_NE(all.Out.find("\n" + std::string(DeepKey(512 - 1)).replace(0, 4, "HKEY_CURRENT_USER") +
+                         "\n    bottom    REG_SZ    here\n"),
+            std::string::npos);
+  MustRun({"export", "HKCU\\Software\\Deep", "deep-out.reg"});
+  MustRun({"delete", "HKCU\\Software\\Deep", "/f"});
+  EXPECT_EQ(Run({"query", "HKCU\\Software\\Deep"}).ExitCode, 1);
+  MustRun({"import", "deep-out.reg"});
+  EXPECT_EQ(Run({"query", "HKCU\\Software\\Deep", "/s"}).Out, all.Out);
+}
+
+// reg.exe ends a line at CR LF, LF or CR alone; each form imports the same values.
+TEST_F(RegToolEndToEndTest, ImportReadsEveryFormOfLineEnd) {
+  const std::vector<std::string> lines = {"REGEDIT4", "", "[HKEY_CURRENT_USER\\Software\\E2E]", "\"a\"=\"one\"",
+                                          "\"b\"=dword: 2", "\"c\"=hex:01,02,\\", "  03,\\"};
+  const std::string expected = "\nHKEY_CURRENT_USER\\Software\\E2E\n    a    REG_SZ    one\n"
+                               "    b    REG_DWORD    0x2\n    c    REG_BINARY    010203\n\n";
+  const std::pair<const char*, std::string> ends[] = {{"CR LF", "\r\n"}, {"LF", "\n"}, {"CR", "\r"}};
+  for (const auto& [what, end] : ends) {
+    SCOPED_TRACE(what);
+    std::string text;
+    for (const std::string& line : lines)
+      text += line + end;
+    text.resize(text.size() - end.size()); // the list's last ",\" ends the file
+    WriteFile(File("ends.reg"), TBytes(text.begin(), text.end()));
+    const TProcessResult imported = Run({"import", "ends.reg"});
+    EXPECT_EQ(imported.ExitCode, 0) << imported.Err;
+    EXPECT_EQ(Run({"query", Key}).Out, expected);
+    MustRun({"delete", Key, "/f"});
+  }
+  const std::string doubled = "REGEDIT4\r\r\n[HKEY_CURRENT_USER\\Software\\E2E]\r\r\n\"a\"=\"one\"\r\r\n";
+  WriteFile(File("doubled.reg"), TBytes(doubled.begin(), doubled.end()));
+  MustRun({"import", "doubled.reg"});
+  EXPECT_EQ(Run({"query", Key, "/v", "a"}).Out, "\nHKEY_CURRENT_USER\\Software\\E2E\n    a    REG_SZ    one\n\n");
+}
+
+TEST_F(RegToolEndToEndTest, ImportRefusesEndlessInput) {
+  const TProcessResult endless = Run({"import", "/dev/zero"});
+  EXPECT_EQ(endless.ExitCode, 1);
+  EXPECT_EQ(endless.Out, "");
+  EXPECT_EQ(endless.Err, "ERROR: /dev/zero is larger than 64 MB, more than a .reg file holds; nothing was imported.\n");
+}
+
+// Names of files on Linux may hold any bytes; stored and read back, they are the same bytes.
+TEST_F(RegToolEndToEndTest, DataOfAnyBytesReadsBackUnchanged) {
+  for (const std::string bytes : {"/p/\xED\xA0\x80\x80.bmp", "/p/\xED\xB2\x80.bmp", "/p/\xFF\xC3.bmp"}) {
+    MustRun({"add", Key, "/v", "Name", "/d", bytes, "/f"});
+    EXPECT_EQ(Run({"query", Key, "/v", "Name"}).Out, "\nHKEY_CURRENT_USER\\Software\\E2E\n    Name    REG_SZ    " + bytes + "\n\n");
+  }
+}
+
+// A user who may read the hive but not write it, nor its folder, can still query it. As root,
+// whom modes do not stop, the tool runs as the unprivileged user "nobody".
+TEST_F(RegToolEndToEndTest, ReadOnlyHiveCanBeQueried) {
+  const bool root = geteuid() == 0;
+  const uid_t uid = root ? 65534 : geteuid();
+  const gid_t gid = root ? 65534 : getegid();
+  const std::string folder = Dir.Path() + "/config/valtura";
+  const std::string hive = folder + "/registry.db";
+  const auto asReader = [&](const TArgs& args) {
+    TArgs argv = {VALTURA_REG};
+    if (root)
+      argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", VALTURA_REG};
+    argv.insert(argv.end(), args.begin(), args.end());
+    TProcessOptions options;
+    options.Environment = {{"XDG_CONFIG_HOME", Dir.Path() + "/config"}};
+    options.TimeoutSeconds = 60;
+    return RunProcess(argv, options);
+  };
+  std::filesystem::create_directories(Dir.Path() + "/config");
+  ASSERT_EQ(chmod(Dir.Path().c_str(), 0755), 0);
+  const std::string expected = "\nHKEY_CURRENT_USER\\Software\\E2E\n    Name    REG_SZ    Wert\n\n";
+  // As the last writer leaves it (the log beside the hive), and after the log went into the hive.
+  for (const bool withLog : {true, false}) {
+    SCOPED_TRACE(withLog ? "with the write-ahead log" : "without the write-ahead log");
+    ASSERT_EQ(chmod((Dir.Path() + "/config").c_str(), 0755), 0);
+    std::filesystem::remove_all(folder);
+    MustRun({"add", Key, "/v", "Name", "/d", "Wert", "/f"});
+    if (!withLog) { // the last connection to close without leaving the log behind moves it into the hive
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open_v2(hive.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+      EXPECT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(db);
+      ASSERT_FALSE(std::filesystem::exists(hive + "-wal"));
+    } else {
+      ASSERT_TRUE(std::filesystem::exists(hive + "-wal"));
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      ASSERT_EQ(chown(entry.path().c_str(), uid, gid), 0);
+    ASSERT_EQ(chown(folder.c_str(), uid, gid), 0);
+    ASSERT_EQ(chmod(hive.c_str(), 0400), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
+
+    const TProcessResult query = asReader({"query", Key});
+    EXPECT_EQ(query.ExitCode, 0) << query.Err;
+    EXPECT_EQ(query.Out, expected);
+    const TProcessResult write = asReader({"add", Key, "/v", "Name", "/d", "new", "/f"});
+    EXPECT_EQ(write.ExitCode, 1);
+    EXPECT_EQ(write.Err.rfind("ERROR: ", 0), 0u) << write.Err;
+    EXPECT_EQ(asReader({"query", Key}).Out, expected);
+    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+  }
 }
 
 } // namespace

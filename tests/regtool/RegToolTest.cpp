@@ -1,11 +1,12 @@
 // The tool's operations in process, on a hive in a temporary folder: output, messages, exit
 // codes, questions, and .reg files through export and import.
 
-#include "Hive.h"
-#include "RegFileWriter.h"
-#include "RegTool.h"
-#include "RegValueFormat.h"
-#include "TestEnv.h"
+#include "platform/Hive.h"
+#include "regtool/RegFileWriter.h"
+#include "regtool/RegTool.h"
+#include "regtool/RegValueFormat.h"
+#include "store/StoreText.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ protected:
       DumpKey(store, path + "\\" + name, lines);
   }
 
-  static TBytes Text(std::u16string_view text) { return Utf16Bytes(std::u16string(text) + u'\0'); }
+  static TBytes Text(std::u16string_view text) { return Utf16LeBytes(std::u16string(text) + u'\0'); }
 
   static std::string Line(const std::string& name, std::uint32_t kind, const TBytes& data) {
     return name + " " + std::to_string(kind) + " " + FormatData(Kind::Binary, data);
@@ -203,15 +204,15 @@ TEST_F(RegToolTest, AddStoresTheKindAndBytes) {
   const TCase cases[] = {
       {{"/f"}, "", Kind::Sz, {0, 0}}, // the default value, as an empty string
       {{"/ve", "/t", "REG_DWORD", "/d", "5", "/f"}, "", Kind::Dword, {5, 0, 0, 0}},
-      {{"/v", "s", "/d", "Grüße", "/f"}, "s", Kind::Sz, Utf16Bytes(std::u16string(u"Grüße\0", 6))},
-      {{"/v", "e", "/t", "reg_expand_sz", "/d", "%P%", "/f"}, "e", Kind::ExpandSz, Utf16Bytes(std::u16string(u"%P%\0", 4))},
+      {{"/v", "s", "/d", "Grüße", "/f"}, "s", Kind::Sz, Utf16LeBytes(std::u16string(u"Grüße\0", 6))},
+      {{"/v", "e", "/t", "reg_expand_sz", "/d", "%P%", "/f"}, "e", Kind::ExpandSz, Utf16LeBytes(std::u16string(u"%P%\0", 4))},
       {{"/v", "m", "/t", "REG_MULTI_SZ", "/s", ",", "/d", "a,b", "/f"}, "m", Kind::MultiSz,
-       Utf16Bytes(std::u16string(u"a\0b\0\0", 5))},
+       Utf16LeBytes(std::u16string(u"a\0b\0\0", 5))},
       {{"/v", "q", "/t", "REG_QWORD", "/d", "-1", "/f"}, "q", Kind::Qword, TBytes(8, 0xff)},
       {{"/v", "b", "/t", "REG_BINARY", "/d", "abc", "/f"}, "b", Kind::Binary, {0x0a, 0xbc}},
       {{"/v", "n", "/t", "REG_NONE", "/f"}, "n", Kind::None, {0, 0}},
       {{"/v", "\\0", "/d", "v", "/f"}, "\\0", Kind::Sz, {'v', 0, 0, 0}},
-      {{"/v", "count/up", "/d", "one/two", "/f"}, "count/up", Kind::Sz, Utf16Bytes(std::u16string(u"one/two\0", 8))},
+      {{"/v", "count/up", "/d", "one/two", "/f"}, "count/up", Kind::Sz, Utf16LeBytes(std::u16string(u"one/two\0", 8))},
   };
   for (const TCase& c : cases) {
     TArgs args = {"add", Key};
@@ -322,7 +323,7 @@ TEST_F(RegToolTest, ExportAndImportRoundTripInBothForms) {
     std::error_code ec;
     auto key = store->OpenKey("Software\\Test", false, ec);
     ASSERT_TRUE(key);
-    ASSERT_TRUE(key->SetValue("inner zero", Kind::Sz, Utf16Bytes(std::u16string(u"ab\0cd\0", 6)), ec));
+    ASSERT_TRUE(key->SetValue("inner zero", Kind::Sz, Utf16LeBytes(std::u16string(u"ab\0cd\0", 6)), ec));
     ASSERT_TRUE(key->SetValue("odd", Kind::ExpandSz, TBytes{'o', 0, 'k'}, ec));
     ASSERT_TRUE(key->SetValue("unknown kind", 0x12345, TBytes{1, 2, 3}, ec));
   }
@@ -333,7 +334,7 @@ TEST_F(RegToolTest, ExportAndImportRoundTripInBothForms) {
   ASSERT_EQ(exported.Code, 0) << exported.Err;
   EXPECT_EQ(exported.Out, Success);
   const TBytes file = ReadFile(File("tree.reg"));
-  const TBytes header = Utf16Bytes(u"\uFEFFWindows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Test]\r\n");
+  const TBytes header = Utf16LeBytes(u"\uFEFFWindows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Test]\r\n");
   ASSERT_GE(file.size(), header.size());
   EXPECT_EQ(TBytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(header.size())), header);
 
@@ -390,7 +391,7 @@ TEST_F(RegToolTest, ImportDeletesKeysAndValuesAndSkipsWhatItCannotWrite) {
                            "[hkcu\\Software\\Test\\New\\\\]\r\n"
                            "\"after\"=\"the foreign key\"\r\n";
   TBytes bytes = {0xFF, 0xFE};
-  const TBytes body = Utf16Bytes(std::u16string(file.begin(), file.end()));
+  const TBytes body = Utf16LeBytes(std::u16string(file.begin(), file.end()));
   bytes.insert(bytes.end(), body.begin(), body.end());
   WriteFile(File("changes.reg"), bytes);
 

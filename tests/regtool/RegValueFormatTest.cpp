@@ -1,7 +1,8 @@
 // The data of ADD's /d and QUERY's output, case by case as reg.exe treats them.
 
-#include "RegValueFormat.h"
-#include "StoreBackend.h"
+#include "regtool/RegValueFormat.h"
+#include "store/StoreBackend.h"
+#include "store/StoreText.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace {
 
 using TBytes = std::vector<std::uint8_t>;
 
-TBytes Wide(std::u16string_view text) { return Utf16Bytes(text); }
+TBytes Wide(std::u16string_view text) { return Utf16LeBytes(text); }
 
 TEST(RegValueFormatTest, NumbersAreDecimalOrHexWithinTheirWidth) {
   struct TCase {

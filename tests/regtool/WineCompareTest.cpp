@@ -19,10 +19,11 @@
 // - Wine loops forever when a question meets the end of its input: every command that could ask
 //   carries /f or /y.
 
-#include "Process.h"
-#include "RegValueFormat.h"
-#include "TestEnv.h"
-#include "Utf16.h"
+#include "regtool/RegValueFormat.h"
+#include "store/StoreText.h"
+#include "tests/regtool/Process.h"
+#include "tests/support/TestEnv.h"
+#include "text/Utf16.h"
 
 #include <gtest/gtest.h>
 
@@ -83,14 +84,14 @@ TBytes FileBytes(const std::string& text) {
   if (text.rfind("Windows Registry Editor Version 5.00", 0) != 0)
     return TBytes(text.begin(), text.end());
   TBytes bytes = {0xFF, 0xFE};
-  const TBytes body = regtool::Utf16Bytes(Utf8ToUtf16(text));
+  const TBytes body = Utf16LeBytes(Utf8ToUtf16(text));
   bytes.insert(bytes.end(), body.begin(), body.end());
   return bytes;
 }
 
 std::string Decoded(const TBytes& file) {
   if (file.size() >= 2 && file[0] == 0xFF && file[1] == 0xFE)
-    return Utf16ToUtf8(regtool::Utf16FromBytes(std::span(file).subspan(2)));
+    return Utf16ToUtf8(Utf16FromLeBytes(std::span(file).subspan(2)));
   return std::string(file.begin(), file.end());
 }
 
@@ -372,6 +373,15 @@ TEST_F(WineCompareTest, ScriptGivesTheSameResultsAsWinesRegExe) {
       Write("bad.reg", "regedit4\r\n\r\n[$K\\Bad]\r\n\"a\"=\"b\"\r\n"),
       Fails({"import", "bad.reg"}),
       Fails({"query", "$K\\Bad"}),
+
+      // Line ends of every form (CR alone, a header ending in CR CR LF), a list that the end of
+      // the file closes, blanks between "dword:" and the number.
+      Write("ends.reg", "REGEDIT4\r[$K\\Ends]\r\"a\"=\"1\"\r\"b\"=dword: 1\r\"c\"=hex:01,02,\\\r  03,\\"),
+      Cmd({"import", "ends.reg"}),
+      Write("doubled.reg", "REGEDIT4\r\r\n\r\n[$K\\Ends\\Two]\r\n\"d\"=dword:\t4\r\n\"e\"=dword : 3\r\n"
+                           "\"f\"=hex:05,\\\r\n\r\n"),
+      Cmd({"import", "doubled.reg"}),
+      Cmd({"query", "$K\\Ends", "/s"}),
 
       Cmd({"delete", "$K", "/f"}),
       Fails({"query", "$K"}),

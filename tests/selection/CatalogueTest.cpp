@@ -1,12 +1,12 @@
 // Loading the stored sequence and searching the picture directories: the rules of both platforms
 // on a folder tree in memory under Windows' path rules, and on real folders with the native ones.
 
-#include "Catalogue.h"
-#include "Fakes.h"
-#include "FileTree.h"
-#include "Store.h"
-#include "TestEnv.h"
-#include "TestLists.h"
+#include "selection/Catalogue.h"
+#include "store/Store.h"
+#include "tests/selection/Fakes.h"
+#include "tests/selection/TestLists.h"
+#include "tests/support/FileTree.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -41,22 +41,12 @@ std::vector<std::string> FullPaths(const TPlainList& list) {
 }
 
 // The catalogue over the fake tree, with a real store.
-class CatalogueRulesTest : public ::testing::Test {
+class CatalogueRulesTest : public test::TCatalogueFixture {
 protected:
-  test::TTestStore Env;
   test::TFakeFiles Files;
   test::TWindowsLikePaths Paths;
   test::TFakeLocale Locale;
-  TCatalogue Catalogue{Env.Backend(), Files, Paths, Locale};
-  TPlainList Sequence, Source;
-
-  void SetUp() override { Catalogue.SequenceKeyPath = Env.Root() + "\\SlideBmps"; }
-  void StoreSequence(const std::vector<std::string>& paths) {
-    TStore store(Env.Backend());
-    ASSERT_TRUE(store.OpenKey(Catalogue.SequenceKeyPath, true));
-    for (std::size_t n = 0; n < paths.size(); ++n)
-      store.WriteString(std::to_string(n + 1), paths[n]);
-  }
+  TCatalogue Catalogue = MakeCatalogue(Files, Paths, Locale);
 };
 
 TEST_F(CatalogueRulesTest, ADirectoryListedTwiceInAnyCaseWithOrWithoutItsBackslashCataloguesEachPictureOnce) {
@@ -174,25 +164,14 @@ TEST(CatalogueList, ReplacedAndRemovedEntriesKeepPositionsAndThumbnailIndexesInS
 }
 
 // The catalogue on real folders, with the platform's own facts.
-class CatalogueOnDiskTest : public ::testing::Test {
+class CatalogueOnDiskTest : public test::TDiskCatalogueFixture {
 protected:
-  test::TTestStore Env;
-  test::TTempDir Dir;
-  std::unique_ptr<IFileFacts> Files = NativeFileFacts();
-  std::unique_ptr<IPathRules> Paths = NativePathRules();
-  std::unique_ptr<IUserLocale> Locale = UserLocale();
-  TCatalogue Catalogue{Env.Backend(), *Files, *Paths, *Locale};
-  TPlainList Sequence, Source;
-  char Sep = Paths->Separator();
-
-  void SetUp() override { Catalogue.SequenceKeyPath = Env.Root() + "\\SlideBmps"; }
-  std::string In(const std::string& name) const { return Dir.Path() + Sep + name; }
   // The folder's text as the sequence shows it: full, universal, closed by the separator.
   std::string Shown() const { return Files->UniversalName(Files->FullPath(Dir.Path())) + Sep; }
-  void Store(const std::function<void(TStore&)>& write) {
-    TStore store(Env.Backend());
-    ASSERT_TRUE(store.OpenKey(Catalogue.SequenceKeyPath, true));
-    write(store);
+  void Store(const std::function<void(TStoreKey&)>& write) {
+    std::optional<TStoreKey> key = TStore(Env.Backend()).OpenKey(SequenceKeyPath, true);
+    ASSERT_TRUE(key);
+    write(*key);
   }
 };
 
@@ -202,28 +181,27 @@ TEST_F(CatalogueOnDiskTest, ReadingStopsAtTheFirstAbsentEmptyOrNonStringValueAnd
   test::MakeFolder(In("x"));
   struct TCase {
     const char* What;
-    std::function<void(TStore&)> Write;
+    std::function<void(TStoreKey&)> Write;
     std::vector<std::string> Names;
   };
   const std::string a = In("a.bmp"), b = In("b.bmp"), gone = In("gone.bmp");
   const TCase cases[] = {
-      {"1, 2 and 4", [&](TStore& s) { s.WriteString("1", a); s.WriteString("2", b); s.WriteString("4", a); },
+      {"1, 2 and 4", [&](TStoreKey& s) { s.WriteString("1", a); s.WriteString("2", b); s.WriteString("4", a); },
        {"a.bmp", "b.bmp"}},
-      {"2 missing", [&](TStore& s) { s.WriteString("1", a); s.WriteString("2", gone); s.WriteString("3", b); },
+      {"2 missing", [&](TStoreKey& s) { s.WriteString("1", a); s.WriteString("2", gone); s.WriteString("3", b); },
        {"a.bmp", "b.bmp"}},
-      {"2 empty", [&](TStore& s) { s.WriteString("1", a); s.WriteString("2", ""); s.WriteString("3", b); }, {"a.bmp"}},
-      {"2 an integer", [&](TStore& s) { s.WriteString("1", a); s.WriteInteger("2", 7); s.WriteString("3", b); },
+      {"2 empty", [&](TStoreKey& s) { s.WriteString("1", a); s.WriteString("2", ""); s.WriteString("3", b); }, {"a.bmp"}},
+      {"2 an integer", [&](TStoreKey& s) { s.WriteString("1", a); s.WriteInteger("2", 7); s.WriteString("3", b); },
        {"a.bmp"}},
-      {"1 a directory", [&](TStore& s) { s.WriteString("1", Dir.Path()); s.WriteString("2", b); }, {"b.bmp"}},
-      {"the same file twice", [&](TStore& s) { s.WriteString("1", a); s.WriteString("2", a); }, {"a.bmp", "a.bmp"}},
-      {"a detour through ..", [&](TStore& s) { s.WriteString("1", In("x") + Sep + ".." + Sep + "a.bmp"); }, {"a.bmp"}},
+      {"1 a directory", [&](TStoreKey& s) { s.WriteString("1", Dir.Path()); s.WriteString("2", b); }, {"b.bmp"}},
+      {"the same file twice", [&](TStoreKey& s) { s.WriteString("1", a); s.WriteString("2", a); }, {"a.bmp", "a.bmp"}},
+      {"a detour through ..", [&](TStoreKey& s) { s.WriteString("1", In("x") + Sep + ".." + Sep + "a.bmp"); }, {"a.bmp"}},
   };
   for (const TCase& c : cases) {
     std::error_code ec;
     Env.Backend().DeleteKey(Catalogue.SequenceKeyPath, ec);
     Store(c.Write);
-    TCatalogue catalogue{Env.Backend(), *Files, *Paths, *Locale};
-    catalogue.SequenceKeyPath = Catalogue.SequenceKeyPath;
+    TCatalogue catalogue = MakeCatalogue(*Files, *Paths, *Locale);
     TPlainList sequence;
     EXPECT_EQ(catalogue.LoadSequence(sequence), static_cast<int>(c.Names.size())) << c.What;
     EXPECT_EQ(sequence.Names(), c.Names) << c.What;
@@ -242,29 +220,28 @@ TEST_F(CatalogueOnDiskTest, AMissingSequenceKeyLoadsNothing) {
 TEST_F(CatalogueOnDiskTest, TheModeStringComesFromTheTileAndZoomValues) {
   test::MakeFile(In("a.bmp"));
   struct TCase {
-    std::function<void(TStore&)> Write;
+    std::function<void(TStoreKey&)> Write;
     const char* Mode;
   };
   const TCase cases[] = {
-      {[](TStore&) {}, "   "},
-      {[](TStore& s) { s.WriteBool("1Tile", true); }, "+- "},
-      {[](TStore& s) { s.WriteBool("1Tile", false); }, "-+ "},
-      {[](TStore& s) { s.WriteBool("1Zoom", false); }, "  -"},
-      {[](TStore& s) { s.WriteBool("1Zoom", true); }, "  +"},
-      {[](TStore& s) { s.WriteBool("1Tile", true); s.WriteBool("1Zoom", true); }, "+-+"},
-      {[](TStore& s) { s.WriteInteger("1Tile", -5); s.WriteBool("1Zoom", false); }, "+--"},
+      {[](TStoreKey&) {}, "   "},
+      {[](TStoreKey& s) { s.WriteBool("1Tile", true); }, "+- "},
+      {[](TStoreKey& s) { s.WriteBool("1Tile", false); }, "-+ "},
+      {[](TStoreKey& s) { s.WriteBool("1Zoom", false); }, "  -"},
+      {[](TStoreKey& s) { s.WriteBool("1Zoom", true); }, "  +"},
+      {[](TStoreKey& s) { s.WriteBool("1Tile", true); s.WriteBool("1Zoom", true); }, "+-+"},
+      {[](TStoreKey& s) { s.WriteInteger("1Tile", -5); s.WriteBool("1Zoom", false); }, "+--"},
       // A value of another kind reads as absent: "1" as a string is no boolean.
-      {[](TStore& s) { s.WriteString("1Tile", "1"); s.WriteString("1Zoom", "1"); }, "   "},
+      {[](TStoreKey& s) { s.WriteString("1Tile", "1"); s.WriteString("1Zoom", "1"); }, "   "},
   };
   for (const TCase& c : cases) {
     std::error_code ec;
     Env.Backend().DeleteKey(Catalogue.SequenceKeyPath, ec);
-    Store([&](TStore& s) {
+    Store([&](TStoreKey& s) {
       s.WriteString("1", In("a.bmp"));
       c.Write(s);
     });
-    TCatalogue catalogue{Env.Backend(), *Files, *Paths, *Locale};
-    catalogue.SequenceKeyPath = Catalogue.SequenceKeyPath;
+    TCatalogue catalogue = MakeCatalogue(*Files, *Paths, *Locale);
     TPlainList sequence;
     ASSERT_EQ(catalogue.LoadSequence(sequence), 1);
     EXPECT_EQ(sequence[0].Columns[ColMode], c.Mode);
@@ -274,7 +251,7 @@ TEST_F(CatalogueOnDiskTest, TheModeStringComesFromTheTileAndZoomValues) {
 TEST_F(CatalogueOnDiskTest, LoadedAndFoundEntriesShowTheFilesFacts) {
   test::MakeFile(In("stored.bmp"), 321, {2011, 7, 8});
   test::MakeFile(In("found.bmp"), 4567, {1999, 12, 31});
-  Store([&](TStore& s) { s.WriteString("1", In("stored.bmp")); });
+  Store([&](TStoreKey& s) { s.WriteString("1", In("stored.bmp")); });
   ASSERT_EQ(Catalogue.LoadSequence(Sequence), 1);
   EXPECT_EQ(Sequence[0].Columns, (std::array<std::string, ColumnCount>{
                                      "?x?", "?", "321", Locale->FormatShortDate({2011, 7, 8}), Shown(), "   "}));

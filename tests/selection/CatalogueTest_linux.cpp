@@ -1,10 +1,10 @@
 // The catalogue under Linux's rules: exact case, files that cannot be opened.
 
-#include "Catalogue.h"
-#include "FileTree.h"
-#include "Store.h"
-#include "TestEnv.h"
-#include "TestLists.h"
+#include "selection/Catalogue.h"
+#include "store/Store.h"
+#include "tests/selection/TestLists.h"
+#include "tests/support/FileTree.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +16,7 @@
 namespace valtura {
 namespace {
 
-class LinuxCatalogueTest : public ::testing::Test {
-protected:
-  test::TTestStore Env;
-  test::TTempDir Dir;
-  std::unique_ptr<IFileFacts> Files = NativeFileFacts();
-  std::unique_ptr<IPathRules> Paths = NativePathRules();
-  std::unique_ptr<IUserLocale> Locale = UserLocale();
-  TCatalogue Catalogue{Env.Backend(), *Files, *Paths, *Locale};
-  test::TPlainList Sequence, Source;
-
-  void SetUp() override { Catalogue.SequenceKeyPath = Env.Root() + "\\SlideBmps"; }
-  std::string In(const std::string& name) const { return Dir.Path() + "/" + name; }
-};
+using LinuxCatalogueTest = test::TDiskCatalogueFixture;
 
 TEST_F(LinuxCatalogueTest, NamesAndDirectoriesDifferingInCaseAreDifferentPictures) {
   test::MakeFile(In("Wolken.bmp"));
@@ -37,11 +25,7 @@ TEST_F(LinuxCatalogueTest, NamesAndDirectoriesDifferingInCaseAreDifferentPicture
   test::MakeFolder(In("bilder"));
   test::MakeFile(In("Bilder/a.bmp"));
   test::MakeFile(In("bilder/a.bmp"));
-  {
-    TStore store(Env.Backend());
-    ASSERT_TRUE(store.OpenKey(Catalogue.SequenceKeyPath, true));
-    store.WriteString("1", In("Wolken.bmp"));
-  }
+  StoreSequence({In("Wolken.bmp")});
   Catalogue.LoadSequence(Sequence);
   Catalogue.SearchDirList = {Dir.Path(), In("Bilder"), In("bilder")};
   Catalogue.ScanDirectories(Source);
@@ -60,11 +44,7 @@ TEST_F(LinuxCatalogueTest, AStoredPictureThatCannotBeOpenedShowsEAsItsLength) {
   address.sun_family = AF_UNIX;
   path.copy(address.sun_path, sizeof address.sun_path - 1);
   ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  {
-    TStore store(Env.Backend());
-    ASSERT_TRUE(store.OpenKey(Catalogue.SequenceKeyPath, true));
-    store.WriteString("1", path);
-  }
+  StoreSequence({path});
   EXPECT_EQ(Catalogue.LoadSequence(Sequence), 1);
   close(fd);
   ASSERT_EQ(Sequence.Count(), 1u);

@@ -1,11 +1,12 @@
 // The catalogue under Windows' rules on real folders: case, attributes, short names, held files.
 
-#include "Catalogue.h"
-#include "FileTree.h"
-#include "Store.h"
-#include "TestEnv.h"
-#include "TestLists.h"
-#include "Utf16.h"
+#include "platform/WideText_windows.h"
+#include "selection/Catalogue.h"
+#include "store/Store.h"
+#include "tests/selection/TestLists.h"
+#include "tests/support/FileTree.h"
+#include "tests/support/TestEnv.h"
+#include "text/Ascii.h"
 
 #include <gtest/gtest.h>
 
@@ -16,43 +17,14 @@
 namespace valtura {
 namespace {
 
-std::wstring Wide(const std::string& text) {
-  const std::u16string wide = Utf8ToUtf16(text);
-  return std::wstring(wide.begin(), wide.end());
-}
-
-class WindowsCatalogueTest : public ::testing::Test {
-protected:
-  test::TTestStore Env;
-  test::TTempDir Dir;
-  std::unique_ptr<IFileFacts> Files = NativeFileFacts();
-  std::unique_ptr<IPathRules> Paths = NativePathRules();
-  std::unique_ptr<IUserLocale> Locale = UserLocale();
-  TCatalogue Catalogue{Env.Backend(), *Files, *Paths, *Locale};
-  test::TPlainList Sequence, Source;
-
-  void SetUp() override { Catalogue.SequenceKeyPath = Env.Root() + "\\SlideBmps"; }
-  std::string In(const std::string& name) const { return Dir.Path() + "\\" + name; }
-  void StoreSequence(const std::vector<std::string>& paths) {
-    TStore store(Env.Backend());
-    ASSERT_TRUE(store.OpenKey(Catalogue.SequenceKeyPath, true));
-    for (std::size_t n = 0; n < paths.size(); ++n)
-      store.WriteString(std::to_string(n + 1), paths[n]);
-  }
-  static std::string Upper(std::string text) {
-    for (char& c : text)
-      if (c >= 'a' && c <= 'z')
-        c = static_cast<char>(c - 'a' + 'A');
-    return text;
-  }
-};
+using WindowsCatalogueTest = test::TDiskCatalogueFixture;
 
 TEST_F(WindowsCatalogueTest, ADirectoryListedInAnotherCaseOrWithItsBackslashCataloguesEachPictureOnce) {
   test::MakeFile(In("Wolken.bmp"));
   test::MakeFile(In("Kacheln.bmp"));
-  StoreSequence({Upper(In("wolken.bmp"))});
+  StoreSequence({AsciiUpper(In("wolken.bmp"))});
   Catalogue.LoadSequence(Sequence);
-  Catalogue.SearchDirList = {Dir.Path(), Upper(Dir.Path()) + "\\", Dir.Path() + "\\"};
+  Catalogue.SearchDirList = {Dir.Path(), AsciiUpper(Dir.Path()) + "\\", Dir.Path() + "\\"};
   Catalogue.ScanDirectories(Source);
   EXPECT_EQ(Sequence.Names(), (std::vector<std::string>{"WOLKEN.BMP"}));
   EXPECT_EQ(Source.Names(), (std::vector<std::string>{"Kacheln.bmp"}));

@@ -2,25 +2,18 @@
 // Stand-ins for the platform: a folder tree in memory under Windows' path rules, a locale with a
 // fixed date format and byte order, and a store whose sequence never ends.
 
-#include "FileFacts.h"
-#include "PathRules.h"
-#include "StoreBackend.h"
-#include "UserLocale.h"
-#include "Utf16.h"
+#include "platform/FileFacts.h"
+#include "platform/PathRules.h"
+#include "platform/UserLocale.h"
+#include "store/StoreBackend.h"
+#include "store/StoreText.h"
+#include "text/Ascii.h"
 
 #include <cstdio>
 #include <map>
 #include <set>
 
 namespace valtura::test {
-
-inline std::string AsciiLower(std::string_view text) {
-  std::string result(text);
-  for (char& c : result)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  return result;
-}
 
 class TWindowsLikePaths : public IPathRules {
 public:
@@ -113,14 +106,9 @@ public:
       if (name.empty() || name.find_first_not_of("0123456789") != std::string_view::npos)
         return false;
       ++Owner.Reads;
-      const std::u16string text = Utf8ToUtf16("C:\\p\\" + std::string(name) + ".bmp") + u'\0';
       out.Name = name;
       out.Kind = Kind::Sz;
-      out.Data.clear();
-      for (const char16_t unit : text) {
-        out.Data.push_back(static_cast<std::uint8_t>(unit & 0xFF));
-        out.Data.push_back(static_cast<std::uint8_t>(unit >> 8));
-      }
+      out.Data = EncodeStoreText("C:\\p\\" + std::string(name) + ".bmp");
       return true;
     }
     bool SetValue(std::string_view, std::uint32_t, std::span<const std::uint8_t>, std::error_code& ec) override {

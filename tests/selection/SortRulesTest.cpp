@@ -1,6 +1,6 @@
 // The seven comparison rules, on the texts the lists show, in real German and English locales.
 
-#include "SortRules.h"
+#include "selection/SortRules.h"
 
 #include <gtest/gtest.h>
 

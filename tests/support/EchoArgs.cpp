@@ -1,6 +1,6 @@
 // Prints the arguments the platform gave it, one a line between "[" and "]", in UTF-8.
 
-#include "CommandLine.h"
+#include "platform/CommandLine.h"
 
 #include <cstdio>
 

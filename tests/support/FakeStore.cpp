@@ -1,6 +1,7 @@
-#include "FakeStore.h"
+#include "tests/support/FakeStore.h"
 
-#include "Utf16.h"
+#include "store/StoreText.h"
+#include "text/Ascii.h"
 
 #include <algorithm>
 
@@ -8,41 +9,17 @@ namespace valtura::test {
 
 namespace {
 
-std::string Fold(std::string_view text) {
-  std::string folded(text);
-  for (char& c : folded)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  return folded;
-}
-
 std::string Normal(std::string_view path) {
   if (!path.empty() && path.back() == '\\')
     path.remove_suffix(1);
-  return Fold(path);
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
+  return AsciiLower(path);
 }
 
 TRawValue* Find(TFakeStore::TKeyData& key, std::string_view name) {
   for (TRawValue& value : key.Values)
-    if (SameName(value.Name, name))
+    if (AsciiEqualNoCase(value.Name, name))
       return &value;
   return nullptr;
-}
-
-std::string TextOf(const std::vector<std::uint8_t>& data) {
-  std::u16string wide;
-  for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
-    const char16_t c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
-    if (c == 0)
-      break;
-    wide.push_back(c);
-  }
-  return Utf16ToUtf8(wide);
 }
 
 std::error_code Refused() { return std::make_error_code(std::errc::permission_denied); }
@@ -76,17 +53,16 @@ public:
     }
     std::string entry = std::string(name) + "=";
     if (kind == Kind::Dword && copy.size() == 4)
-      entry += "#" + std::to_string(static_cast<std::int32_t>(copy[0] | (copy[1] << 8) | (copy[2] << 16) |
-                                                               (std::uint32_t(copy[3]) << 24)));
+      entry += "#" + std::to_string(*DecodeStoreInteger(copy));
     else
-      entry += TextOf(copy);
+      entry += DecodeStoreText(copy);
     Store.Log.push_back(entry);
     return true;
   }
   bool DeleteValue(std::string_view name, std::error_code& ec) override {
     ec.clear();
     const auto it = std::find_if(Data.Values.begin(), Data.Values.end(),
-                                 [&](const TRawValue& v) { return SameName(v.Name, name); });
+                                 [&](const TRawValue& v) { return AsciiEqualNoCase(v.Name, name); });
     if (it == Data.Values.end())
       return false;
     Data.Values.erase(it);
@@ -143,14 +119,7 @@ TFakeStore::TKeyData& TFakeStore::Key(std::string_view path) { return Keys[Norma
 bool TFakeStore::HasKey(std::string_view path) const { return Keys.count(Normal(path)) > 0; }
 
 void PutString(TFakeStore::TKeyData& key, std::string_view name, std::string_view text) {
-  const std::u16string wide = Utf8ToUtf16(text);
-  std::vector<std::uint8_t> data;
-  for (char16_t c : wide) {
-    data.push_back(static_cast<std::uint8_t>(c & 0xFF));
-    data.push_back(static_cast<std::uint8_t>(c >> 8));
-  }
-  data.push_back(0);
-  data.push_back(0);
+  const std::vector<std::uint8_t> data = EncodeStoreText(text);
   if (TRawValue* value = Find(key, name))
     *value = {std::string(name), Kind::Sz, data};
   else
@@ -158,9 +127,8 @@ void PutString(TFakeStore::TKeyData& key, std::string_view name, std::string_vie
 }
 
 void PutInteger(TFakeStore::TKeyData& key, std::string_view name, std::int32_t value) {
-  const auto bits = static_cast<std::uint32_t>(value);
-  std::vector<std::uint8_t> data = {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
-                                    static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
+  const auto bytes = EncodeStoreInteger(value);
+  const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
   if (TRawValue* existing = Find(key, name))
     *existing = {std::string(name), Kind::Dword, data};
   else
@@ -173,7 +141,7 @@ std::string Describe(const TFakeStore::TKeyData& key, std::string_view name) {
     return "<absent>";
   if (value->Kind != Kind::Sz)
     return "<kind " + std::to_string(value->Kind) + ">";
-  return TextOf(value->Data);
+  return DecodeStoreText(value->Data);
 }
 
 } // namespace valtura::test

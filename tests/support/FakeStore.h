@@ -2,7 +2,7 @@
 // An in-memory store for unit tests: keys and values as the registry keeps them, a log of every
 // write in the order it reached the store, and faults on request.
 
-#include "StoreBackend.h"
+#include "store/StoreBackend.h"
 
 #include <map>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 // Files for the tests to find: made with a given length and last-write day.
 
-#include "CalendarDate.h"
+#include "text/CalendarDate.h"
 
 #include <chrono>
 #include <ctime>

@@ -1,6 +1,6 @@
-#include "Process.h"
+#include "tests/support/Process.h"
 
-#include "Utf16.h"
+#include "text/Utf16.h"
 
 #include <windows.h>
 

@@ -1,9 +1,11 @@
 #pragma once
 // What the tests need of the platform: a store to work in and a temporary folder.
 
-#include "StoreBackend.h"
+#include "store/Store.h"
+#include "store/StoreBackend.h"
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace valtura::test {
@@ -40,5 +42,14 @@ private:
   std::unique_ptr<IStoreBackend> Store;
   std::string RootKey;
 };
+
+// The key at `path`, for setting a test up or looking at what it left; throws (failing the test)
+// when the key does not open.
+inline TStoreKey MustOpen(IStoreBackend& store, std::string_view path, bool create = true) {
+  std::optional<TStoreKey> key = TStore(store).OpenKey(path, create);
+  if (!key)
+    throw std::runtime_error("the key " + std::string(path) + " does not open");
+  return std::move(*key);
+}
 
 } // namespace valtura::test

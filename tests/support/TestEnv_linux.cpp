@@ -1,6 +1,6 @@
-#include "TestEnv.h"
+#include "tests/support/TestEnv.h"
 
-#include "Hive.h"
+#include "platform/Hive.h"
 
 #include <filesystem>
 #include <stdexcept>

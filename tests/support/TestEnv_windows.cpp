@@ -1,4 +1,5 @@
-#include "TestEnv.h"
+#include "platform/UserStore.h"
+#include "tests/support/TestEnv.h"
 
 #include <windows.h>
 

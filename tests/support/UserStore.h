@@ -6,8 +6,8 @@
 // put back at the end. Tests using it must not run in parallel with each other there (CTest
 // resource lock "valtura_user_registry").
 
-#include "Process.h"
-#include "StoreBackend.h"
+#include "store/StoreBackend.h"
+#include "tests/support/Process.h"
 
 #include <memory>
 #include <string>

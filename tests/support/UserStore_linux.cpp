@@ -1,7 +1,7 @@
-#include "UserStore.h"
+#include "tests/support/UserStore.h"
 
-#include "Hive.h"
-#include "TestEnv.h"
+#include "platform/Hive.h"
+#include "tests/support/TestEnv.h"
 
 namespace valtura::test {
 

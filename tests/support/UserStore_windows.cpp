@@ -1,4 +1,5 @@
-#include "UserStore.h"
+#include "platform/UserStore.h"
+#include "tests/support/UserStore.h"
 
 #include <map>
 #include <optional>

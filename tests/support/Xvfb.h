@@ -1,8 +1,8 @@
 #pragma once
 // Linux tests: a private X server (Xvfb) with RandR monitors, and what tests read back from it.
 
-#include "DesktopBackend.h"
-#include "PixelImage.h"
+#include "bitmap/PixelImage.h"
+#include "platform/DesktopBackend.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "Xvfb.h"
+#include "tests/support/Xvfb.h"
 
-#include "BmpFixtures.h"
+#include "tests/bitmap/BmpFixtures.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -1,9 +1,11 @@
 // The wallpaper switch and the switch dispatch against an in-memory store, fake files, a desktop
 // that records what it was told and a fixed random draw.
 
-#include "FakeStore.h"
-#include "Slide.h"
-#include "Store.h"
+#include "store/Layout.h"
+#include "store/Store.h"
+#include "switch/Slide.h"
+#include "tests/support/FakeStore.h"
+#include "text/Ascii.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +24,9 @@ using test::PutString;
 using test::TFakeStore;
 using TLog = std::vector<std::string>;
 
-constexpr const char* SequenceKey = "Software\\Orvik\\Valtura\\SlideBmps";
-constexpr const char* SettingsKey = "Software\\Orvik\\Valtura\\Settings";
-constexpr const char* DesktopKey = "Control Panel\\desktop";
+using layout::DesktopKey;
+using layout::SequenceKey;
+using layout::SettingsKey;
 
 // Only existence matters to the switch.
 class TFakeFiles final : public IFileFacts {
@@ -43,12 +45,12 @@ public:
 class TFakeDesktop final : public IDesktop {
 public:
   explicit TFakeDesktop(TFakeStore& store) : Store(store) {}
-  bool SetWallpaperNow(const std::string& path) noexcept override {
+  TShowResult SetWallpaperNow(const std::string& path) noexcept override {
     Store.Log.push_back("now:" + path);
-    return Result;
+    return Refusal.empty() ? TShowResult::Shown() : TShowResult::Failed(Refusal);
   }
   TFakeStore& Store;
-  bool Result = true;
+  std::string Refusal; // why the desktop does not take the picture; empty: it does
 };
 
 // Case rules of both platforms, for ASCII paths: Windows lowers and ignores case, Linux keeps both.
@@ -57,10 +59,7 @@ public:
   char Separator() const override { return '\\'; }
   std::size_t NameStart(std::string_view path) const override { return path.find_last_of("\\:") + 1; }
   std::string CaseRuled(std::string_view path) const override {
-    std::string lowered(path);
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return lowered;
+    return AsciiLower(path);
   }
 };
 
@@ -109,7 +108,7 @@ struct TWorld {
     PutInteger(key, "RandomSequence", random ? 1 : 0);
   }
   TLog Switch(bool applyNow = false) {
-    ChangeWallpaper(applyNow, Env());
+    ChangeWallpaper(applyNow ? TWallpaperApply::Now : TWallpaperApply::Deferred, Env());
     EXPECT_EQ(Store.OpenKeys, 0) << "a key was left open";
     return Store.Log;
   }
@@ -128,7 +127,7 @@ struct TChoiceCase {
   const char* Expected = nullptr; // nullptr: nothing is written anywhere
 };
 
-TEST(ChangeWallpaper, ChoosesTheNextOrDrawnPictureWhoseFileExists) {
+TEST(ChooseNextPicture, TakesTheNextOrDrawnPictureWhoseFileExists) {
   const TChoiceCase cases[] = {
       {"sequential: after b comes c", {"a", "b", "c"}, {}, "b", false, 0, "c"},
       {"sequential: after the last comes the first", {"a", "b", "c"}, {}, "c", false, 0, "a"},
@@ -149,6 +148,14 @@ TEST(ChangeWallpaper, ChoosesTheNextOrDrawnPictureWhoseFileExists) {
   };
   for (const TChoiceCase& c : cases) {
     SCOPED_TRACE(c.Name);
+    const std::set<std::string> missing(c.Missing.begin(), c.Missing.end());
+    const std::optional<std::size_t> chosen =
+        ChooseNextPicture(c.Sequence, c.Current, c.Random ? std::optional<std::size_t>(c.Drawn) : std::nullopt,
+                          [&](const std::string& path) { return missing.count(path) == 0; });
+    EXPECT_EQ(chosen ? std::optional<std::string>(c.Sequence[*chosen]) : std::nullopt,
+              c.Expected ? std::optional<std::string>(c.Expected) : std::nullopt);
+
+    // The switch shows the same choice, and draws only for a random order.
     TWorld world;
     world.Sequence(c.Sequence);
     for (const std::string& gone : c.Missing)
@@ -329,7 +336,7 @@ TEST(ChangeWallpaper, AFailedWriteOfTheCurrentPictureStopsBeforeTheDesktop) {
       world.Store.Key(SettingsKey).ReadOnly = true;
     else
       world.Store.FailingWrites = {"CurrentBitmap"};
-    EXPECT_THROW(ChangeWallpaper(true, world.Env()), StoreError);
+    EXPECT_THROW(ChangeWallpaper(TWallpaperApply::Now, world.Env()), StoreError);
     EXPECT_EQ(world.Store.Log, TLog{});
     EXPECT_EQ(world.Store.OpenKeys, 0);
     EXPECT_EQ(Describe(world.Store.Key(SettingsKey), "CurrentBitmap"), "a");
@@ -360,8 +367,6 @@ TEST(ChangeWallpaper, DesktopFailuresSkipOnlyWhatFailed) {
        {"CurrentBitmap=b", "TileWallpaper=0", "Wallpaper=b"}},
       {"wallpaper refused", [](TWorld& w) { w.Store.FailingWrites = {"Wallpaper"}; }, false,
        {"CurrentBitmap=b", "TileWallpaper=0", "WallpaperStyle=2"}},
-      {"desktop refuses the immediate change", [](TWorld& w) { w.Desktop.Result = false; }, true,
-       {"CurrentBitmap=b", "TileWallpaper=0", "WallpaperStyle=2", "now:b"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -375,6 +380,24 @@ TEST(ChangeWallpaper, DesktopFailuresSkipOnlyWhatFailed) {
     EXPECT_NO_THROW(EXPECT_EQ(world.Switch(c.ApplyNow), c.Expected));
     EXPECT_EQ(world.Store.HasKey(DesktopKey), hadDesktop) << "the desktop key is never created";
   }
+}
+
+TEST(ChangeWallpaper, APictureTheDesktopRefusesIsReportedAfterEveryValueIsWritten) {
+  TWorld world;
+  world.Sequence({"a", "b"});
+  world.Settings("a");
+  PutInteger(world.Store.Key(SequenceKey), "2Tile", 0);
+  PutInteger(world.Store.Key(SequenceKey), "2Zoom", 1);
+  world.Desktop.Refusal = "not a regular file";
+  try {
+    ChangeWallpaper(TWallpaperApply::Now, world.Env());
+    ADD_FAILURE() << "no error";
+  } catch (const WallpaperNotShown& e) {
+    EXPECT_STREQ(e.what(), "cannot show \"b\" on the desktop: not a regular file");
+  }
+  // The next run moves on from the refused picture.
+  EXPECT_EQ(world.Store.Log, (TLog{"CurrentBitmap=b", "TileWallpaper=0", "WallpaperStyle=2", "now:b"}));
+  EXPECT_EQ(world.Store.OpenKeys, 0);
 }
 
 TEST(HandleSwitches, TheFirstRecognisedSwitchRunsOnce) {

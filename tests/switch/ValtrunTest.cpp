@@ -1,6 +1,6 @@
 // The auto program from end to end, on every platform.
 
-#include "ValtrunFixture.h"
+#include "tests/switch/ValtrunFixture.h"
 
 namespace valtura::test {
 namespace {
@@ -19,8 +19,9 @@ TEST_F(ValtrunTest, EveryCommandLineSwitchesOnceToTheNextPicture) {
     SetMode(3, true, false);
     PresetDesktop();
     const TRunResult result = Run(args);
-    EXPECT_EQ(result.ExitCode, 0) << result.Errors;
-    EXPECT_EQ(result.Errors, "");
+    const std::string report = args == std::vector<std::string>{"-now"} ? NowReport(Stored(c)) : "";
+    EXPECT_EQ(result.ExitCode, report.empty() ? 0 : 1) << result.Errors;
+    EXPECT_EQ(result.Errors, report);
     EXPECT_EQ(Read(SettingsKey, "CurrentBitmap"), Stored(c));
     EXPECT_EQ(Read(DesktopKey, "Wallpaper"), Stored(c));
     EXPECT_EQ(Read(DesktopKey, "TileWallpaper"), "1");
@@ -40,7 +41,9 @@ TEST_F(ValtrunTest, CapitalLettersFollowThePlatformRule) {
     SaveSequence({stored}, "");
     PresetDesktop();
     const TRunResult result = Run({mode});
-    EXPECT_EQ(result.ExitCode, 0) << result.Errors;
+    const std::string report = std::string(mode) == "-now" ? NowReport(expected) : "";
+    EXPECT_EQ(result.ExitCode, report.empty() ? 0 : 1) << result.Errors;
+    EXPECT_EQ(result.Errors, report);
     EXPECT_EQ(Read(SettingsKey, "CurrentBitmap"), expected);
     EXPECT_EQ(Read(DesktopKey, "Wallpaper"), expected);
   }

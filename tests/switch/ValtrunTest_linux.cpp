@@ -1,10 +1,11 @@
 // The auto program's failures, made real on the hive: a write lock held by another program, a
 // damaged hive, and the first run on a machine without one.
 
-#include "ValtrunFixture.h"
+#include "tests/switch/ValtrunFixture.h"
 
 #include <algorithm>
 #include <iterator>
+#include <sys/stat.h>
 
 namespace valtura::test {
 namespace {
@@ -38,6 +39,32 @@ TEST_F(ValtrunTest, AHeldLockFailsTheRecordWithExitCode1AndNoDesktopValueChanges
     EXPECT_EQ(Read(SettingsKey, "CurrentBitmap"), a);
     for (const char* name : DesktopValues)
       EXPECT_EQ(Read(DesktopKey, name), "before") << name;
+  }
+}
+
+TEST_F(ValtrunTest, AnAutostartEntryThatIsNoFileIsLeftAloneAndTheSwitchEnds) {
+  // A FIFO kept every write of the desktop key waiting for a writer; a link to an endless device
+  // was read without end.
+  const std::string a = Picture("a.bmp"), b = Picture("b.bmp");
+  std::string configHome;
+  for (const auto& [name, value] : Store.Environment())
+    if (name == "XDG_CONFIG_HOME")
+      configHome = value;
+  const std::string entry = configHome + "/autostart/valtura-logon.desktop";
+  std::filesystem::create_directories(configHome + "/autostart");
+  for (const bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "FIFO" : "link to /dev/zero");
+    std::filesystem::remove(entry);
+    if (fifo)
+      ASSERT_EQ(mkfifo(entry.c_str(), 0600), 0);
+    else
+      std::filesystem::create_symlink("/dev/zero", entry);
+    SaveSequence({a, b}, a);
+    const TRunResult result = Run({});
+    EXPECT_EQ(result.ExitCode, 0) << result.Errors;
+    EXPECT_EQ(Read(DesktopKey, "Wallpaper"), b);
+    EXPECT_EQ(std::filesystem::symlink_status(entry).type(),
+              fifo ? std::filesystem::file_type::fifo : std::filesystem::file_type::symlink);
   }
 }
 

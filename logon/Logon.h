@@ -1,0 +1,33 @@
+#pragma once
+// Linux: the log-on step, which does what Windows does with the two Windows keys of the store at
+// every log-on: show the desktop key's wallpaper, then start the commands of the Run key.
+
+#include "platform/CommandStarter.h"
+#include "platform/DesktopBackend.h"
+#include "platform/FileFacts.h"
+#include "store/StoreBackend.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace valtura {
+
+// Splits a command line as Windows splits one for a program (CommandLineToArgvW): blanks and tabs
+// separate, double quotes group and are removed; 2n backslashes before a quote give n backslashes
+// and the quote groups, 2n+1 give n backslashes and a literal quote; other backslashes are kept.
+// The program's name (the first word) is split more simply: up to the first blank outside quotes,
+// quotes removed, backslashes kept.
+std::vector<std::string> SplitCommandLine(std::string_view commandLine);
+
+// %NAME% replaced with the environment variable NAME where it is set, as Windows expands a
+// REG_EXPAND_SZ value; other text, and names that are not set, stay as they are.
+std::string ExpandEnvironmentText(std::string_view text);
+
+// Shows the picture the desktop key's "Wallpaper" names when it is set and the file exists, then
+// starts every command of the Run key in the order of its values. A command whose program is
+// missing is skipped. Fails, with the picture and the reason, only when a picture that exists was
+// not shown (the commands are started all the same). Throws nothing the store does not throw.
+TShowResult RunLogon(IStoreBackend& store, TLinuxDesktop& desktop, const IFileFacts& files, ICommandStarter& starter);
+
+} // namespace valtura

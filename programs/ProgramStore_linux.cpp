@@ -1,0 +1,11 @@
+#include "programs/ProgramStore.h"
+
+#include "logon/Autostart.h"
+#include "platform/UserStore.h"
+#include "store/WindowsKeyHook.h"
+
+namespace valtura {
+
+std::unique_ptr<IStoreBackend> OpenProgramStore() { return WithWindowsKeyHook(OpenUserStore(), LogonAutostartHook()); }
+
+} // namespace valtura

@@ -1,0 +1,10 @@
+#include "programs/ProgramStore.h"
+
+#include "platform/UserStore.h"
+
+namespace valtura {
+
+// Windows reads its keys at log-on itself.
+std::unique_ptr<IStoreBackend> OpenProgramStore() { return OpenUserStore(); }
+
+} // namespace valtura

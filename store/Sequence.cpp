@@ -1,0 +1,59 @@
+#include "store/Sequence.h"
+
+#include "store/Layout.h"
+
+namespace valtura {
+
+namespace {
+
+std::optional<bool> ReadFlag(const TStoreKey& key, const std::string& name) {
+  if (const TStoreResult<bool> value = key.TryReadBool(name))
+    return value.Value();
+  return std::nullopt;
+}
+
+std::error_code WriteFlag(TStoreKey& key, const std::string& name, std::optional<bool> flag) {
+  if (flag)
+    return key.TryWriteBool(name, *flag);
+  key.DeleteValue(name); // its result does not matter: absent is what is wanted
+  return {};
+}
+
+} // namespace
+
+std::vector<std::string> ReadSequencePaths(const TStoreKey& sequenceKey) {
+  std::vector<std::string> paths;
+  for (std::size_t n = 1; n <= layout::MaxSequenceLength; ++n) {
+    TStoreResult<std::string> path = sequenceKey.TryReadString(layout::PictureValue(n));
+    if (!path || path.Value().empty())
+      break;
+    paths.push_back(std::move(path).Value());
+  }
+  return paths;
+}
+
+TPictureMode ReadPictureMode(const TStoreKey& sequenceKey, std::size_t number) {
+  return {ReadFlag(sequenceKey, layout::TileValue(number)), ReadFlag(sequenceKey, layout::ZoomValue(number))};
+}
+
+std::error_code WriteSequence(TStoreKey& sequenceKey, std::span<const TStoredPicture> pictures) {
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    const std::size_t n = i + 1;
+    if (std::error_code ec = sequenceKey.TryWriteString(layout::PictureValue(n), pictures[i].Path))
+      return ec;
+    if (std::error_code ec = WriteFlag(sequenceKey, layout::TileValue(n), pictures[i].Mode.Tile))
+      return ec;
+    if (std::error_code ec = WriteFlag(sequenceKey, layout::ZoomValue(n), pictures[i].Mode.Zoom))
+      return ec;
+  }
+  for (std::size_t n = pictures.size() + 1;; ++n) {
+    const TStoreResult<bool> exists = sequenceKey.TryValueExists(layout::PictureValue(n));
+    if (!exists || !exists.Value() || !sequenceKey.DeleteValue(layout::PictureValue(n)))
+      break;
+    sequenceKey.DeleteValue(layout::TileValue(n));
+    sequenceKey.DeleteValue(layout::ZoomValue(n));
+  }
+  return {};
+}
+
+} // namespace valtura

@@ -1,0 +1,40 @@
+#pragma once
+// The stored sequence: the pictures in order of display, each with its display mode.
+
+#include "store/Store.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace valtura {
+
+// How a picture covers the desktop; nullopt keeps what the desktop has.
+struct TPictureMode {
+  std::optional<bool> Tile;
+  std::optional<bool> Zoom;
+  bool operator==(const TPictureMode&) const = default;
+};
+
+struct TStoredPicture {
+  std::string Path;
+  TPictureMode Mode;
+  bool operator==(const TStoredPicture&) const = default;
+};
+
+// The paths of the sequence key's values 1, 2, ... up to the first one that is absent, empty or
+// unreadable, and never past the 9999th.
+std::vector<std::string> ReadSequencePaths(const TStoreKey& sequenceKey);
+// The mode of the picture at `number` (counted from 1); a Tile or Zoom value that does not read
+// as an integer keeps the desktop's setting.
+TPictureMode ReadPictureMode(const TStoreKey& sequenceKey, std::size_t number);
+
+// Writes `pictures` as the values 1 to N with their modes (a mode part that keeps the desktop's
+// setting deletes its value), then deletes the leftovers of a longer earlier sequence: for
+// k = 1, 2, ... while a value N+k exists, it and its Tile and Zoom values. Stops at the first
+// write the store refuses and returns its error; the leftovers are then not deleted.
+std::error_code WriteSequence(TStoreKey& sequenceKey, std::span<const TStoredPicture> pictures);
+
+} // namespace valtura

@@ -1,0 +1,177 @@
+#include "store/Store.h"
+
+#include "store/StoreText.h"
+
+namespace valtura {
+
+namespace {
+
+// The error codes the accessor raises itself. Their messages are the registry's own wording.
+class TStoreCategory : public std::error_category {
+public:
+  const char* name() const noexcept override { return "valtura-store"; }
+  std::string message(int code) const override {
+    switch (code) {
+    case 1:
+      return "the value is of another kind";
+    case 2:
+      return "the value does not exist";
+    case 3:
+      return "the value is longer than four bytes";
+    case 4:
+      return "the key does not exist";
+    default:
+      return "unknown store error";
+    }
+  }
+};
+
+const TStoreCategory StoreCategory;
+std::error_code WrongKind() { return {1, StoreCategory}; }
+std::error_code Absent() { return {2, StoreCategory}; }
+std::error_code TooLong() { return {3, StoreCategory}; }
+
+} // namespace
+
+std::error_code KeyAbsent() { return {4, StoreCategory}; }
+
+void TStoreKey::Fail(std::error_code ec, std::string_view operation, std::string_view name) const {
+  std::string what = "cannot " + std::string(operation);
+  if (!name.empty() || operation.find("value") != std::string_view::npos)
+    what += " \"" + std::string(name) + "\"";
+  what += " in HKEY_CURRENT_USER\\" + Path;
+  if (const std::string where = Backend->Location(); where != "HKEY_CURRENT_USER")
+    what += " (" + where + ")";
+  throw StoreError(ec, what);
+}
+
+TStoreResult<std::string> TStoreKey::TryReadString(std::string_view name) const {
+  TRawValue value;
+  std::error_code ec;
+  if (!Key->QueryValue(name, value, ec)) {
+    if (ec)
+      return ec;
+    return std::string();
+  }
+  if (value.Data.empty())
+    return std::string();
+  if (!IsTextKind(value.Kind))
+    return WrongKind();
+  return DecodeStoreText(value.Data);
+}
+
+TStoreResult<std::int32_t> TStoreKey::TryReadInteger(std::string_view name) const {
+  TRawValue raw;
+  std::error_code ec;
+  if (!Key->QueryValue(name, raw, ec))
+    return ec ? ec : Absent();
+  if (raw.Data.size() > 4)
+    return TooLong();
+  if (raw.Kind != Kind::Dword)
+    return WrongKind();
+  return *DecodeStoreInteger(raw.Data);
+}
+
+TStoreResult<bool> TStoreKey::TryReadBool(std::string_view name) const {
+  TStoreResult<std::int32_t> value = TryReadInteger(name);
+  if (!value)
+    return value.Error();
+  return value.Value() != 0;
+}
+
+std::string TStoreKey::ReadString(std::string_view name) const {
+  TStoreResult<std::string> text = TryReadString(name);
+  if (!text)
+    Fail(text.Error(), "read value", name);
+  return std::move(text).Value();
+}
+
+std::int32_t TStoreKey::ReadInteger(std::string_view name) const {
+  const TStoreResult<std::int32_t> value = TryReadInteger(name);
+  if (!value)
+    Fail(value.Error(), "read value", name);
+  return value.Value();
+}
+
+std::error_code TStoreKey::TryWriteString(std::string_view name, std::string_view text) {
+  std::error_code ec;
+  Key->SetValue(name, Kind::Sz, EncodeStoreText(text), ec);
+  return ec;
+}
+
+void TStoreKey::WriteString(std::string_view name, std::string_view text) {
+  if (const std::error_code ec = TryWriteString(name, text))
+    Fail(ec, "write value", name);
+}
+
+std::error_code TStoreKey::TryWriteInteger(std::string_view name, std::int32_t value) {
+  std::error_code ec;
+  Key->SetValue(name, Kind::Dword, EncodeStoreInteger(value), ec);
+  return ec;
+}
+
+void TStoreKey::WriteInteger(std::string_view name, std::int32_t value) {
+  if (const std::error_code ec = TryWriteInteger(name, value))
+    Fail(ec, "write value", name);
+}
+
+bool TStoreKey::DeleteValue(std::string_view name) noexcept {
+  std::error_code ec;
+  return Key->DeleteValue(name, ec);
+}
+
+TStoreResult<bool> TStoreKey::TryValueExists(std::string_view name) const {
+  TRawValue value;
+  std::error_code ec;
+  const bool found = Key->QueryValue(name, value, ec);
+  if (ec)
+    return ec;
+  return found;
+}
+
+bool TStoreKey::ValueExists(std::string_view name) const {
+  const TStoreResult<bool> found = TryValueExists(name);
+  if (!found)
+    Fail(found.Error(), "look up value", name);
+  return found.Value();
+}
+
+TKeyInfo TStoreKey::GetKeyInfo() const {
+  TKeyInfo info;
+  std::error_code ec;
+  if (!Key->CountEntries(info.NumSubKeys, info.NumValues, ec))
+    Fail(ec, "count the entries of the key", {});
+  return info;
+}
+
+TStoreResult<TStoreKey> TStore::TryOpenKey(std::string_view path, bool canCreate) const {
+  std::error_code ec;
+  std::unique_ptr<IStoreKey> key = Backend.OpenKey(path, canCreate, ec);
+  if (ec)
+    return ec;
+  if (!key)
+    return KeyAbsent();
+  return TStoreKey(std::move(key), std::string(path), Backend);
+}
+
+std::optional<TStoreKey> TStore::OpenKey(std::string_view path, bool canCreate) const {
+  TStoreResult<TStoreKey> key = TryOpenKey(path, canCreate);
+  if (key)
+    return std::move(key).Value();
+  // An absent key or a malformed path names no key; a store that cannot be used at all is an error
+  // the caller must see, not a key that happens to be absent.
+  const std::error_code ec = key.Error();
+  if (ec == KeyAbsent() || ec == std::errc::invalid_argument)
+    return std::nullopt;
+  std::string what = "cannot open key in HKEY_CURRENT_USER\\" + std::string(path);
+  if (const std::string where = Backend.Location(); where != "HKEY_CURRENT_USER")
+    what += " (" + where + ")";
+  throw StoreError(ec, what);
+}
+
+bool TStore::DeleteKey(std::string_view path) noexcept {
+  std::error_code ec;
+  return Backend.DeleteKey(path, ec);
+}
+
+} // namespace valtura
