@@ -17,6 +17,14 @@ function(valtura_defaults target)
   endif()
 endfunction()
 
+# What every test of the sanitizer build needs in its environment: LeakSanitizer is told which
+# leaks are the C library's own. Appended, so options of the caller's LSAN_OPTIONS stay.
+set(VALTURA_SANITIZER_TEST_PROPERTIES "")
+if(VALTURA_SANITIZE)
+  set(VALTURA_SANITIZER_TEST_PROPERTIES ENVIRONMENT_MODIFICATION
+      "LSAN_OPTIONS=string_append::suppressions=${PROJECT_SOURCE_DIR}/tests/support/leak-suppressions.txt")
+endif()
+
 # A GoogleTest executable registered with CTest. Under cross-compiling CTest runs it through
 # CMAKE_CROSSCOMPILING_EMULATOR (Wine).
 function(valtura_test name)
@@ -28,7 +36,8 @@ function(valtura_test name)
   valtura_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_FILTER "${ARG_FILTER}"
-                       PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 600 ${ARG_PROPERTIES})
+                       PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 600 ${VALTURA_SANITIZER_TEST_PROPERTIES}
+                                  ${ARG_PROPERTIES})
 endfunction()
 
 # A libFuzzer target `name` from `source` for the library `library`, which is instrumented for

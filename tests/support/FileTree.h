@@ -11,6 +11,11 @@
 
 namespace valtura::test {
 
+// The path of a UTF-8 name on either platform (read as UTF-8, never in the code page).
+inline std::filesystem::path Utf8Path(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 // Sets the last-write time to noon, local time, of `date`, so the local day is `date` whatever
 // the time zone's daylight rule.
 inline void SetLastWriteDay(const std::string& path, const TCalendarDate& date) {
@@ -21,17 +26,17 @@ inline void SetLastWriteDay(const std::string& path, const TCalendarDate& date) 
   local.tm_hour = 12;
   local.tm_isdst = -1;
   const auto system = std::chrono::system_clock::from_time_t(std::mktime(&local));
-  std::filesystem::last_write_time(std::filesystem::u8path(path), std::chrono::file_clock::from_sys(system));
+  std::filesystem::last_write_time(Utf8Path(path), std::chrono::file_clock::from_sys(system));
 }
 
 inline void MakeFile(const std::string& path, std::size_t length = 0, const TCalendarDate& date = {2024, 3, 4}) {
   {
-    std::ofstream file(std::filesystem::u8path(path), std::ios::binary);
+    std::ofstream file(Utf8Path(path), std::ios::binary);
     file << std::string(length, 'B');
   }
   SetLastWriteDay(path, date);
 }
 
-inline void MakeFolder(const std::string& path) { std::filesystem::create_directories(std::filesystem::u8path(path)); }
+inline void MakeFolder(const std::string& path) { std::filesystem::create_directories(Utf8Path(path)); }
 
 } // namespace valtura::test

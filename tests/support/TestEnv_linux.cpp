@@ -29,7 +29,3 @@ TTestStore::TTestStore() : Dir(std::make_unique<TTempDir>()) {
 TTestStore::~TTestStore() = default;
 
 } // namespace valtura::test
-
-// glibc's newlocale loses its copy of LOCPATH on every call (argz from __argz_add_sep), and the
-// tests load their German and English locales through LOCPATH; that loss is not ours to report.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
