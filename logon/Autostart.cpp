@@ -103,7 +103,10 @@ std::optional<std::string> LogonAutostartEntry(std::string_view program) {
   return "[Desktop Entry]\n"
          "Type=Application\n"
          "Name=Valtura log-on\n"
+         "Name[de]=Valtura-Anmeldung\n"
          "Comment=Shows the wallpaper of the desktop settings and starts the programs of the start-up list\n"
+         "Comment[de]=Zeigt das Hintergrundbild der Desktop-Einstellungen und startet die Programme der "
+         "Autostart-Liste\n"
          "Exec=" +
          *exec +
          "\n"

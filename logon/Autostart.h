@@ -18,7 +18,8 @@ inline constexpr const char* LogonEntryName = "valtura-logon.desktop";
 std::optional<std::string> DesktopExecArgument(std::string_view argument);
 
 // The whole entry for the log-on program at `program`; nullopt when its path cannot be written
-// in an entry (not UTF-8).
+// in an entry (not UTF-8). The entry installed for every user (data/valtura-logon.desktop.in) is
+// the same text, so that a user's own copy differs from it only where the program does.
 std::optional<std::string> LogonAutostartEntry(std::string_view program);
 
 // $XDG_CONFIG_HOME/autostart, or ~/.config/autostart.

@@ -57,7 +57,7 @@ std::span<const TOptionInfo> OptionsOf(TOperation operation) {
 
 bool IsHelp(std::string_view arg) {
   const std::string lower = AsciiLower(arg);
-  return lower == "/?" || lower == "-?" || lower == "/h" || lower == "-h";
+  return lower == "/?" || lower == "-?" || lower == "/h" || lower == "-h" || arg == "--help";
 }
 
 // The option `arg` names for this operation, if it is one.

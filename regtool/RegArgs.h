@@ -19,7 +19,7 @@ std::string_view OperationName(TOperation operation);
 
 struct TRegCommand {
   TOperation Operation = TOperation::None;
-  bool Help = false; // "/?" or "/h": show the usage and succeed
+  bool Help = false; // "/?", "/h" or "--help": show the usage and succeed
 
   TKeyPath Key;     // QUERY, ADD, DELETE, EXPORT
   std::string File; // EXPORT, IMPORT

@@ -18,7 +18,9 @@ namespace valtura::regtool {
 
 namespace {
 
-// reg.exe's own wording, so that scripts that look for it keep working.
+// reg.exe's own wording, so that scripts that look for it keep working; where reg.exe names
+// itself, the tool says its own name.
+constexpr std::string_view ProgramName = "valtura-reg";
 constexpr std::string_view SuccessMessage = "The operation completed successfully.\n";
 constexpr std::string_view NotFoundMessage = "ERROR: The system was unable to find the specified registry key or value.\n";
 constexpr std::string_view CancelledMessage = "The operation was cancelled by the user.\n";
@@ -32,21 +34,21 @@ constexpr std::string_view TooDeepMessage = "ERROR: The key is nested deeper tha
 constexpr std::size_t MaxImportBytes = 64u << 20;
 
 constexpr std::string_view MainUsage =
-    "REG Operation [Parameter List]\n"
+    "valtura-reg Operation [Parameter List]\n"
     "\n"
     "  Operation  [ QUERY | ADD | DELETE | EXPORT | IMPORT ]\n"
     "\n"
     "Exit code: 0 when the operation succeeds, 1 when it fails.\n"
     "\n"
     "For the parameters of an operation, type:\n"
-    "  REG Operation /?\n"
+    "  valtura-reg Operation /?\n"
     "\n"
     "Keys are named HKCU\\SubKey or HKEY_CURRENT_USER\\SubKey; this tool keeps the keys of the\n"
     "current user only.\n";
 
 constexpr std::string_view QueryUsage =
-    "REG QUERY KeyName [/v [ValueName] | /ve] [/s] [/se Separator]\n"
-    "          [/f Data [/k] [/d] [/c] [/e]] [/t Type] [/z]\n"
+    "valtura-reg QUERY KeyName [/v [ValueName] | /ve] [/s] [/se Separator]\n"
+    "                  [/f Data [/k] [/d] [/c] [/e]] [/t Type] [/z]\n"
     "\n"
     "  /v    the value named ValueName; with /f and no name, search value names\n"
     "  /ve   the default value (the value without a name)\n"
@@ -60,7 +62,7 @@ constexpr std::string_view QueryUsage =
     "  /z    show the number of each value's kind\n";
 
 constexpr std::string_view AddUsage =
-    "REG ADD KeyName [/v ValueName | /ve] [/t Type] [/s Separator] [/d Data] [/f]\n"
+    "valtura-reg ADD KeyName [/v ValueName | /ve] [/t Type] [/s Separator] [/d Data] [/f]\n"
     "\n"
     "  /v    the name of the value to add     /ve   the default value (the default)\n"
     "  /t    REG_SZ (the default), REG_MULTI_SZ, REG_EXPAND_SZ, REG_DWORD, REG_QWORD,\n"
@@ -70,33 +72,33 @@ constexpr std::string_view AddUsage =
     "  /f    replace an existing value without asking\n";
 
 constexpr std::string_view DeleteUsage =
-    "REG DELETE KeyName [/v ValueName | /ve | /va] [/f]\n"
+    "valtura-reg DELETE KeyName [/v ValueName | /ve | /va] [/f]\n"
     "\n"
     "  /v    the value to delete    /ve   the default value    /va   all values of the key\n"
     "  /f    delete without asking\n"
     "Without /v, /ve or /va the key is deleted with all its subkeys and values.\n";
 
 constexpr std::string_view ExportUsage =
-    "REG EXPORT KeyName FileName [/y]\n"
+    "valtura-reg EXPORT KeyName FileName [/y]\n"
     "\n"
     "  Writes the key, its subkeys and their values to FileName in the form of a\n"
     "  \"Windows Registry Editor Version 5.00\" file (UTF-16).\n"
     "  /y    replace an existing file without asking\n";
 
 constexpr std::string_view ImportUsage =
-    "REG IMPORT FileName\n"
+    "valtura-reg IMPORT FileName\n"
     "\n"
     "  Reads the keys and values of a .reg file (\"Windows Registry Editor Version 5.00\"\n"
     "  or \"REGEDIT4\") into the store.\n";
 
-std::string InvalidSyntaxMessage(TOperation operation) {
-  std::string name(OperationName(operation));
-  return "ERROR: Invalid syntax.\nType \"REG " + (name.empty() ? "" : name + " ") + "/?\" for usage.\n";
+std::string UsageHint(TOperation operation) {
+  const std::string name(OperationName(operation));
+  return "Type \"" + std::string(ProgramName) + " " + (name.empty() ? "" : name + " ") + "/?\" for usage.\n";
 }
 
-std::string InvalidKeyMessage(TOperation operation) {
-  return "ERROR: Invalid key name.\nType \"REG " + std::string(OperationName(operation)) + " /?\" for usage.\n";
-}
+std::string InvalidSyntaxMessage(TOperation operation) { return "ERROR: Invalid syntax.\n" + UsageHint(operation); }
+
+std::string InvalidKeyMessage(TOperation operation) { return "ERROR: Invalid key name.\n" + UsageHint(operation); }
 
 std::string_view UsageOf(TOperation operation) {
   switch (operation) {
@@ -423,10 +425,10 @@ private:
     const TEncodedData data = EncodeData(kind, Cmd.Data, Cmd.Separator);
     switch (data.Error) {
     case TDataError::NotNumeric:
-      Io.Err << "ERROR: Invalid syntax. Specify valid numeric value for '/d'.\nType \"REG ADD /?\" for usage.\n";
+      Io.Err << "ERROR: Invalid syntax. Specify valid numeric value for '/d'.\n" << UsageHint(TOperation::Add);
       return 1;
     case TDataError::NotHex:
-      Io.Err << "ERROR: Invalid syntax. Specify valid hexadecimal value for '/d'.\nType \"REG ADD /?\" for usage.\n";
+      Io.Err << "ERROR: Invalid syntax. Specify valid hexadecimal value for '/d'.\n" << UsageHint(TOperation::Add);
       return 1;
     case TDataError::BadStrings:
       Io.Err << InvalidSyntaxMessage(TOperation::Add);

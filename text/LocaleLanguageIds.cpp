@@ -153,10 +153,25 @@ TLocaleLanguageIds::TLocaleLanguageIds(TEnvironment environment, std::vector<std
     : Environment(std::move(environment)), SystemLocaleFiles(std::move(systemLocaleFiles)) {}
 
 std::uint16_t TLocaleLanguageIds::UserDefaultLangId() const {
+  std::string locale = "C";
   for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
-    if (const auto value = Environment(variable); value && !value->empty())
-      return LangIdFromLocaleName(*value);
-  return 0;
+    if (const auto value = Environment(variable); value && !value->empty()) {
+      locale = *value;
+      break;
+    }
+  // As gettext reads it: LANGUAGE is a priority list that counts only in a real locale, so that
+  // LC_ALL=C still gives untranslated texts whatever the session's LANGUAGE says. C.UTF-8 is the
+  // C locale too.
+  const std::string_view base = std::string_view(locale).substr(0, locale.find_first_of(".@"));
+  if (base != "C" && base != "POSIX")
+    if (const auto priorities = Environment("LANGUAGE"))
+      for (std::size_t start = 0; start < priorities->size();) {
+        const std::size_t end = std::min(priorities->find(':', start), priorities->size());
+        if (end > start)
+          return LangIdFromLocaleName(std::string_view(*priorities).substr(start, end - start));
+        start = end + 1;
+      }
+  return LangIdFromLocaleName(locale);
 }
 
 std::uint16_t TLocaleLanguageIds::SystemDefaultLangId() const {

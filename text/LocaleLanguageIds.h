@@ -17,8 +17,9 @@ namespace valtura {
 std::uint16_t LangIdFromLocaleName(std::string_view name);
 
 // The Linux rule, with its sources injectable: the user's language is the first of LC_ALL,
-// LC_MESSAGES, LANG that is set and not empty; the system's is LANG of the first of the system
-// locale files that sets it.
+// LC_MESSAGES, LANG that is set and not empty, except that when that locale is not "C" or
+// "POSIX", the first entry of the priority list LANGUAGE comes before it; the system's is LANG of
+// the first of the system locale files that sets it.
 class TLocaleLanguageIds {
 public:
   using TEnvironment = std::function<std::optional<std::string>(const char* name)>;

@@ -3,14 +3,18 @@
 #include "platform/CommandLine.h"
 #include "platform/ErrorReport.h"
 #include "programs/ProgramStore.h"
+#include "programs/StandardOptions.h"
 #include "switch/Slide.h"
 
 #include <exception>
+#include <iostream>
 
 int main(int argc, char** argv) {
   using namespace valtura;
   try {
     const std::vector<std::string> args = ProgramArguments(argc, argv);
+    if (const std::optional<int> status = AnswerStandardOption(TProgram::Valtrun, args, std::cout))
+      return *status;
     const std::unique_ptr<IStoreBackend> store = OpenProgramStore();
     const std::unique_ptr<IDesktop> desktop = MakeDesktop(*store);
     const std::unique_ptr<IFileFacts> files = NativeFileFacts();

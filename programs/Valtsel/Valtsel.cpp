@@ -5,12 +5,14 @@
 #include "platform/ErrorReport.h"
 #include "platform/LanguageIds.h"
 #include "programs/ProgramStore.h"
+#include "programs/StandardOptions.h"
 #include "selection/SetupDlg.h"
 #include "switch/Slide.h"
 #include "views/qt/Application.h"
 #include "views/qt/DualListDlgView.h"
 
 #include <exception>
+#include <iostream>
 
 namespace valtura {
 
@@ -21,6 +23,8 @@ int RunValtsel(int argc, char** argv, const std::function<void(TDualListDlg&, TD
   std::vector<std::string> args;
   try {
     args = ProgramArguments(argc, argv);
+    if (const std::optional<int> status = AnswerStandardOption(TProgram::Valtsel, args, std::cout))
+      return *status;
     store = OpenProgramStore();
     files = NativeFileFacts();
     pathRules = NativePathRules();

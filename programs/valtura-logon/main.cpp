@@ -7,13 +7,18 @@
 #include "platform/FileFacts.h"
 #include "platform/Hive.h"
 #include "programs/ProgramStore.h"
+#include "programs/StandardOptions.h"
 
 #include <exception>
+#include <iostream>
 #include <sys/stat.h>
 
-int main() {
+int main(int argc, char** argv) {
   using namespace valtura;
   try {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (const std::optional<int> status = AnswerStandardOption(TProgram::ValturaLogon, args, std::cout))
+      return *status;
     // The entry may be installed for every user; a user who never used the program has no hive,
     // and none is made for them.
     struct stat st {};

@@ -29,7 +29,7 @@ TEST(LanguageIds, LocaleNamesMapToWindowsLanguageIds) {
     EXPECT_EQ(LangIdFromLocaleName(name), id) << name;
 }
 
-TEST(LanguageIds, UserLanguageIsTheFirstOfLcAllLcMessagesLangThatIsSetAndNotEmpty) {
+TEST(LanguageIds, UserLanguageIsTheFirstOfLanguageLcAllLcMessagesLangThatIsSetAndNotEmpty) {
   struct TCase {
     std::map<std::string, std::string> Environment;
     std::uint16_t Expected;
@@ -41,6 +41,16 @@ TEST(LanguageIds, UserLanguageIsTheFirstOfLcAllLcMessagesLangThatIsSetAndNotEmpt
       {{{"LC_TIME", "de_DE"}, {"LC_CTYPE", "de_DE"}}, 0},
       {{{"LC_ALL", "C"}, {"LANG", "de_DE"}}, 0},
       {{}, 0},
+      // LANGUAGE, as gettext reads it: its first entry wins in any locale but C and POSIX.
+      {{{"LANGUAGE", "de_AT:en"}, {"LANG", "en_US.UTF-8"}}, 0x0C07},
+      {{{"LANGUAGE", "fr"}, {"LC_ALL", "en_GB.UTF-8"}, {"LANG", "de_DE"}}, 0x040C},
+      {{{"LANGUAGE", ":de:en"}, {"LANG", "en_US"}}, 0x0407},
+      {{{"LANGUAGE", "xx:de"}, {"LANG", "de_DE"}}, 0}, // only the first entry counts
+      {{{"LANGUAGE", ""}, {"LANG", "de_DE"}}, 0x0407},
+      {{{"LANGUAGE", "de"}, {"LC_ALL", "C"}, {"LANG", "en_US"}}, 0},
+      {{{"LANGUAGE", "de"}, {"LC_MESSAGES", "POSIX"}}, 0},
+      {{{"LANGUAGE", "de"}, {"LANG", "C.UTF-8"}}, 0},
+      {{{"LANGUAGE", "de"}}, 0}, // no locale at all is the C locale
   };
   for (const TCase& c : cases) {
     TLocaleLanguageIds ids(
@@ -93,7 +103,8 @@ TEST(LanguageIds, NativeUserLanguageFollowsTheEnvironment) {
   if (!expected)
     GTEST_SKIP() << "run by CTest with VALTURA_EXPECT_USER_LANGID set";
   EXPECT_EQ(NativeLanguageIds()->UserDefaultLangId(), std::strtoul(expected, nullptr, 16))
-      << "LC_ALL=" << (std::getenv("LC_ALL") ? std::getenv("LC_ALL") : "(unset)");
+      << "LC_ALL=" << (std::getenv("LC_ALL") ? std::getenv("LC_ALL") : "(unset)")
+      << " LANGUAGE=" << (std::getenv("LANGUAGE") ? std::getenv("LANGUAGE") : "(unset)");
 }
 
 } // namespace

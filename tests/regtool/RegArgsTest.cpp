@@ -78,7 +78,8 @@ TEST(RegArgsTest, RejectsWhatRegExeRejects) {
 }
 
 TEST(RegArgsTest, HelpIsAskedForAlone) {
-  for (const TArgs& args : {TArgs{"/?"}, TArgs{"-h"}, TArgs{"add", "/?"}, TArgs{"QUERY", "/H"}, TArgs{"import", "-?"}}) {
+  for (const TArgs& args : {TArgs{"/?"}, TArgs{"-h"}, TArgs{"--help"}, TArgs{"add", "/?"}, TArgs{"QUERY", "/H"},
+                            TArgs{"import", "-?"}, TArgs{"export", "--help"}}) {
     const TParsedArgs parsed = ParseArgs(args);
     EXPECT_EQ(parsed.Error, TArgError::None) << Show(args);
     EXPECT_TRUE(parsed.Command.Help) << Show(args);

@@ -102,7 +102,7 @@ TEST_F(RegToolEndToEndTest, KeepsItsHiveUnderXdgConfigHomeAndPrintsLinuxLines) {
 
   const TProcessResult syntax = Run({"frobnicate"});
   EXPECT_EQ(syntax.ExitCode, 1);
-  EXPECT_EQ(syntax.Err, "ERROR: Invalid syntax.\nType \"REG /?\" for usage.\n");
+  EXPECT_EQ(syntax.Err, "ERROR: Invalid syntax.\nType \"valtura-reg /?\" for usage.\n");
 }
 
 TEST_F(RegToolEndToEndTest, QuestionsReadStandardInputAndItsEndMeansNo) {

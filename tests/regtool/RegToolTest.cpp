@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -165,16 +166,16 @@ TEST_F(RegToolTest, FailuresGoToErrorOutputWithExitCodeOne) {
       {{"delete", Key, "/v", "Missing", "/f"}, NotFound},
       {{"delete", Key + "\\Missing", "/f"}, NotFound},
       {{"export", Key + "\\Missing", File("x.reg")}, NotFound},
-      {{}, "ERROR: Invalid syntax.\nType \"REG /?\" for usage.\n"},
-      {{"query", Key, "/x"}, "ERROR: Invalid syntax.\nType \"REG QUERY /?\" for usage.\n"},
-      {{"query", "HKLM\\Software"}, "ERROR: Invalid key name.\nType \"REG QUERY /?\" for usage.\n"},
-      {{"delete", "HKCU", "/f"}, "ERROR: Invalid key name.\nType \"REG DELETE /?\" for usage.\n"},
+      {{}, "ERROR: Invalid syntax.\nType \"valtura-reg /?\" for usage.\n"},
+      {{"query", Key, "/x"}, "ERROR: Invalid syntax.\nType \"valtura-reg QUERY /?\" for usage.\n"},
+      {{"query", "HKLM\\Software"}, "ERROR: Invalid key name.\nType \"valtura-reg QUERY /?\" for usage.\n"},
+      {{"delete", "HKCU", "/f"}, "ERROR: Invalid key name.\nType \"valtura-reg DELETE /?\" for usage.\n"},
       {{"add", Key, "/v", "d", "/t", "REG_DWORD", "/d", "12z", "/f"},
-       "ERROR: Invalid syntax. Specify valid numeric value for '/d'.\nType \"REG ADD /?\" for usage.\n"},
+       "ERROR: Invalid syntax. Specify valid numeric value for '/d'.\nType \"valtura-reg ADD /?\" for usage.\n"},
       {{"add", Key, "/v", "b", "/t", "REG_BINARY", "/d", "0x12", "/f"},
-       "ERROR: Invalid syntax. Specify valid hexadecimal value for '/d'.\nType \"REG ADD /?\" for usage.\n"},
+       "ERROR: Invalid syntax. Specify valid hexadecimal value for '/d'.\nType \"valtura-reg ADD /?\" for usage.\n"},
       {{"add", Key, "/v", "m", "/t", "REG_MULTI_SZ", "/d", "a\\0\\0b", "/f"},
-       "ERROR: Invalid syntax.\nType \"REG ADD /?\" for usage.\n"},
+       "ERROR: Invalid syntax.\nType \"valtura-reg ADD /?\" for usage.\n"},
       {{"import", File("missing.reg")}, "ERROR: Error opening the file. There may be a disk or file system error.\n"},
       {{"import", Dir.Path()}, "ERROR: Error opening the file. There may be a disk or file system error.\n"},
       {{"export", Key, Dir.Path() + "/no/such/folder/x.reg"},
@@ -424,11 +425,16 @@ TEST_F(RegToolTest, DamagedHiveFailsNamingItsFileAndStaysAsItWas) {
 }
 
 TEST_F(RegToolTest, HelpNeedsNoHive) {
-  for (const TArgs& args : {TArgs{"/?"}, TArgs{"query", "/?"}, TArgs{"ADD", "-h"}, TArgs{"delete", "/H"},
-                            TArgs{"export", "/?"}, TArgs{"import", "/?"}}) {
+  for (const TArgs& args : {TArgs{"/?"}, TArgs{"--help"}, TArgs{"query", "/?"}, TArgs{"ADD", "-h"},
+                            TArgs{"delete", "/H"}, TArgs{"export", "/?"}, TArgs{"import", "--help"}}) {
     const TRun run = Run(args);
     EXPECT_EQ(run.Code, 0);
-    EXPECT_NE(run.Out.find("REG "), std::string::npos);
+    // The usage of the whole tool or of the operation named, under the tool's own name.
+    std::string first = args.size() == 1 ? "Operation" : args[0];
+    if (args.size() > 1)
+      for (char& c : first)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_TRUE(run.Out.starts_with("valtura-reg " + first + " ")) << run.Out;
     EXPECT_EQ(run.Err, "");
   }
   EXPECT_FALSE(std::filesystem::exists(HivePath()));

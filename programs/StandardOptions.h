@@ -1,0 +1,27 @@
+#pragma once
+// --help and --version, answered alike by every program: the text on standard output, exit status
+// 0, and nothing else done. Free of any toolkit, so that Valtsel answers before it makes a single
+// window object, and free of the store, so that neither option ever touches the settings.
+
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace valtura {
+
+enum class TProgram { Valtsel, Valtrun, ValturaLogon, ValturaReg };
+
+// "Valtrun (Valtura) 0.1.0", then the copyright and licence lines; ends with a line break.
+std::string VersionText(TProgram program);
+
+// The short usage text of --help. valtura-reg's own is reg.exe's "/?" text, kept in regtool/.
+std::string UsageText(TProgram program);
+
+// When `args` (without the program's own name) hold "--help" or "--version", the first of the two
+// decides: its text goes to `out` and the result is the exit status, 0, or 1 when the text could
+// not be written. nullopt when neither is there; then nothing was written. Only these exact words
+// count: every other argument keeps the meaning the program gives it.
+std::optional<int> AnswerStandardOption(TProgram program, std::span<const std::string> args, std::ostream& out);
+
+} // namespace valtura
