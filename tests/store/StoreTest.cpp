@@ -115,7 +115,7 @@ TEST_F(StoreTest, IntegersAndBooleansRoundTrip) {
   for (std::int32_t v : {0, 1, -1, 42, INT_MIN, INT_MAX}) {
     key.WriteInteger("i", v);
     EXPECT_EQ(key.ReadInteger("i"), v);
-    EXPECT_EQ(key.TryReadInteger("i").ValueOr(v + 1), v);
+    EXPECT_EQ(key.TryReadInteger("i").ValueOr(~v), v);
   }
   key.WriteBool("b", true);
   EXPECT_EQ(key.ReadInteger("b"), 1);
