@@ -4,11 +4,10 @@
 
 #include "platform/ConfigHome.h"
 #include "platform/FileReader.h"
+#include "platform/FileWriter.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <pwd.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -20,17 +19,6 @@ namespace {
 
 // Far more than any entry of ours (a few hundred bytes) or one a user edits by hand.
 constexpr std::uint64_t MaxEntryLength = 64 * 1024;
-
-// Makes `path` and its missing parents with mode 0700.
-bool MakeFolders(const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) == 0)
-    return S_ISDIR(st.st_mode);
-  const std::size_t slash = path.find_last_of('/');
-  if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash)))
-    return false;
-  return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
-}
 
 bool IsProgram(const std::string& path) {
   struct stat st {};
@@ -151,20 +139,12 @@ bool WriteLogonAutostart(const std::string& folder, const std::string& program) 
     } else if (existing.OpenError() == TFileError::NotRegularFile) {
       return false;
     }
-    if (!MakeFolders(folder))
+    std::error_code ec;
+    if (!MakeFolders(folder, ec))
       return false;
     // Written beside and renamed over, so a desktop reading the folder never sees half an entry.
-    std::string temp = file + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0)
-      return false;
-    fchmod(fd, 0644);
-    const bool written = write(fd, entry->data(), entry->size()) == static_cast<ssize_t>(entry->size());
-    if (close(fd) != 0 || !written || rename(temp.c_str(), file.c_str()) != 0) {
-      unlink(temp.c_str());
-      return false;
-    }
-    return true;
+    return WriteWholeFile(file, std::span(reinterpret_cast<const std::uint8_t*>(entry->data()), entry->size()),
+                          ec) == TWriteResult::Written;
   } catch (...) {
     return false;
   }

@@ -21,4 +21,8 @@ enum class TWriteResult {
 [[nodiscard]] TWriteResult WriteWholeFile(std::string_view utf8Path, std::span<const std::uint8_t> bytes,
                                           std::error_code& ec);
 
+// Makes the folder at `utf8Path` and its missing parents (on Linux with mode 0700, as they hold
+// the user's settings). True when it is a folder afterwards; false with `ec` set otherwise.
+[[nodiscard]] bool MakeFolders(std::string_view utf8Path, std::error_code& ec);
+
 } // namespace valtura

@@ -116,7 +116,30 @@ TWriteResult WriteInPlace(const std::string& target, const struct stat& old, std
   return result;
 }
 
+bool MakeFoldersOf(const std::string& path, std::error_code& ec) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode))
+      return true;
+    ec = std::make_error_code(std::errc::not_a_directory);
+    return false;
+  }
+  const std::size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !MakeFoldersOf(path.substr(0, slash), ec))
+    return false;
+  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+    ec = Errno();
+    return false;
+  }
+  return true;
+}
+
 } // namespace
+
+bool MakeFolders(std::string_view utf8Path, std::error_code& ec) {
+  ec.clear();
+  return MakeFoldersOf(std::string(utf8Path), ec);
+}
 
 TWriteResult WriteWholeFile(std::string_view utf8Path, std::span<const std::uint8_t> bytes, std::error_code& ec) {
   ec.clear();

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -60,6 +61,13 @@ TWriteResult WriteWholeFile(std::string_view utf8Path, std::span<const std::uint
   if (!ok)
     DeleteFileW(temp.c_str());
   return ok ? TWriteResult::Written : TWriteResult::Failed;
+}
+
+bool MakeFolders(std::string_view utf8Path, std::error_code& ec) {
+  ec.clear();
+  const std::filesystem::path path(Utf8ToUtf16(utf8Path));
+  std::filesystem::create_directories(path, ec);
+  return !ec && std::filesystem::is_directory(path, ec);
 }
 
 } // namespace valtura

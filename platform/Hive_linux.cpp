@@ -3,6 +3,7 @@
 // readers go on while another program writes, and a writer waits for the lock a bounded time.
 
 #include "platform/Hive.h"
+#include "platform/FileWriter.h"
 #include "platform/Sqlite_linux.h"
 
 #include "store/Layout.h"
@@ -58,25 +59,6 @@ COMMIT;
 )sql";
 static_assert(ApplicationId == 1447119956);
 
-
-// Makes `path` and its missing parents with mode 0700.
-bool MakeFolders(const std::string& path, std::error_code& ec) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode))
-      return true;
-    ec = std::make_error_code(std::errc::not_a_directory);
-    return false;
-  }
-  const std::size_t slash = path.find_last_of('/');
-  if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash), ec))
-    return false;
-  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-    ec = Errno();
-    return false;
-  }
-  return true;
-}
 
 class THive;
 

@@ -1,6 +1,7 @@
 // LXQt's desktop is drawn by its file manager, whose command line sets the wallpaper (a running
 // desktop takes it over at once).
 
+#include "desktop/Commands.h"
 #include "platform/desktop/Backends.h"
 
 namespace valtura {
@@ -32,13 +33,6 @@ private:
 };
 
 } // namespace
-
-std::vector<std::string> LxqtCommand(std::string_view path, TWallpaperMode mode) {
-  const char* name = mode == TWallpaperMode::Tiled       ? "tile"
-                     : mode == TWallpaperMode::Stretched ? "stretch"
-                                                         : "center";
-  return {"pcmanfm-qt", "--set-wallpaper", std::string(path), "--wallpaper-mode", name};
-}
 
 std::unique_ptr<IDesktopBackend> MakeLxqtBackend(std::shared_ptr<IProgramRunner> runner) {
   return std::make_unique<TLxqtBackend>(std::move(runner));

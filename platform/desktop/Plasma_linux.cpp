@@ -1,32 +1,13 @@
 // KDE Plasma keeps the wallpaper in the configuration of each desktop containment; the shell's
-// scripting interface (evaluateScript on /PlasmaShell) changes it live. Plasma 6.6 took tiling out
-// of the image plugin and into a plugin of its own, so a tiled picture picks the plugin by the
-// shell's version, which the script reads itself (applicationVersion): one call, no second
-// program to ask. The script reads every write back and prints whether all took.
+// scripting interface (evaluateScript on /PlasmaShell) changes it live. The script
+// prints whether every write took.
 
+#include "desktop/Commands.h"
 #include "platform/desktop/Backends.h"
-
-#include <cstdio>
 
 namespace valtura {
 
 namespace {
-
-constexpr std::string_view ShownMark = "WALLPAPER SHOWN";
-constexpr std::string_view NotShownMark = "WALLPAPER NOT SHOWN";
-
-// The image plugin's fill modes (Qt's Image.fillMode): 3 tiles, 6 pads (centres), 0 stretches.
-const char* FillModeOf(TWallpaperMode mode) {
-  switch (mode) {
-  case TWallpaperMode::Tiled:
-    return "3";
-  case TWallpaperMode::Stretched:
-    return "0";
-  case TWallpaperMode::Centred:
-    break;
-  }
-  return "6";
-}
 
 class TPlasmaBackend final : public IDesktopBackend {
 public:
@@ -44,7 +25,7 @@ public:
       if (!path.starts_with('/')) // a file URI needs the absolute path
         return false;
       const TProgramRun run = Runner->Run(PlasmaCommand(path, mode));
-      return run.Succeeded() && run.Output.find(ShownMark) != std::string::npos;
+      return run.Succeeded() && run.Output.find(PlasmaShownMark) != std::string::npos;
     } catch (...) {
       return false;
     }
@@ -55,68 +36,6 @@ private:
 };
 
 } // namespace
-
-std::string ScriptStringLiteral(std::string_view text) {
-  std::string out = "\"";
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\\' || c == '"') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20 || byte == 0x7F) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-      out += escape;
-    } else if (text.substr(i, 3) == "\xE2\x80\xA8" || text.substr(i, 3) == "\xE2\x80\xA9") {
-      // U+2028 and U+2029 end a line inside a string literal of older script engines.
-      out += text[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
-      i += 2;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
-std::string PlasmaScript(std::string_view path, TWallpaperMode mode) {
-  std::string script = "var image = " + ScriptStringLiteral(FileUri(path)) + ";\n";
-  if (mode == TWallpaperMode::Tiled)
-    script += "var version = applicationVersion.split(\".\").map(Number);\n"
-              "var plugin = version[0] > 6 || (version[0] == 6 && version[1] >= 6) ? \"org.kde.tiled\" : "
-              "\"org.kde.image\";\n";
-  else
-    script += "var plugin = \"org.kde.image\";\n";
-  script += "var all = desktops();\n"
-            "var shown = 0;\n"
-            "for (var i = 0; i < all.length; ++i) {\n"
-            "  var d = all[i];\n"
-            "  d.wallpaperPlugin = plugin;\n"
-            "  d.currentConfigGroup = [\"Wallpaper\", plugin, \"General\"];\n"
-            "  if (plugin == \"org.kde.image\")\n"
-            "    d.writeConfig(\"FillMode\", " +
-            std::string(FillModeOf(mode)) +
-            ");\n"
-            "  d.writeConfig(\"Image\", image);\n"
-            "  if (d.wallpaperPlugin == plugin && d.readConfig(\"Image\") == image)\n"
-            "    ++shown;\n"
-            "}\n"
-            "print(shown > 0 && shown == all.length ? \"" +
-            std::string(ShownMark) + "\" : \"" + std::string(NotShownMark) + "\");\n";
-  return script;
-}
-
-std::vector<std::string> PlasmaCommand(std::string_view path, TWallpaperMode mode) {
-  // dbus-send takes the text after "string:" as it is, and prints the reply (the script's output).
-  return {"dbus-send",
-          "--session",
-          "--print-reply",
-          "--reply-timeout=10000",
-          "--dest=org.kde.plasmashell",
-          "/PlasmaShell",
-          "org.kde.PlasmaShell.evaluateScript",
-          "string:" + PlasmaScript(path, mode)};
-}
 
 std::unique_ptr<IDesktopBackend> MakePlasmaBackend(std::shared_ptr<IProgramRunner> runner) {
   return std::make_unique<TPlasmaBackend>(std::move(runner));

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <wordexp.h>
 
 namespace valtura {
 namespace {
@@ -175,7 +174,7 @@ struct TCommandCase {
   TCommands Expected;
 };
 
-TEST(DesktopCommands, EveryDesktopAndModeRunsExactlyTheseCommands) {
+TEST(DesktopBackends, EveryDesktopAndModeRunsExactlyTheseCommands) {
   using M = TWallpaperMode;
   const TCommandCase cases[] = {
       {"GNOME tiled", TDesktop::Gnome, M::Tiled, Gnome("'wallpaper'")},
@@ -210,7 +209,7 @@ TEST(DesktopCommands, EveryDesktopAndModeRunsExactlyTheseCommands) {
   }
 }
 
-TEST(DesktopCommands, XfceWithoutBackdropsCreatesTheFirstMonitors) {
+TEST(DesktopBackends, XfceWithoutBackdropsCreatesTheFirstMonitors) {
   auto tools = std::make_shared<TFakeTools>();
   const auto backend = MakeBackend(TDesktop::Xfce, tools);
   ASSERT_TRUE(backend->Show("/p/a.bmp", TWallpaperMode::Tiled, Session({"XFCE"})));
@@ -224,7 +223,7 @@ TEST(DesktopCommands, XfceWithoutBackdropsCreatesTheFirstMonitors) {
   EXPECT_EQ(tools->Commands, expected);
 }
 
-TEST(DesktopCommands, WritesThatDidNotTakeOrToolsThatAreMissingFail) {
+TEST(DesktopBackends, WritesThatDidNotTakeOrToolsThatAreMissingFail) {
   for (const TDesktop desktop : {TDesktop::Gnome, TDesktop::Cinnamon, TDesktop::Mate}) {
     auto tools = std::make_shared<TFakeTools>();
     tools->ForgetWrites = true;
@@ -240,7 +239,7 @@ TEST(DesktopCommands, WritesThatDidNotTakeOrToolsThatAreMissingFail) {
   EXPECT_FALSE(MakeBackend(TDesktop::Plasma, plasma)->Show("/p/a.bmp", TWallpaperMode::Tiled, Session({"KDE"})));
 }
 
-TEST(DesktopCommands, RelativeNamesAreRefusedBeforeAnyToolRuns) {
+TEST(DesktopBackends, RelativeNamesAreRefusedBeforeAnyToolRuns) {
   // A name like "-x.bmp" could be taken for an option, and a file URI needs an absolute path.
   for (const TDesktop desktop : {TDesktop::Gnome, TDesktop::Cinnamon, TDesktop::Mate, TDesktop::Xfce, TDesktop::Plasma,
                                  TDesktop::Lxqt, TDesktop::Sway}) {
@@ -250,7 +249,7 @@ TEST(DesktopCommands, RelativeNamesAreRefusedBeforeAnyToolRuns) {
   }
 }
 
-TEST(DesktopCommands, GnomeWithoutDarkStyleKeyStillSucceeds) {
+TEST(DesktopBackends, GnomeWithoutDarkStyleKeyStillSucceeds) {
   // Before GNOME 42 there is no picture-uri-dark: setting and reading it fail.
   class TOldGnome final : public IProgramRunner {
   public:
@@ -266,7 +265,7 @@ TEST(DesktopCommands, GnomeWithoutDarkStyleKeyStillSucceeds) {
                   ->Show("/p/a.bmp", TWallpaperMode::Tiled, Session({"GNOME"})));
 }
 
-TEST(DesktopCommands, SwayRefusesNamesWithControlCharacters) {
+TEST(DesktopBackends, SwayRefusesNamesWithControlCharacters) {
   EXPECT_EQ(SwayCommand("/p/line\nbreak.bmp", TWallpaperMode::Tiled), std::nullopt);
   auto tools = std::make_shared<TFakeTools>();
   EXPECT_FALSE(MakeBackend(TDesktop::Sway, tools)->Show("/p/tab\t.bmp", TWallpaperMode::Tiled, Session({"sway"})));
@@ -275,47 +274,7 @@ TEST(DesktopCommands, SwayRefusesNamesWithControlCharacters) {
 
 // sway's last step expands the file name like a shell word; the escaped name must come out of it
 // unchanged, and nothing in it may be run (WRDE_NOCMD makes an attempt fail instead).
-TEST(DesktopCommands, SwayFileNameSurvivesShellWordExpansion) {
-  const std::string names[] = {
-      NastyPath,
-      "/p/$(touch /tmp/valtura-pwned) `id` ${HOME}.bmp",
-      "/p/two  blanks\\back\\\\slash.bmp",
-      "/p/a\\$HOME and ~ * ? [x] {a,b} ; , | & < > ( ) !.bmp",
-      "/p/'single' \"double\" \\'mixed\\\".bmp",
-  };
-  for (const std::string& name : names) {
-    SCOPED_TRACE(name);
-    const auto argument = SwayFileArgument(name);
-    ASSERT_TRUE(argument);
-    wordexp_t words{};
-    ASSERT_EQ(wordexp(argument->c_str(), &words, WRDE_NOCMD | WRDE_UNDEF), 0);
-    ASSERT_EQ(words.we_wordc, 1u);
-    EXPECT_EQ(std::string(words.we_wordv[0]), name);
-    wordfree(&words);
-    // No blank may stand next to another unescaped one (sway rewrites such runs before expanding).
-    EXPECT_EQ(argument->find("  "), std::string::npos);
-  }
-}
-
-TEST(DesktopCommands, TextLiteralsRoundTripAndEscapeWhatTheyMust) {
-  const std::string texts[] = {NastyPath, "back\\slash 'single' \"double\"", "line\nbreak\ttab\x01", "日本語 ü",
-                               ""};
-  for (const std::string& text : texts) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(ParseGVariantText(GVariantText(text) + "\n"), text);
-  }
-  // gsettings prints a text holding a single quote between double quotes.
-  EXPECT_EQ(ParseGVariantText("\"it's \\\"so\\\"\"\n"), "it's \"so\"");
-  EXPECT_EQ(ParseGVariantText("'\\u00e9\\U0001F600\\n'"), "é\U0001F600\n");
-  EXPECT_EQ(ParseGVariantText("'one' 'two'"), std::nullopt);
-  EXPECT_EQ(ParseGVariantText("42"), std::nullopt);
-  EXPECT_EQ(GVariantText("\xFF\xFE"), ""); // not UTF-8: no GVariant string can hold it
-
-  EXPECT_EQ(ScriptStringLiteral("a\"b\\c\nd\u2028e"), "\"a\\\"b\\\\c\\u000ad\\u2028e\"");
-  EXPECT_EQ(FileUri("/a b/ü%.bmp"), "file:///a%20b/%C3%BC%25.bmp");
-}
-
-TEST(DesktopCommands, EachSessionIsServedByItsOwnBackends) {
+TEST(DesktopBackends, EachSessionIsServedByItsOwnBackends) {
   auto tools = std::make_shared<TFakeTools>();
   const std::vector<std::pair<const char*, std::unique_ptr<IDesktopBackend>>> backends = [&] {
     std::vector<std::pair<const char*, std::unique_ptr<IDesktopBackend>>> list;

@@ -1,0 +1,66 @@
+#pragma once
+// The commands that show a picture through a desktop's own settings tools, built as pure functions
+// so that tests can check them byte for byte on any platform; the Linux backends run them.
+
+#include "platform/DesktopBackend.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace valtura {
+
+// The file:// URI of an absolute path: every byte but letters, digits, "-._~" and "/" is
+// percent-encoded, so the URI is plain ASCII whatever the name holds.
+std::string FileUri(std::string_view path);
+
+// GNOME and its relatives, Cinnamon and MATE: their background settings, through gsettings.
+enum class TGSettingsDesktop { Gnome, Cinnamon, Mate };
+
+struct TGSettingsKeys {
+  const char* Schema;
+  bool PlainPath;                 // the key holds a path, not a URI
+  std::vector<const char*> Keys;  // every key that names the picture
+  const char* OptionalKey;        // a key older versions lack; written and checked when it exists
+};
+
+inline constexpr const char* GSettingsOptionsKey = "picture-options";
+
+TGSettingsKeys GSettingsKeysOf(TGSettingsDesktop desktop);
+// The value of the options key for `mode`.
+const char* GSettingsOptionsOf(TWallpaperMode mode);
+// What the picture keys hold for `path`: the path itself or its file URI.
+std::string GSettingsValueOf(const TGSettingsKeys& keys, std::string_view path);
+std::vector<std::string> GSettingsGetCommand(const char* schema, const char* key);
+
+// `text` as a GVariant string literal, as `gsettings set` parses it. Empty when `text` is not
+// UTF-8 (a GVariant string cannot hold it).
+std::string GVariantText(std::string_view text);
+// The string that `gsettings get` printed (a GVariant string literal and a line end); nullopt when
+// the output is not one string literal.
+std::optional<std::string> ParseGVariantText(std::string_view printed);
+// The `gsettings set` commands for `desktop`, in the order they are run. Empty when the picture
+// cannot be named in that desktop's settings (a plain path that is not UTF-8).
+std::vector<std::vector<std::string>> GSettingsCommands(TGSettingsDesktop desktop, std::string_view path,
+                                                        TWallpaperMode mode);
+
+// KDE Plasma: a script for the shell's scripting interface, sent over D-Bus with dbus-send. The
+// script prints PlasmaShownMark when every desktop took the picture.
+inline constexpr std::string_view PlasmaShownMark = "WALLPAPER SHOWN";
+// `text` as a double-quoted string literal of the script language.
+std::string ScriptStringLiteral(std::string_view text);
+std::string PlasmaScript(std::string_view path, TWallpaperMode mode);
+std::vector<std::string> PlasmaCommand(std::string_view path, TWallpaperMode mode);
+
+// LXQt: the desktop program's own command line.
+std::vector<std::string> LxqtCommand(std::string_view path, TWallpaperMode mode);
+
+// sway: an "output * bg" command sent with swaymsg. The compositor splits the command, replaces
+// its variables and then expands the file name like a shell word (including command
+// substitution), so every character of the name that any of these steps treats specially is
+// escaped. nullopt for a name that holds a control character, which no escape carries through.
+std::optional<std::string> SwayFileArgument(std::string_view path);
+std::optional<std::vector<std::string>> SwayCommand(std::string_view path, TWallpaperMode mode);
+
+} // namespace valtura

@@ -1,0 +1,12 @@
+#include "desktop/Commands.h"
+
+namespace valtura {
+
+std::vector<std::string> LxqtCommand(std::string_view path, TWallpaperMode mode) {
+  const char* name = mode == TWallpaperMode::Tiled       ? "tile"
+                     : mode == TWallpaperMode::Stretched ? "stretch"
+                                                         : "center";
+  return {"pcmanfm-qt", "--set-wallpaper", std::string(path), "--wallpaper-mode", name};
+}
+
+} // namespace valtura
