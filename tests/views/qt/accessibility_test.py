@@ -123,7 +123,8 @@ def check_window(pyatspi, pid, texts, sequence_dir, check):
     def filled():
         app = application()
         dialog = app[0]
-        tables = [child for child in dialog if child.getRoleName() in ("tree table", "tree", "table")]
+        tables = [child for child in dialog
+                  if child.getRole() in (pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_TREE, pyatspi.ROLE_TABLE)]
         if len(tables) == 2 and tables[0].queryTable().nRows == 2 and tables[1].queryTable().nRows == 1:
             return dialog, tables
         return None
@@ -140,9 +141,10 @@ def check_window(pyatspi, pid, texts, sequence_dir, check):
             yield child
             yield from descendants(child)
 
-    buttons = [(b.name, b.description) for b in descendants(dialog) if b.getRoleName() == "push button"]
+    # By role, not by role name: newer AT-SPI calls a push button just "button".
+    buttons = [(b.name, b.description) for b in descendants(dialog) if b.getRole() == pyatspi.ROLE_PUSH_BUTTON]
     check.equal("buttons (name, hint)", sorted(buttons), sorted(texts["buttons"]))
-    boxes = [(b.name, b.description) for b in descendants(dialog) if b.getRoleName() == "check box"]
+    boxes = [(b.name, b.description) for b in descendants(dialog) if b.getRole() == pyatspi.ROLE_CHECK_BOX]
     check.equal("check box", boxes, [texts["check box"]])
 
     for table, (name, hint) in zip(tables, texts["lists"]):
