@@ -8,25 +8,12 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 cmake --build "$build" --target Valtrun valtura_bench_wallpaper_setup >/dev/null
 
+source bench/xvfb.sh
 work=$(mktemp -d)
 xvfb_pid=""
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A free display: Xvfb reports the number it took.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1920x1080x24 >/dev/null 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
-# A session without a desktop of its own: the picture goes on the root window.
-export XDG_CURRENT_DESKTOP=""
-unset WAYLAND_DISPLAY
-export XDG_CONFIG_HOME="$work/config"
+trap 'stop_xvfb "$work"' EXIT
+start_xvfb "$work" 1920x1080x24
+root_window_session "$work"
 
 picture="$work/wallpaper 1920x1080.bmp"
 python3 - "$picture" <<'PY'

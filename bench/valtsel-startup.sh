@@ -17,12 +17,11 @@ build=${1:-build}
 cmake --build "$build" --target valtura_bench_valtsel_startup valtura_bench_scan_only \
   valtura_bench_sequence_setup >/dev/null
 
+source bench/xvfb.sh
 work=$(mktemp -d)
-Xvfb -displayfd 9 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 9>"$work/display" 2>/dev/null &
-xvfb=$!
-trap 'kill $xvfb; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
+xvfb_pid=""
+trap 'stop_xvfb "$work"' EXIT
+start_xvfb "$work" 1280x1024x24 -dpi 96
 
 mkdir -p "$work/pictures" "$work/two"
 XDG_CONFIG_HOME="$work/config-two" "$build/bin/valtura_bench_sequence_setup" "$work/two" 2 1

@@ -2,7 +2,7 @@
 // The commands that show a picture through a desktop's own settings tools, built as pure functions
 // so that tests can check them byte for byte on any platform; the Linux backends run them.
 
-#include "platform/DesktopBackend.h"
+#include "desktop/WallpaperMode.h"
 
 #include <optional>
 #include <string>

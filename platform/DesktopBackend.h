@@ -4,6 +4,7 @@
 // to the first backend that serves the running session and succeeds. New backends are listed in
 // MakeDesktopBackends (DesktopBackends_linux.cpp); nothing else changes when one is added.
 
+#include "desktop/WallpaperMode.h"
 #include "platform/Desktop.h"
 
 #include <string>
@@ -11,13 +12,6 @@
 #include <vector>
 
 namespace valtura {
-
-// How the picture covers the screen, from the desktop key's values.
-enum class TWallpaperMode { Centred, Tiled, Stretched };
-
-// "WallpaperStyle" "2" stretches to the screen; otherwise "TileWallpaper" "1" tiles; otherwise the
-// picture is centred on black.
-TWallpaperMode WallpaperModeOf(std::string_view tileWallpaper, std::string_view wallpaperStyle);
 
 // What tells the running desktop apart.
 struct TDesktopSession {

@@ -19,14 +19,6 @@ std::string Environment(const char* name) {
 
 } // namespace
 
-TWallpaperMode WallpaperModeOf(std::string_view tileWallpaper, std::string_view wallpaperStyle) {
-  if (wallpaperStyle == "2")
-    return TWallpaperMode::Stretched;
-  if (tileWallpaper == "1")
-    return TWallpaperMode::Tiled;
-  return TWallpaperMode::Centred;
-}
-
 TDesktopSession CurrentDesktopSession() {
   TDesktopSession session;
   const std::string desktops = Environment("XDG_CURRENT_DESKTOP");

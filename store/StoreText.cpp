@@ -36,7 +36,7 @@ std::string DecodeStoreText(std::span<const std::uint8_t> data) {
   std::size_t units = 0;
   while (units < data.size() / 2 && (data[2 * units] | data[2 * units + 1]) != 0)
     ++units;
-  return Utf16ToUtf8(Utf16FromLeBytes(data.first(units * 2)));
+  return Utf16LeToUtf8(data.first(units * 2));
 }
 
 std::array<std::uint8_t, 4> EncodeStoreInteger(std::int32_t value) {

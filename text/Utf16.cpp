@@ -1,5 +1,8 @@
 #include "text/Utf16.h"
 
+#include <bit>
+#include <cstring>
+
 namespace valtura {
 
 namespace {
@@ -108,16 +111,20 @@ void AppendUtf8(std::string& out, char32_t codePoint) {
   out.append(bytes, PutUtf8(bytes, codePoint));
 }
 
-std::string Utf16ToUtf8(std::u16string_view text) {
+namespace {
+
+// One converter for UTF-16 wherever its units come from, so that the store's little-endian bytes
+// need no copy as char16_t first.
+template <typename UnitAt> std::string Utf8Of(std::size_t count, UnitAt unitAt) {
   // Three bytes per unit is the most any unit needs (a pair of two gives four).
-  std::string out(text.size() * 3, '\0');
+  std::string out(count * 3, '\0');
   char* end = out.data();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char32_t u = text[i];
+  for (std::size_t i = 0; i < count; ++i) {
+    const char32_t u = unitAt(i);
     if (u < 0x80) {
       *end++ = static_cast<char>(u);
-    } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      end = PutUtf8(end, 0x10000 + ((u - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+    } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < count && unitAt(i + 1) >= 0xDC00 && unitAt(i + 1) <= 0xDFFF) {
+      end = PutUtf8(end, 0x10000 + ((u - 0xD800) << 10) + (unitAt(i + 1) - 0xDC00));
       ++i;
     } else if (u >= 0xDC80 && u <= 0xDCFF) {
       *end++ = static_cast<char>(u - 0xDC00); // a byte that was not UTF-8 goes back as it came
@@ -127,6 +134,24 @@ std::string Utf16ToUtf8(std::u16string_view text) {
   }
   out.resize(static_cast<std::size_t>(end - out.data()));
   return out;
+}
+
+} // namespace
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+  return Utf8Of(text.size(), [text](std::size_t i) { return text[i]; });
+}
+
+std::string Utf16LeToUtf8(std::span<const std::uint8_t> bytes) {
+  return Utf8Of(bytes.size() / 2, [bytes](std::size_t i) {
+    if constexpr (std::endian::native == std::endian::little) {
+      char16_t unit; // one load where the machine's order is the store's
+      std::memcpy(&unit, bytes.data() + 2 * i, sizeof unit);
+      return unit;
+    } else {
+      return static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    }
+  });
 }
 
 } // namespace valtura

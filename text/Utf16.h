@@ -6,6 +6,8 @@
 // (it is one of U+DC80..U+DCFF, or a high surrogate that would pair with the low one after it).
 // Lone surrogates from UTF-16 come out as their three-byte forms.
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,6 +15,8 @@ namespace valtura {
 
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
+// The same for UTF-16 as little-endian bytes (an odd last byte is no unit).
+std::string Utf16LeToUtf8(std::span<const std::uint8_t> bytes);
 // Appends the UTF-8 form of one code point (at most 0x10FFFF).
 void AppendUtf8(std::string& out, char32_t codePoint);
 

@@ -3,7 +3,7 @@
 
 #include "regtool/RegValueFormat.h"
 #include "store/StoreText.h"
-#include "tests/regtool/Process.h"
+#include "tests/support/Process.h"
 #include "tests/support/TestEnv.h"
 #include "text/Utf16.h"
 
@@ -33,23 +33,23 @@ protected:
 
   std::string File(const std::string& name) const { return Dir.Path() + "/work/" + name; }
 
-  TProcessResult Run(const TArgs& args, const std::string& input = "") const {
+  TRunResult Run(const TArgs& args, const std::string& input = "") const {
     TArgs argv = {VALTURA_REG};
     argv.insert(argv.end(), args.begin(), args.end());
-    TProcessOptions options;
+    TRunOptions options;
     options.Environment = {{"XDG_CONFIG_HOME", Dir.Path() + "/config"}};
     options.WorkDir = Dir.Path() + "/work";
     options.Input = input;
     options.TimeoutSeconds = 60;
-    TProcessResult result = RunProcess(argv, options);
+    TRunResult result = RunCommand(argv, options);
     EXPECT_TRUE(result.Started);
     EXPECT_FALSE(result.TimedOut);
     return result;
   }
 
   void MustRun(const TArgs& args) const {
-    const TProcessResult r = Run(args);
-    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    const TRunResult r = Run(args);
+    ASSERT_EQ(r.ExitCode, 0) << r.Errors;
   }
 
   static void WriteFile(const std::string& path, const TBytes& bytes) {
@@ -81,40 +81,40 @@ protected:
 };
 
 TEST_F(RegToolEndToEndTest, KeepsItsHiveUnderXdgConfigHomeAndPrintsLinuxLines) {
-  const TProcessResult added = Run({"add", Key, "/v", "Name", "/d", "Wert", "/f"});
+  const TRunResult added = Run({"add", Key, "/v", "Name", "/d", "Wert", "/f"});
   EXPECT_EQ(added.ExitCode, 0);
-  EXPECT_EQ(added.Out, Success);
-  EXPECT_EQ(added.Err, "");
+  EXPECT_EQ(added.Output, Success);
+  EXPECT_EQ(added.Errors, "");
   struct stat st {};
   ASSERT_EQ(stat((Dir.Path() + "/config/valtura/registry.db").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-  const TProcessResult query = Run({"query", Key});
+  const TRunResult query = Run({"query", Key});
   EXPECT_EQ(query.ExitCode, 0);
-  EXPECT_EQ(query.Out, "\nHKEY_CURRENT_USER\\Software\\E2E\n    Name    REG_SZ    Wert\n\n");
-  EXPECT_EQ(query.Out.find('\r'), std::string::npos);
+  EXPECT_EQ(query.Output, "\nHKEY_CURRENT_USER\\Software\\E2E\n    Name    REG_SZ    Wert\n\n");
+  EXPECT_EQ(query.Output.find('\r'), std::string::npos);
 
   // Errors go to stderr alone, so that "2>/dev/null" silences them as it does reg.exe's.
-  const TProcessResult missing = Run({"query", Key, "/v", "Missing"});
+  const TRunResult missing = Run({"query", Key, "/v", "Missing"});
   EXPECT_EQ(missing.ExitCode, 1);
-  EXPECT_EQ(missing.Out, "");
-  EXPECT_EQ(missing.Err, "ERROR: The system was unable to find the specified registry key or value.\n");
+  EXPECT_EQ(missing.Output, "");
+  EXPECT_EQ(missing.Errors, "ERROR: The system was unable to find the specified registry key or value.\n");
 
-  const TProcessResult syntax = Run({"frobnicate"});
+  const TRunResult syntax = Run({"frobnicate"});
   EXPECT_EQ(syntax.ExitCode, 1);
-  EXPECT_EQ(syntax.Err, "ERROR: Invalid syntax.\nType \"valtura-reg /?\" for usage.\n");
+  EXPECT_EQ(syntax.Errors, "ERROR: Invalid syntax.\nType \"valtura-reg /?\" for usage.\n");
 }
 
 TEST_F(RegToolEndToEndTest, QuestionsReadStandardInputAndItsEndMeansNo) {
   MustRun({"add", Key, "/v", "x", "/d", "old", "/f"});
-  const TProcessResult refused = Run({"add", Key, "/v", "x", "/d", "new"});
+  const TRunResult refused = Run({"add", Key, "/v", "x", "/d", "new"});
   EXPECT_EQ(refused.ExitCode, 1);
-  EXPECT_EQ(refused.Out, "Value x exists, overwrite(Yes/No)? \nThe operation was cancelled by the user.\n");
-  EXPECT_EQ(Run({"query", Key, "/v", "x"}).Out, "\nHKEY_CURRENT_USER\\Software\\E2E\n    x    REG_SZ    old\n\n");
+  EXPECT_EQ(refused.Output, "Value x exists, overwrite(Yes/No)? \nThe operation was cancelled by the user.\n");
+  EXPECT_EQ(Run({"query", Key, "/v", "x"}).Output, "\nHKEY_CURRENT_USER\\Software\\E2E\n    x    REG_SZ    old\n\n");
 
-  const TProcessResult accepted = Run({"delete", Key}, "yes\n");
+  const TRunResult accepted = Run({"delete", Key}, "yes\n");
   EXPECT_EQ(accepted.ExitCode, 0);
-  EXPECT_EQ(accepted.Out, "Permanently delete the registry key HKEY_CURRENT_USER\\Software\\E2E (Yes/No)? " +
+  EXPECT_EQ(accepted.Output, "Permanently delete the registry key HKEY_CURRENT_USER\\Software\\E2E (Yes/No)? " +
                               std::string(Success));
   EXPECT_EQ(Run({"query", Key}).ExitCode, 1);
 }
@@ -139,9 +139,9 @@ TEST_F(RegToolEndToEndTest, ImportAndExportRoundTripWithBothFileForms) {
                                "[HKEY_CURRENT_USER\\Software\\E2E\\Weg]\r\n"
                                "\"y\"=\"2\"\r\n";
   WriteFile(File("setup.reg"), TBytes(regedit4.begin(), regedit4.end()));
-  const TProcessResult setup = Run({"import", "setup.reg"});
-  EXPECT_EQ(setup.ExitCode, 0) << setup.Err;
-  EXPECT_EQ(setup.Out, Success);
+  const TRunResult setup = Run({"import", "setup.reg"});
+  EXPECT_EQ(setup.ExitCode, 0) << setup.Errors;
+  EXPECT_EQ(setup.Output, Success);
 
   const std::string changes = "Windows Registry Editor Version 5.00\r\n"
                               "\r\n"
@@ -166,8 +166,8 @@ TEST_F(RegToolEndToEndTest, ImportAndExportRoundTripWithBothFileForms) {
                                "HKEY_CURRENT_USER\\Software\\E2E\\Unter \"Schlüssel\"\n"
                                "    x    REG_SZ    1\n"
                                "\n";
-  const TProcessResult before = Run({"query", Key, "/s"});
-  EXPECT_EQ(before.Out, expected);
+  const TRunResult before = Run({"query", Key, "/s"});
+  EXPECT_EQ(before.Output, expected);
 
   MustRun({"export", Key, "out.reg"});
   const TBytes exported = ReadFile(File("out.reg"));
@@ -177,7 +177,7 @@ TEST_F(RegToolEndToEndTest, ImportAndExportRoundTripWithBothFileForms) {
 
   MustRun({"delete", Key, "/f"});
   MustRun({"import", "out.reg"});
-  EXPECT_EQ(Run({"query", Key, "/s"}).Out, expected);
+  EXPECT_EQ(Run({"query", Key, "/s"}).Output, expected);
 
   // Exporting again over the file needs /y, or a Yes.
   EXPECT_EQ(Run({"export", Key, "out.reg"}).ExitCode, 1);
@@ -228,14 +228,14 @@ TEST_F(RegToolEndToEndTest, ExportKeepsTheTargetFileAndRefusesWhatIsNoFile) {
   for (const char* name : {"pipe.reg", "device.reg"}) {
     SCOPED_TRACE(name);
     const fs::file_type before = fs::status(File(name)).type();
-    const TProcessResult refused = Run({"export", Key, name, "/y"});
+    const TRunResult refused = Run({"export", Key, name, "/y"});
     EXPECT_EQ(refused.ExitCode, 1);
-    EXPECT_EQ(refused.Out, "");
-    EXPECT_EQ(refused.Err, "ERROR: " + std::string(name) + " is not a regular file; nothing was written.\n");
+    EXPECT_EQ(refused.Output, "");
+    EXPECT_EQ(refused.Errors, "ERROR: " + std::string(name) + " is not a regular file; nothing was written.\n");
     EXPECT_EQ(fs::status(File(name)).type(), before);
   }
   EXPECT_EQ(fs::status("/dev/full").type(), fs::file_type::character);
-  EXPECT_EQ(Run({"export", Key, "."}).Err, "ERROR: Error opening the file. There may be a disk or file system error.\n");
+  EXPECT_EQ(Run({"export", Key, "."}).Errors, "ERROR: Error opening the file. There may be a disk or file system error.\n");
   // Nothing of a temporary file is left beside the targets.
   for (const auto& entry : fs::directory_iterator(Dir.Path() + "/work"))
     EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
@@ -261,11 +261,11 @@ TEST_F(RegToolEndToEndTest, ExportWritesAFileInAFolderThatCannotBeWritten) {
   ASSERT_EQ(chmod(Dir.Path().c_str(), 0755), 0);
   ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
   ASSERT_EQ(chmod((folder + "/out.reg").c_str(), 0640), 0);
-  TProcessOptions options;
+  TRunOptions options;
   options.Environment = {{"XDG_CONFIG_HOME", Dir.Path() + "/config"}};
   options.TimeoutSeconds = 60;
-  const TProcessResult exported = RunProcess(argv, options);
-  EXPECT_EQ(exported.ExitCode, 0) << exported.Err;
+  const TRunResult exported = RunCommand(argv, options);
+  EXPECT_EQ(exported.ExitCode, 0) << exported.Errors;
   const std::string text = Text(ReadFile(folder + "/out.reg"));
   EXPECT_NE(text.find(Text(Utf16LeBytes(u"\"Secret\"=\"s3cr3t\""))), std::string::npos);
   EXPECT_EQ(std::filesystem::status(folder + "/out.reg").permissions() & std::filesystem::perms::all,
@@ -278,9 +278,9 @@ TEST_F(RegToolEndToEndTest, ExportWritesAFileInAFolderThatCannotBeWritten) {
 TEST_F(RegToolEndToEndTest, KeysDeeperThanTheRegistryAllowsAreRefused) {
   const std::string tooDeep = "ERROR: The key is nested deeper than the registry allows (512 levels).\n";
   MustRun({"add", DeepKey(512 - 1), "/v", "bottom", "/d", "here", "/f"});
-  const TProcessResult refused = Run({"add", DeepKey(512), "/v", "x", "/d", "1", "/f"});
+  const TRunResult refused = Run({"add", DeepKey(512), "/v", "x", "/d", "1", "/f"});
   EXPECT_EQ(refused.ExitCode, 1);
-  EXPECT_EQ(refused.Err, tooDeep);
+  EXPECT_EQ(refused.Errors, tooDeep);
   EXPECT_EQ(Run({"query", DeepKey(512)}).ExitCode, 1);
 
   // 20,000 levels in a file of 40 KB, with a key of allowed depth after it.
@@ -288,22 +288,22 @@ TEST_F(RegToolEndToEndTest, KeysDeeperThanTheRegistryAllowsAreRefused) {
   for (std::size_t pos; (pos = text.find("HKCU")) != std::string::npos;)
     text.replace(pos, 4, "HKEY_CURRENT_USER");
   WriteFile(File("deep.reg"), TBytes(text.begin(), text.end()));
-  const TProcessResult imported = Run({"import", "deep.reg"});
+  const TRunResult imported = Run({"import", "deep.reg"});
   EXPECT_EQ(imported.ExitCode, 1);
-  EXPECT_EQ(imported.Err, tooDeep);
+  EXPECT_EQ(imported.Errors, tooDeep);
   EXPECT_EQ(Run({"query", Key, "/v", "after"}).ExitCode, 0);
 
   // The whole tree, 511 keys below Software\Deep, each shown with its full path.
-  const TProcessResult all = Run({"query", "HKCU\\Software\\Deep", "/s"});
+  const TRunResult all = Run({"query", "HKCU\\Software\\Deep", "/s"});
   EXPECT_EQ(all.ExitCode, 0);
-  EXPECT_NE(all.Out.find("\n" + std::string(DeepKey(512 - 1)).replace(0, 4, "HKEY_CURRENT_USER") +
+  EXPECT_NE(all.Output.find("\n" + std::string(DeepKey(512 - 1)).replace(0, 4, "HKEY_CURRENT_USER") +
                          "\n    bottom    REG_SZ    here\n"),
             std::string::npos);
   MustRun({"export", "HKCU\\Software\\Deep", "deep-out.reg"});
   MustRun({"delete", "HKCU\\Software\\Deep", "/f"});
   EXPECT_EQ(Run({"query", "HKCU\\Software\\Deep"}).ExitCode, 1);
   MustRun({"import", "deep-out.reg"});
-  EXPECT_EQ(Run({"query", "HKCU\\Software\\Deep", "/s"}).Out, all.Out);
+  EXPECT_EQ(Run({"query", "HKCU\\Software\\Deep", "/s"}).Output, all.Output);
 }
 
 // reg.exe ends a line at CR LF, LF or CR alone; each form imports the same values.
@@ -320,29 +320,29 @@ TEST_F(RegToolEndToEndTest, ImportReadsEveryFormOfLineEnd) {
       text += line + end;
     text.resize(text.size() - end.size()); // the list's last ",\" ends the file
     WriteFile(File("ends.reg"), TBytes(text.begin(), text.end()));
-    const TProcessResult imported = Run({"import", "ends.reg"});
-    EXPECT_EQ(imported.ExitCode, 0) << imported.Err;
-    EXPECT_EQ(Run({"query", Key}).Out, expected);
+    const TRunResult imported = Run({"import", "ends.reg"});
+    EXPECT_EQ(imported.ExitCode, 0) << imported.Errors;
+    EXPECT_EQ(Run({"query", Key}).Output, expected);
     MustRun({"delete", Key, "/f"});
   }
   const std::string doubled = "REGEDIT4\r\r\n[HKEY_CURRENT_USER\\Software\\E2E]\r\r\n\"a\"=\"one\"\r\r\n";
   WriteFile(File("doubled.reg"), TBytes(doubled.begin(), doubled.end()));
   MustRun({"import", "doubled.reg"});
-  EXPECT_EQ(Run({"query", Key, "/v", "a"}).Out, "\nHKEY_CURRENT_USER\\Software\\E2E\n    a    REG_SZ    one\n\n");
+  EXPECT_EQ(Run({"query", Key, "/v", "a"}).Output, "\nHKEY_CURRENT_USER\\Software\\E2E\n    a    REG_SZ    one\n\n");
 }
 
 TEST_F(RegToolEndToEndTest, ImportRefusesEndlessInput) {
-  const TProcessResult endless = Run({"import", "/dev/zero"});
+  const TRunResult endless = Run({"import", "/dev/zero"});
   EXPECT_EQ(endless.ExitCode, 1);
-  EXPECT_EQ(endless.Out, "");
-  EXPECT_EQ(endless.Err, "ERROR: /dev/zero is larger than 64 MB, more than a .reg file holds; nothing was imported.\n");
+  EXPECT_EQ(endless.Output, "");
+  EXPECT_EQ(endless.Errors, "ERROR: /dev/zero is larger than 64 MB, more than a .reg file holds; nothing was imported.\n");
 }
 
 // Names of files on Linux may hold any bytes; stored and read back, they are the same bytes.
 TEST_F(RegToolEndToEndTest, DataOfAnyBytesReadsBackUnchanged) {
   for (const std::string bytes : {"/p/\xED\xA0\x80\x80.bmp", "/p/\xED\xB2\x80.bmp", "/p/\xFF\xC3.bmp"}) {
     MustRun({"add", Key, "/v", "Name", "/d", bytes, "/f"});
-    EXPECT_EQ(Run({"query", Key, "/v", "Name"}).Out, "\nHKEY_CURRENT_USER\\Software\\E2E\n    Name    REG_SZ    " + bytes + "\n\n");
+    EXPECT_EQ(Run({"query", Key, "/v", "Name"}).Output, "\nHKEY_CURRENT_USER\\Software\\E2E\n    Name    REG_SZ    " + bytes + "\n\n");
   }
 }
 
@@ -359,10 +359,10 @@ TEST_F(RegToolEndToEndTest, ReadOnlyHiveCanBeQueried) {
     if (root)
       argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", VALTURA_REG};
     argv.insert(argv.end(), args.begin(), args.end());
-    TProcessOptions options;
+    TRunOptions options;
     options.Environment = {{"XDG_CONFIG_HOME", Dir.Path() + "/config"}};
     options.TimeoutSeconds = 60;
-    return RunProcess(argv, options);
+    return RunCommand(argv, options);
   };
   std::filesystem::create_directories(Dir.Path() + "/config");
   ASSERT_EQ(chmod(Dir.Path().c_str(), 0755), 0);
@@ -388,13 +388,13 @@ TEST_F(RegToolEndToEndTest, ReadOnlyHiveCanBeQueried) {
     ASSERT_EQ(chmod(hive.c_str(), 0400), 0);
     ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
 
-    const TProcessResult query = asReader({"query", Key});
-    EXPECT_EQ(query.ExitCode, 0) << query.Err;
-    EXPECT_EQ(query.Out, expected);
-    const TProcessResult write = asReader({"add", Key, "/v", "Name", "/d", "new", "/f"});
+    const TRunResult query = asReader({"query", Key});
+    EXPECT_EQ(query.ExitCode, 0) << query.Errors;
+    EXPECT_EQ(query.Output, expected);
+    const TRunResult write = asReader({"add", Key, "/v", "Name", "/d", "new", "/f"});
     EXPECT_EQ(write.ExitCode, 1);
-    EXPECT_EQ(write.Err.rfind("ERROR: ", 0), 0u) << write.Err;
-    EXPECT_EQ(asReader({"query", Key}).Out, expected);
+    EXPECT_EQ(write.Errors.rfind("ERROR: ", 0), 0u) << write.Errors;
+    EXPECT_EQ(asReader({"query", Key}).Output, expected);
     ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
   }
 }

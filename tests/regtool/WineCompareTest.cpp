@@ -21,7 +21,7 @@
 
 #include "regtool/RegValueFormat.h"
 #include "store/StoreText.h"
-#include "tests/regtool/Process.h"
+#include "tests/support/Process.h"
 #include "tests/support/TestEnv.h"
 #include "text/Utf16.h"
 
@@ -96,8 +96,8 @@ std::string Decoded(const TBytes& file) {
 }
 
 // Brings Wine's output into the form Windows gives, as far as the two differ only in wording.
-std::string Normalised(const TArgs& args, const TProcessResult& wine) {
-  std::string out = ReplaceAll(wine.Out, "\r\n", "\n");
+std::string Normalised(const TArgs& args, const TRunResult& wine) {
+  std::string out = ReplaceAll(wine.Output, "\r\n", "\n");
   out = ReplaceAll(out, "reg: The operation completed successfully\n", "The operation completed successfully.\n");
   const std::string searchEnd = "Search complete. Number of matches found: ";
   if (const std::size_t pos = out.find(searchEnd); pos != std::string::npos) {
@@ -137,27 +137,27 @@ protected:
     return out;
   }
 
-  TProcessResult Wine(const TArgs& args) const {
+  TRunResult Wine(const TArgs& args) const {
     TArgs argv = {"wine", "reg.exe"};
     argv.insert(argv.end(), args.begin(), args.end());
-    TProcessOptions options;
+    TRunOptions options;
     options.Environment = {{"WINEPREFIX", VALTURA_WINEPREFIX},
                            {"WINEDEBUG", "-all"},
                            {"WINEDLLOVERRIDES", "mscoree,mshtml="},
                            {"LC_ALL", "C.UTF-8"}}; // command-line arguments in UTF-8
     options.WorkDir = WineDir;                      // a folder without a reg.exe of its own
     options.TimeoutSeconds = 300;                   // the first run makes the Wine prefix
-    return RunProcess(argv, options);
+    return RunCommand(argv, options);
   }
 
-  TProcessResult Ours(const TArgs& args) const {
+  TRunResult Ours(const TArgs& args) const {
     TArgs argv = {VALTURA_REG};
     argv.insert(argv.end(), args.begin(), args.end());
-    TProcessOptions options;
+    TRunOptions options;
     options.Environment = {{"XDG_CONFIG_HOME", Dir.Path() + "/config"}};
     options.WorkDir = OurDir;
     options.TimeoutSeconds = 60;
-    return RunProcess(argv, options);
+    return RunCommand(argv, options);
   }
 
   void Perform(const TStep& step, std::size_t index) {
@@ -166,22 +166,22 @@ protected:
     case TStepKind::Run:
     case TStepKind::Prepare: {
       const TArgs args = Expand(step.Args);
-      const TProcessResult wine = Wine(args);
-      const TProcessResult ours = Ours(args);
+      const TRunResult wine = Wine(args);
+      const TRunResult ours = Ours(args);
       ASSERT_TRUE(wine.Started && !wine.TimedOut) << label << Show(args);
       ASSERT_TRUE(ours.Started && !ours.TimedOut) << label << Show(args);
       if (step.Kind == TStepKind::Prepare)
         return;
-      EXPECT_EQ(ours.ExitCode, wine.ExitCode) << label << Show(args) << "\nWine said: " << wine.Out << wine.Err
-                                              << "\nwe said: " << ours.Out << ours.Err;
+      EXPECT_EQ(ours.ExitCode, wine.ExitCode) << label << Show(args) << "\nWine said: " << wine.Output << wine.Errors
+                                              << "\nwe said: " << ours.Output << ours.Errors;
       if (ours.ExitCode == 0) {
-        EXPECT_EQ(ours.Err, "") << label << Show(args);
+        EXPECT_EQ(ours.Errors, "") << label << Show(args);
       } else { // failures are told on stderr alone, in reg.exe's words
-        EXPECT_EQ(ours.Err.rfind("ERROR: ", 0), 0u) << label << Show(args) << ": " << ours.Err;
-        EXPECT_EQ(ours.Out, "") << label << Show(args);
+        EXPECT_EQ(ours.Errors.rfind("ERROR: ", 0), 0u) << label << Show(args) << ": " << ours.Errors;
+        EXPECT_EQ(ours.Output, "") << label << Show(args);
       }
       if (step.Compare == TCompare::OutputAndExitCode) {
-        EXPECT_EQ(ours.Out, Normalised(args, wine)) << label << Show(args);
+        EXPECT_EQ(ours.Output, Normalised(args, wine)) << label << Show(args);
       }
       return;
     }
@@ -209,11 +209,11 @@ protected:
 };
 
 TEST_F(WineCompareTest, ScriptGivesTheSameResultsAsWinesRegExe) {
-  if (!RunProcess({"wine", "--version"}).Started)
+  if (!RunCommand({"wine", "--version"}).Started)
     GTEST_SKIP() << "wine is not installed";
   // The first command of a new prefix sets it up; that takes long and may print anything.
-  const TProcessResult warmUp = Wine({"/?"});
-  ASSERT_EQ(warmUp.ExitCode, 0) << "Wine's reg.exe does not start: " << warmUp.Out << warmUp.Err;
+  const TRunResult warmUp = Wine({"/?"});
+  ASSERT_EQ(warmUp.ExitCode, 0) << "Wine's reg.exe does not start: " << warmUp.Output << warmUp.Errors;
 
   const std::vector<TStep> script = {
       Prepare({"delete", "$K", "/f"}),

@@ -2,11 +2,11 @@
 // Stand-ins for the platform: a folder tree in memory under Windows' path rules, a locale with a
 // fixed date format and byte order, and a store whose sequence never ends.
 
-#include "platform/FileFacts.h"
 #include "platform/PathRules.h"
 #include "platform/UserLocale.h"
 #include "store/StoreBackend.h"
 #include "store/StoreText.h"
+#include "tests/support/FakeFiles.h"
 #include "text/Ascii.h"
 
 #include <cstdio>
@@ -23,53 +23,6 @@ public:
     return last == std::string_view::npos ? 0 : last + 1;
   }
   std::string CaseRuled(std::string_view path) const override { return AsciiLower(path); }
-};
-
-// Folders found without regard to case, as on Windows. A drive mapped to a share gives the
-// share's name as the universal form.
-class TFakeFiles : public IFileFacts {
-public:
-  void AddFile(const std::string& folder, TFoundFile file) {
-    const std::string path = folder + file.Name;
-    Files[AsciiLower(path)] = file;
-    Folders[AsciiLower(folder)].push_back(std::move(file));
-  }
-  void AddFile(const std::string& folder, const std::string& name, std::uint64_t length = 100) {
-    AddFile(folder, TFoundFile{name, length, TCalendarDate{2024, 3, 4}, false});
-  }
-  std::map<std::string, std::string> Shares; // "N:" -> "\\server\share"
-
-  std::vector<TFoundFile> FindBitmaps(const std::string& directory) const override {
-    ++Searches;
-    const auto found = Folders.find(AsciiLower(directory));
-    return found == Folders.end() ? std::vector<TFoundFile>() : found->second;
-  }
-  bool FileExists(const std::string& path) const override { return Files.count(AsciiLower(path)) != 0; }
-  std::optional<std::uint64_t> FileLength(const std::string& path) const override {
-    const auto found = Files.find(AsciiLower(path));
-    if (found == Files.end() || Unreadable.count(AsciiLower(path)))
-      return std::nullopt;
-    return found->second.Length;
-  }
-  std::optional<TCalendarDate> LastWriteDate(const std::string& path) const override {
-    const auto found = Files.find(AsciiLower(path));
-    return found == Files.end() ? std::nullopt : found->second.LastWrite;
-  }
-  std::string FullPath(const std::string& path) const override { return path; }
-  std::string UniversalName(const std::string& path) const override {
-    for (const auto& [drive, share] : Shares)
-      if (AsciiLower(path.substr(0, 3)) == AsciiLower(drive) + "\\")
-        return share + path.substr(2);
-    return path;
-  }
-  std::string WindowsDirectory() const override { return "C:\\WINDOWS"; }
-
-  std::set<std::string> Unreadable;
-  mutable int Searches = 0;
-
-private:
-  std::map<std::string, std::vector<TFoundFile>> Folders;
-  std::map<std::string, TFoundFile> Files;
 };
 
 // Dates as yyyy-mm-dd, texts in byte order after ASCII lower-casing.

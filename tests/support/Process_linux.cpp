@@ -1,12 +1,13 @@
 #include "tests/support/Process.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -55,6 +56,61 @@ int ExitCodeOf(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// An anonymous temporary file. The program's input and output go through such files rather than
+// pipes: Wine starts helper processes that inherit them and outlive the command, and a pipe would
+// stay open until they end.
+class TTempFile {
+public:
+  TTempFile() {
+    std::string name = "/tmp/valtura-process-XXXXXX";
+    Fd = mkstemp(name.data());
+    if (Fd >= 0)
+      unlink(name.c_str());
+  }
+  TTempFile(const TTempFile&) = delete;
+  TTempFile& operator=(const TTempFile&) = delete;
+  ~TTempFile() {
+    if (Fd >= 0)
+      close(Fd);
+  }
+
+  bool Write(const std::string& text) {
+    for (std::size_t done = 0; done < text.size();) {
+      const ssize_t n = write(Fd, text.data() + done, text.size() - done);
+      if (n < 0 && errno != EINTR)
+        return false;
+      done += n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+    return lseek(Fd, 0, SEEK_SET) == 0;
+  }
+
+  std::string ReadAll() const {
+    std::string text;
+    char buffer[4096];
+    lseek(Fd, 0, SEEK_SET);
+    ssize_t n;
+    while ((n = read(Fd, buffer, sizeof buffer)) != 0) {
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n < 0)
+        break;
+      text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text;
+  }
+
+  int Fd = -1;
+};
+
+class TSpawnActions {
+public:
+  TSpawnActions() { posix_spawn_file_actions_init(&Actions); }
+  TSpawnActions(const TSpawnActions&) = delete;
+  TSpawnActions& operator=(const TSpawnActions&) = delete;
+  ~TSpawnActions() { posix_spawn_file_actions_destroy(&Actions); }
+  posix_spawn_file_actions_t Actions;
+};
+
 } // namespace
 
 std::string ProgramPath(std::string_view name) {
@@ -64,52 +120,43 @@ std::string ProgramPath(std::string_view name) {
   return self.substr(0, self.find_last_of('/') + 1) + std::string(name);
 }
 
-TRunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                      const TEnvironment& environment) {
+TRunResult RunProgram(const std::string& program, const std::vector<std::string>& args, const TRunOptions& options) {
   TRunResult result;
-  TSpawnArgs spawnArgs(program, args, environment);
-  int out[2], err[2];
-  if (pipe(out) != 0 || pipe(err) != 0)
+  TTempFile in, out, err;
+  if (in.Fd < 0 || out.Fd < 0 || err.Fd < 0 || !in.Write(options.Input))
     return result;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  posix_spawn_file_actions_addclose(&actions, err[0]);
+  TSpawnActions actions;
+  posix_spawn_file_actions_adddup2(&actions.Actions, in.Fd, STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions.Actions, out.Fd, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions.Actions, err.Fd, STDERR_FILENO);
+  if (!options.WorkDir.empty())
+    posix_spawn_file_actions_addchdir_np(&actions.Actions, options.WorkDir.c_str());
+  TSpawnArgs spawnArgs(program, args, options.Environment);
   pid_t pid = -1;
-  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, spawnArgs.Argv.data(), spawnArgs.Envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  close(err[1]);
-  // Both pipes are drained together, so a program that fills one cannot stall on it.
-  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  std::string* sinks[2] = {&result.Output, &result.Errors};
-  int open = rc == 0 ? 2 : 0;
-  while (open > 0) {
-    if (poll(fds, 2, -1) < 0) {
-      if (errno == EINTR)
-        continue;
+  if (posix_spawnp(&pid, program.c_str(), &actions.Actions, nullptr, spawnArgs.Argv.data(), spawnArgs.Envp.data()) != 0)
+    return result;
+  result.Started = true;
+
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.TimeoutSeconds);
+  int status = 0;
+  while (true) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid)
+      break;
+    if (done < 0 && errno != EINTR)
+      return result;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      result.TimedOut = true;
+      kill(pid, SIGKILL);
+      ExitCodeOf(pid);
       break;
     }
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0)
-        continue;
-      char buffer[4096];
-      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-      if (n > 0) {
-        sinks[i]->append(buffer, static_cast<std::size_t>(n));
-      } else if (n == 0 || errno != EINTR) {
-        fds[i].fd = -1;
-        --open;
-      }
-    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  close(out[0]);
-  close(err[0]);
-  if (rc == 0)
-    result.ExitCode = ExitCodeOf(pid);
+  if (!result.TimedOut && WIFEXITED(status))
+    result.ExitCode = WEXITSTATUS(status);
+  result.Output = out.ReadAll();
+  result.Errors = err.ReadAll();
   return result;
 }
 

@@ -120,26 +120,42 @@ std::string ReadOutputFile(HANDLE file) {
   return text;
 }
 
-bool Start(const std::string& program, const std::vector<std::string>& args, const TEnvironment& environment,
+// A temporary file holding `text`, for the child to read as its input.
+bool MakeInputFile(THandle& file, const std::string& text) {
+  if (!MakeOutputFile(file))
+    return false;
+  DWORD written = 0;
+  if (!text.empty() && (!WriteFile(file.H, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||
+                        written != text.size()))
+    return false;
+  return SetFilePointer(file.H, 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER;
+}
+
+bool Start(const std::string& program, const std::vector<std::string>& args, const TRunOptions& options, HANDLE in,
            HANDLE out, HANDLE err, PROCESS_INFORMATION& pi) {
   // Only the handles given here are for the child: the test's own output (CTest's pipe) must not
   // live on in a process that outlasts the test.
   for (const DWORD std : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE})
     SetHandleInformation(GetStdHandle(std), HANDLE_FLAG_INHERIT, 0);
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-  THandle nul(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, OPEN_EXISTING, 0, nullptr));
+  THandle nul;
+  if (!in) {
+    nul.Reset(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, OPEN_EXISTING, 0, nullptr));
+    in = nul.H;
+  }
   STARTUPINFOW si{};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = nul.H;
+  si.hStdInput = in;
   si.hStdOutput = out;
   si.hStdError = err;
   std::u16string line = CommandLine(program, args);
-  std::u16string env = environment.empty() ? std::u16string() : EnvironmentBlock(environment);
+  std::u16string env = options.Environment.empty() ? std::u16string() : EnvironmentBlock(options.Environment);
   const std::u16string app = Utf8ToUtf16(program);
+  const std::u16string workDir = Utf8ToUtf16(options.WorkDir);
   return CreateProcessW(W(app), reinterpret_cast<wchar_t*>(line.data()), nullptr, nullptr, TRUE,
-                        CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, env.empty() ? nullptr : env.data(), nullptr,
-                        &si, &pi) != FALSE;
+                        CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, env.empty() ? nullptr : env.data(),
+                        workDir.empty() ? nullptr : W(workDir), &si, &pi) != FALSE;
 }
 
 } // namespace
@@ -151,20 +167,23 @@ std::string ProgramPath(std::string_view name) {
   return Utf16ToUtf8(self.substr(0, self.find_last_of(u"\\/") + 1)) + std::string(name) + ".exe";
 }
 
-TRunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                      const TEnvironment& environment) {
+TRunResult RunProgram(const std::string& program, const std::vector<std::string>& args, const TRunOptions& options) {
   TRunResult result;
-  THandle out, err;
-  if (!MakeOutputFile(out) || !MakeOutputFile(err))
+  THandle in, out, err;
+  if (!MakeInputFile(in, options.Input) || !MakeOutputFile(out) || !MakeOutputFile(err))
     return result;
   PROCESS_INFORMATION pi{};
-  if (!Start(program, args, environment, out.H, err.H, pi))
+  if (!Start(program, args, options, in.H, out.H, err.H, pi))
     return result;
+  result.Started = true;
   THandle process(pi.hProcess), thread(pi.hThread);
-  WaitForSingleObject(process.H, INFINITE);
-  DWORD code = 0;
-  if (GetExitCodeProcess(process.H, &code))
+  if (WaitForSingleObject(process.H, static_cast<DWORD>(options.TimeoutSeconds) * 1000) != WAIT_OBJECT_0) {
+    result.TimedOut = true;
+    TerminateProcess(process.H, 1);
+    WaitForSingleObject(process.H, INFINITE);
+  } else if (DWORD code = 0; GetExitCodeProcess(process.H, &code)) {
     result.ExitCode = static_cast<int>(code);
+  }
   result.Output = ReadOutputFile(out.H);
   result.Errors = ReadOutputFile(err.H);
   return result;
@@ -181,7 +200,7 @@ TRunningProgram::TRunningProgram(const std::string& program, const std::vector<s
   if (!MakePipe(Impl->Out, outWrite))
     return;
   PROCESS_INFORMATION pi{};
-  if (Start(program, args, {}, outWrite.H, GetStdHandle(STD_ERROR_HANDLE), pi)) {
+  if (Start(program, args, {}, nullptr, outWrite.H, GetStdHandle(STD_ERROR_HANDLE), pi)) {
     Impl->Process.Reset(pi.hProcess);
     CloseHandle(pi.hThread);
   }

@@ -4,6 +4,7 @@
 #include "store/Layout.h"
 #include "store/Store.h"
 #include "switch/Slide.h"
+#include "tests/support/FakeFiles.h"
 #include "tests/support/FakeStore.h"
 #include "text/Ascii.h"
 
@@ -21,25 +22,13 @@ namespace {
 using test::Describe;
 using test::PutInteger;
 using test::PutString;
+using test::TFakeFiles;
 using test::TFakeStore;
 using TLog = std::vector<std::string>;
 
 using layout::DesktopKey;
 using layout::SequenceKey;
 using layout::SettingsKey;
-
-// Only existence matters to the switch.
-class TFakeFiles final : public IFileFacts {
-public:
-  bool FileExists(const std::string& path) const override { return Existing.count(path) > 0; }
-  std::vector<TFoundFile> FindBitmaps(const std::string&) const override { return {}; }
-  std::optional<std::uint64_t> FileLength(const std::string&) const override { return std::nullopt; }
-  std::optional<TCalendarDate> LastWriteDate(const std::string&) const override { return std::nullopt; }
-  std::string FullPath(const std::string& path) const override { return path; }
-  std::string UniversalName(const std::string& path) const override { return path; }
-  std::string WindowsDirectory() const override { return {}; }
-  std::set<std::string> Existing;
-};
 
 // Writes what it is told into the store's log, so the order against the store's writes shows.
 class TFakeDesktop final : public IDesktop {
@@ -80,10 +69,17 @@ public:
   std::vector<std::size_t> Counts;
 };
 
+// The switch asks for files by the exact text it holds.
+test::TFakeFiles ExactFiles() {
+  test::TFakeFiles files;
+  files.ExactCase = true;
+  return files;
+}
+
 // Everything one call of the switch sees, made fresh for each case of a table.
 struct TWorld {
   TFakeStore Store;
-  TFakeFiles Files;
+  TFakeFiles Files = ExactFiles();
   TFakeDesktop Desktop{Store};
   TExactCase Exact;
   TFoldingCase Folding;
@@ -99,7 +95,7 @@ struct TWorld {
     auto& key = Store.Key(SequenceKey);
     for (std::size_t i = 0; i < pictures.size(); ++i) {
       PutString(key, std::to_string(i + 1), pictures[i]);
-      Files.Existing.insert(pictures[i]);
+      Files.AddPath(pictures[i]);
     }
   }
   void Settings(const std::string& current, bool random = false) {
@@ -159,7 +155,7 @@ TEST(ChooseNextPicture, TakesTheNextOrDrawnPictureWhoseFileExists) {
     TWorld world;
     world.Sequence(c.Sequence);
     for (const std::string& gone : c.Missing)
-      world.Files.Existing.erase(gone);
+      world.Files.RemovePath(gone);
     world.Settings(c.Current, c.Random);
     world.Random.Value = c.Drawn;
     EXPECT_EQ(world.Switch(), c.Expected ? Chose(c.Expected) : TLog{});
@@ -192,7 +188,9 @@ TEST(ChangeWallpaper, PathCaseFollowsThePlatformRule) {
     world.FoldCase = c.FoldCase;
     world.Sequence({a, b});
     // The switch asks for the file under the name it stores.
-    world.Files.Existing = {world.Env().PathRules.CaseRuled(a), world.Env().PathRules.CaseRuled(b)};
+    world.Files.ClearFiles();
+    world.Files.AddPath(world.Env().PathRules.CaseRuled(a));
+    world.Files.AddPath(world.Env().PathRules.CaseRuled(b));
     world.Settings(c.Current);
     EXPECT_EQ(world.Switch(), Chose(c.Expected));
     world.Settings(c.Current);
@@ -292,7 +290,8 @@ TEST(ChangeWallpaper, ReadsNoMoreThan9999Pictures) {
     for (int n = 1; n <= 10000; ++n)
       pictures.push_back("p" + std::to_string(n));
     world.Sequence(pictures);
-    world.Files.Existing = {pictures[present - 1]};
+    world.Files.ClearFiles();
+    world.Files.AddPath(pictures[present - 1]);
     world.Settings("");
     EXPECT_EQ(world.Switch(), present == 9999 ? Chose("p9999") : TLog{});
   }
