@@ -179,7 +179,8 @@ void TConfigDialog::AddDirButtonClick() {
   const auto place = std::upper_bound(list.begin(), list.end(), directory, [this](const std::string& a, const std::string& b) {
     return Env.Locale.CompareText(a, b) < 0;
   });
-  Controls.DirListIndex = static_cast<int>(list.insert(place, std::move(directory)) - list.begin());
+  const auto added = list.insert(place, std::move(directory));
+  Controls.DirListIndex = static_cast<int>(added - list.begin());
   Controls.DeleteDirButtonEnabled = true;
   DirsChanged = true;
   ControlChanged();
