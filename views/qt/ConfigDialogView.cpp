@@ -38,8 +38,13 @@ TBitmapOrFolderDialog::TBitmapOrFolderDialog(QWidget* parent) : QFileDialog(pare
 
 void TBitmapOrFolderDialog::accept() {
   const QStringList files = selectedFiles();
-  if (files.size() == 1 && QFileInfo(files.front()).isDir()) {
-    QString folder = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(files.front()).absoluteFilePath()));
+  QString folder = files.size() == 1 ? files.front() : QString();
+  // A typed folder name comes with the default suffix added.
+  const QString suffix = "." + defaultSuffix();
+  if (!folder.isEmpty() && !QFileInfo::exists(folder) && folder.endsWith(suffix))
+    folder.chop(suffix.size());
+  if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
+    folder = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
     if (!folder.endsWith(QDir::separator()))
       folder += QDir::separator();
     ChosenPath = folder;
@@ -186,6 +191,9 @@ void TConfigDialogView::ApplyTexts(const TConfigDialogLanguage& texts) {
   // The size lists are named by their labels through the buddies, the directory list by its group.
   ApplyText(IconSizeXComboBox, texts.IconSizeXComboBox, false);
   ApplyText(IconSizeYComboBox, texts.IconSizeYComboBox, false);
+  // A combo box's accessible name would otherwise be its current entry.
+  IconSizeXComboBox->setAccessibleName(WithoutShortcutMarks(IconSizeXLabel->text()));
+  IconSizeYComboBox->setAccessibleName(WithoutShortcutMarks(IconSizeYLabel->text()));
   ApplyText(StartUpLinkCheckBox, texts.StartUpLinkCheckBox);
   ApplyText(DirectoriesGroupBox, texts.DirectoriesGroupBox);
   ApplyText(WinDirCheckBox, texts.WinDirCheckBox);
