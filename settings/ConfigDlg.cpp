@@ -104,9 +104,10 @@ void TConfigDialog::FormActivate() {
         Controls.DirListBox.insert(place, std::move(line));
       }
     }
-    Controls.DirListIndex = Controls.DirListBox.empty() ? -1 : 0;
-    Controls.DeleteDirButtonEnabled = !Controls.DirListBox.empty();
   }
+  Controls.DirListIndex = Controls.DirListBox.empty() ? -1 : 0;
+  // Also without a settings key: nothing listed, nothing to delete.
+  Controls.DeleteDirButtonEnabled = !Controls.DirListBox.empty();
 
   if (const TStoreResult<TStoreKey> run = store.TryOpenKey(Keys.Run, false)) {
     const auto command = run.Value().TryReadString(layout::AutoRunValue);

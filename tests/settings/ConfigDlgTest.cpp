@@ -126,6 +126,7 @@ TEST_F(ConfigDlgTest, AFirstShowingOnAnEmptyStoreShowsTheDefaultsWithNothingToCo
   expected.WinDirCheckBox = true;
   expected.StartUpLinkCheckBox = false;
   expected.CommitButtonEnabled = false;
+  expected.DeleteDirButtonEnabled = false;
   EXPECT_EQ(View.Shown, expected);
   EXPECT_TRUE(View.Shown.DirListBox.empty());
   EXPECT_EQ(View.Shown.DirListIndex, -1);
@@ -186,11 +187,14 @@ TEST_F(ConfigDlgTest, ActivationLoadsTheStoredSettingsAndCountsThatAsNoChange) {
   EXPECT_FALSE(View.Shown.StartUpLinkCheckBox);
 }
 
-TEST_F(ConfigDlgTest, AnEmptyDirectoryListDisablesDeletingOnlyWhenTheSettingsKeyExists) {
-  PutString(Store.Key(layout::SettingsKey), layout::DirectoriesValue, "");
-  Dialog->FormActivate();
-  EXPECT_FALSE(View.Shown.DeleteDirButtonEnabled);
-  EXPECT_EQ(View.Shown.DirListIndex, -1);
+TEST_F(ConfigDlgTest, AnEmptyDirectoryListDisablesDeleting) {
+  for (const bool settingsKey : {false, true}) {
+    if (settingsKey)
+      PutString(Store.Key(layout::SettingsKey), layout::DirectoriesValue, "");
+    Dialog->FormActivate();
+    EXPECT_FALSE(View.Shown.DeleteDirButtonEnabled) << settingsKey;
+    EXPECT_EQ(View.Shown.DirListIndex, -1);
+  }
 }
 
 TEST_F(ConfigDlgTest, EveryOptionEnablesCommitTheStartUpEntryToo) {
