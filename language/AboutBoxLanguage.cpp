@@ -142,7 +142,7 @@ const TAboutBoxLanguage& AboutBoxTexts(TLanguage language) {
 
 std::string_view ContactAddress() { return VALTURA_CONTACT_ADDRESS; }
 
-// Three blanks before the word Version, as the label has always shown it.
+// Three blanks stand before the word Version.
 std::string_view ProductNameText() { return "Valtura   Version " VALTURA_VERSION; }
 
 std::string_view RightsNoticeText() { return "Copyright (c) 2026 The Valtura developers"; }

@@ -175,7 +175,7 @@ void TConfigDialog::AddDirButtonClick() {
   std::string directory = DirectoryOfChoice(Env.Paths, *chosen);
   if (directory.empty())
     return;
-  // A directory already listed is listed again, as the sorted list box of old did.
+  // A directory already listed is listed (and stored) again; the user deletes what is not wanted.
   std::vector<std::string>& list = Controls.DirListBox;
   const auto place = std::upper_bound(list.begin(), list.end(), directory, [this](const std::string& a, const std::string& b) {
     return Env.Locale.CompareText(a, b) < 0;
