@@ -43,9 +43,11 @@ std::string StartUpCommand(const TConfigEnv& env) {
 std::string DirectoryOfChoice(const IPathRules& paths, std::string_view chosen) {
   std::string directory(chosen.substr(0, paths.NameStart(chosen)));
   // "C:\a.bmp" keeps "C:\", "/a.bmp" keeps "/": without the separator they name another folder.
+  // A drive's ":" counts only where the platform has drives.
+  const bool drives = paths.NameStart(":") == 1;
   if (directory.size() > 1 && directory.back() == paths.Separator()) {
     const char before = directory[directory.size() - 2];
-    if (before != ':' && before != paths.Separator())
+    if (!(drives && before == ':') && before != paths.Separator())
       directory.pop_back();
   }
   return directory;

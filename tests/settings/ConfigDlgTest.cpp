@@ -288,7 +288,7 @@ TEST_F(ConfigDlgTest, TheDirectoryOfAChosenFileOrFolder) {
     EXPECT_EQ(DirectoryOfChoice(Paths, chosen), directory) << chosen;
   const std::pair<const char*, const char*> linux[] = {
       {"/home/anna/Bilder/a.bmp", "/home/anna/Bilder"}, {"/a.bmp", "/"}, {"/home/anna/Bilder/", "/home/anna/Bilder"},
-      {"a.bmp", ""}};
+      {"a.bmp", ""}, {"/srv/a:/b.bmp", "/srv/a:"}};
   const TSlashPaths slash;
   for (const auto& [chosen, directory] : linux)
     EXPECT_EQ(DirectoryOfChoice(slash, chosen), directory) << chosen;
