@@ -28,6 +28,17 @@ bool MakerKeyIsEmpty(const TStore& store, const std::string& path) {
   }
 }
 
+// Puts `directory` into `list` in alphabetical order without regard to case, after any equal
+// entries; returns its index.
+int InsertSorted(std::vector<std::string>& list, std::string directory, const IUserLocale& locale) {
+  const auto place = std::upper_bound(list.begin(), list.end(), directory, [&locale](const std::string& a, const std::string& b) {
+    return locale.CompareText(a, b) < 0;
+  });
+  // Inserting may move the elements: the index is taken from the new position.
+  const auto added = list.insert(place, std::move(directory));
+  return static_cast<int>(added - list.begin());
+}
+
 } // namespace
 
 std::string StartUpCommand(const TConfigEnv& env) {
@@ -99,12 +110,8 @@ void TConfigDialog::FormActivate() {
     Controls.IconSizeY = key.TryReadInteger(layout::IconSizeYValue).ValueOr(Controls.IconSizeY);
     Controls.WinDirCheckBox = key.TryReadBool(layout::WinDirValue).ValueOr(Controls.WinDirCheckBox);
     if (const auto directories = key.TryReadString(layout::DirectoriesValue)) {
-      for (std::string& line : SplitLines(directories.Value())) {
-        const auto place = std::upper_bound(
-            Controls.DirListBox.begin(), Controls.DirListBox.end(), line,
-            [this](const std::string& a, const std::string& b) { return Env.Locale.CompareText(a, b) < 0; });
-        Controls.DirListBox.insert(place, std::move(line));
-      }
+      for (std::string& line : SplitLines(directories.Value()))
+        InsertSorted(Controls.DirListBox, std::move(line), Env.Locale);
     }
   }
   Controls.DirListIndex = Controls.DirListBox.empty() ? -1 : 0;
@@ -178,12 +185,7 @@ void TConfigDialog::AddDirButtonClick() {
   if (directory.empty())
     return;
   // A directory already listed is listed (and stored) again; the user deletes what is not wanted.
-  std::vector<std::string>& list = Controls.DirListBox;
-  const auto place = std::upper_bound(list.begin(), list.end(), directory, [this](const std::string& a, const std::string& b) {
-    return Env.Locale.CompareText(a, b) < 0;
-  });
-  const auto added = list.insert(place, std::move(directory));
-  Controls.DirListIndex = static_cast<int>(added - list.begin());
+  Controls.DirListIndex = InsertSorted(Controls.DirListBox, std::move(directory), Env.Locale);
   Controls.DeleteDirButtonEnabled = true;
   DirsChanged = true;
   ControlChanged();
