@@ -8,8 +8,11 @@
 #include "programs/StandardOptions.h"
 #include "selection/SetupDlg.h"
 #include "switch/Slide.h"
+#include "views/qt/AboutBoxView.h"
 #include "views/qt/Application.h"
 #include "views/qt/DualListDlgView.h"
+
+#include <QPushButton>
 
 #include <exception>
 #include <iostream>
@@ -45,6 +48,9 @@ int RunValtsel(int argc, char** argv, const std::function<void(TDualListDlg&, TD
   const std::unique_ptr<IUserLocale> locale = UserLocale();
   TDualListDlg selection(TSetupEnv{*store, *files, *pathRules, *locale}, language.CurrentLanguage);
   TDualListDlgView window(selection);
+  TAboutBox about(language.CurrentLanguage);
+  TAboutBoxView aboutView(about, &window);
+  QObject::connect(window.HelpBtn, &QPushButton::clicked, &aboutView, [&about] { about.Execute(); });
   window.show();
   if (onWindow)
     onWindow(selection, window);

@@ -3,7 +3,7 @@
 private session bus, read through AT-SPI. Every control must be named by its caption (or, without
 one, by its hint), described by its hint; the lists must be tables whose header cells carry the
 column captions and whose cells are named exactly by the texts they show, with the selection
-readable and settable.
+readable and settable. The help button opens the about box, whose read-me memo gives its whole text.
 
 Usage: accessibility_test.py VALTSEL VALTURA_REG. Exits 77 (skipped) when Xvfb, a session bus, the
 AT-SPI bus or the Python AT-SPI bindings are missing.
@@ -35,6 +35,9 @@ GERMAN = {
                 ("Markierte Bilder eine Position nach unten", "Markierte Bilder eine Position nach unten"),
                 ("Markierte Bilder ans Ende bringen", "Markierte Bilder ans Ende bringen")],
     "check box": ("Zufällige Reihenfolge", "Die Bilder in zufälliger Folge wechseln, statt in Sortierreihenfolge"),
+    "help": "Hilfe...",
+    "mail hint": "Mit Doppelklick wird das Standard-Mail-Programm aufgerufen",
+    "readme": "--- Installation ---",
 }
 ENGLISH = {
     "title": "Valtura - Image selection",
@@ -49,6 +52,9 @@ ENGLISH = {
                 ("Move marked images one position down", "Move marked images one position down"),
                 ("Move marked images to the end", "Move marked images to the end")],
     "check box": ("Random order", "Change the background image in a random sequence"),
+    "help": "Help...",
+    "mail hint": "With double click the default e-mail client will be launched",
+    "readme": "--- Terms of use and distribution ---",
 }
 
 
@@ -172,6 +178,50 @@ def check_window(pyatspi, pid, texts, sequence_dir, check):
     source.removeRowSelection(0)
     check.equal("rows left selected", wait_for(lambda: list(source.getSelectedRows()) == [1], 5), True)
     check.equal("cell selected state", source.getAccessibleAt(1, 3).getState().contains(pyatspi.STATE_SELECTED), True)
+
+    check_about_box(pyatspi, dialog, texts, check)
+
+
+def check_about_box(pyatspi, window, texts, check):
+    """The help button opens the about box: the read-me memo gives its whole text and is not
+    editable, the mail label carries its hint, and OK closes the box."""
+    def descendants(node):
+        for child in node:
+            yield child
+            yield from descendants(child)
+
+    help_button = [b for b in descendants(window) if b.getRole() == pyatspi.ROLE_PUSH_BUTTON and b.name == texts["help"]]
+    if not help_button:
+        check.failures.append("no help button")
+        return
+    help_button[0].queryAction().doAction(0)
+    application = window.getApplication()
+
+    def about():
+        for child in application:
+            if child is not None and child.name == "Info" and child.getState().contains(pyatspi.STATE_SHOWING):
+                return child
+        return None
+
+    box = wait_for(about, 10)
+    if not box:
+        check.failures.append("the help button did not open the about box")
+        return
+    memos = [m for m in descendants(box) if m.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_DOCUMENT_TEXT)]
+    check.equal("read-me memos", len(memos), 1)
+    if memos:
+        text = memos[0].queryText()
+        whole = text.getText(0, -1)
+        check.equal("read-me length", text.characterCount, len(whole))
+        check.equal("read-me names its sections", texts["readme"] in whole and "--- Updates ---" in whole, True)
+        check.equal("read-me editable", memos[0].getState().contains(pyatspi.STATE_EDITABLE), False)
+    hints = [label.description for label in descendants(box) if label.getRole() == pyatspi.ROLE_LABEL]
+    check.equal("mail label hint", texts["mail hint"] in hints, True)
+    ok = [b for b in descendants(box) if b.getRole() == pyatspi.ROLE_PUSH_BUTTON and b.name == "OK"]
+    check.equal("about box OK buttons", len(ok), 1)
+    if ok:
+        ok[0].queryAction().doAction(0)
+        check.equal("OK closes the about box", wait_for(lambda: about() is None, 10) is not None, True)
 
 
 def inner(valtsel, valtura_reg):

@@ -1,0 +1,98 @@
+#pragma once
+// The texts of the settings dialog in German and English: every caption and hint, and the two
+// messages of clearing the store. Fixed data of the program; an ampersand marks the letter of a
+// caption's keyboard shortcut.
+
+#include "language/DualListDialogLanguage.h"
+
+#include <string_view>
+
+namespace valtura {
+
+struct TConfigDialogLanguage {
+  TVCLStringResource ConfigDialog; // the window's title
+  TVCLStringResource OKButton;
+  TVCLStringResource CancelButton;
+  TVCLStringResource CommitButton;
+  TVCLStringResource ClearRegistryButton;
+  TVCLStringResource ViewGroupBox;
+  TVCLStringResource TileRadioButton;
+  TVCLStringResource CenterRadioButton;
+  TVCLStringResource ZoomCheckBox;
+  TVCLStringResource IconSizeGroupBox;
+  TVCLStringResource IconSizeXLabel;
+  TVCLStringResource IconSizeXComboBox;
+  TVCLStringResource IconSizeYLabel;
+  TVCLStringResource IconSizeYComboBox;
+  TVCLStringResource StartUpLinkCheckBox;
+  TVCLStringResource DirectoriesGroupBox;
+  TVCLStringResource WinDirCheckBox;
+  TVCLStringResource DirListBox;
+  TVCLStringResource AddDirButton;
+  TVCLStringResource DeleteDirButton;
+  // Asked before the store is cleared; its two sentences are separated by CR LF.
+  std::string_view ConfirmClearing;
+  // Shown when a key could not be deleted.
+  std::string_view DeleteFailed;
+};
+
+inline constexpr TConfigDialogLanguage GermanConfigDialog{
+    {"Einstellungen", ""},
+    {"OK", ""},
+    {"Abbrechen", ""},
+    {"Ü&bernehmen", ""},
+    {"&Registry löschen", "Alle Daten des Programms aus der System-Registrierung entfernen"},
+    {"Anzeige", ""},
+    {"Hintergrund als &Fläche (kacheln)", "Bilder, die kleiner als der Bildschirm sind, werden mehrfach dargestellt"},
+    {"Hintergrund einmal in der &Mitte", "Das Bild wird nur einmal in der Bildschirmmitte dargestellt"},
+    {"Hintergrund auf &Bildschirm vergrößern (Plus!)", "Kleinere Bilder werden auf Bildschirmgröße gezoomt (mit MS Plus!)"},
+    {"&Thumbnailgröße", ""},
+    {"&X", ""},
+    {"", "Breite der Bilder in der Voransicht"},
+    {"&Y", ""},
+    {"", "Höhe der Bilder in der Voransicht"},
+    {"Hintergrund bei jedem Start von Windows wechseln", "Programm beim Windowsstart ausführen"},
+    {"&Verzeichnisse mit Bildern", ""},
+    {"&Windows-Verzeichnis", "Bilder im Windows-Ordner suchen"},
+    {"", "Weitere Ordner, in denen nach Bildern gesucht wird"},
+    {"&Hinzufügen...", "Weiteres Verzeichnis aufnehmen"},
+    {"&Löschen", "Gewähltes Verzeichnis entfernen"},
+    "Sie sind im Begriff, alle Einstellungen (einschließlich der Bilderfolge) aus der System-Registrierung zu "
+    "entfernen. Wenn Sie wollen, daß diese dauerhaft entfernt bleiben, müssen Sie das Programm-Fenster mit "
+    "\"Abbrechen\" schließen!\r\nWollen Sie die Einstellungen löschen?",
+    "Der Registrierungseintrag konnte nicht gelöscht werden!",
+};
+
+inline constexpr TConfigDialogLanguage EnglishConfigDialog{
+    {"Settings", ""},
+    {"OK", ""},
+    {"Cancel", ""},
+    {"&Commit", ""},
+    {"Clear &registry", "Remove all entries from the system registry"},
+    {"Display properties", ""},
+    {"Background as wallpaper (&tile)", "Small pictures will be shown many times"},
+    {"Background once in the &middle", "The picture will be shown one time in the center of the screen"},
+    {"&Zoom picture to screen size (Plus!)", "Small pictures will be expanded to fit the screen (MS Plus!)"},
+    {"Thumbnail &size", ""},
+    {"&X", ""},
+    {"", "Width of the pictures in the selection list"},
+    {"&Y", ""},
+    {"", "Height of the pictures in the selection list"},
+    {"Change background with every start of Windows", "Runs program at Windows startup"},
+    {"&Directories with images", ""},
+    {"&Windows directory", "Search Windows folder for pictures"},
+    {"", "Other folders in which to search for pictures"},
+    {"&Add...", "Add another directory"},
+    {"De&lete", "Remove selected directory from list"},
+    "You are about to delete all settings (including the sequence of images) from the system registry. If you "
+    "want them to be removed permanently, you have to close the application with \"Cancel\"!\r\nDo you want to "
+    "remove the settings?",
+    "The registry entry could not be deleted!",
+};
+
+// German for German, English for every other language.
+constexpr const TConfigDialogLanguage& ConfigDialogTexts(TLanguage language) {
+  return language == TLanguage::German ? GermanConfigDialog : EnglishConfigDialog;
+}
+
+} // namespace valtura

@@ -1,0 +1,291 @@
+#include "settings/ConfigDlg.h"
+
+#include "selection/SetupDlg.h"
+#include "store/Store.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace valtura {
+
+namespace {
+
+std::string Quoted(const std::string& path) {
+  return path.find_first_of(" \t") == std::string::npos ? path : "\"" + path + "\"";
+}
+
+// True when the maker's key exists and holds nothing. Another product of the maker keeps it; so
+// does a key whose entries cannot be counted.
+bool MakerKeyIsEmpty(const TStore& store, const std::string& path) {
+  const TStoreResult<TStoreKey> key = store.TryOpenKey(path, false);
+  if (!key)
+    return false;
+  try {
+    const TKeyInfo info = key.Value().GetKeyInfo();
+    return info.NumSubKeys == 0 && info.NumValues == 0;
+  } catch (const StoreError&) {
+    return false;
+  }
+}
+
+// Puts `directory` into `list` in alphabetical order without regard to case, after any equal
+// entries; returns its index.
+int InsertSorted(std::vector<std::string>& list, std::string directory, const IUserLocale& locale) {
+  const auto place = std::upper_bound(list.begin(), list.end(), directory, [&locale](const std::string& a, const std::string& b) {
+    return locale.CompareText(a, b) < 0;
+  });
+  // Inserting may move the elements: the index is taken from the new position.
+  const auto added = list.insert(place, std::move(directory));
+  return static_cast<int>(added - list.begin());
+}
+
+} // namespace
+
+std::string StartUpCommand(const TConfigEnv& env) {
+  // Without its own path the entry would start nothing, or something else.
+  if (env.ProgramPath.empty())
+    throw std::runtime_error("cannot tell where the running program lives: the start-up entry is not written");
+  const std::string autoProgram = env.ProgramPath.substr(0, env.Paths.NameStart(env.ProgramPath)) + env.AutoProgramName;
+  if (env.Files.FileExists(autoProgram))
+    return Quoted(autoProgram);
+  return Quoted(env.ProgramPath) + " -auto";
+}
+
+std::string DirectoryOfChoice(const IPathRules& paths, std::string_view chosen) {
+  std::string directory(chosen.substr(0, paths.NameStart(chosen)));
+  // "C:\a.bmp" keeps "C:\", "/a.bmp" keeps "/": without the separator they name another folder.
+  // A drive's ":" counts only where the platform has drives.
+  const bool drives = paths.NameStart(":") == 1;
+  if (directory.size() > 1 && directory.back() == paths.Separator()) {
+    const char before = directory[directory.size() - 2];
+    if (!(drives && before == ':') && before != paths.Separator())
+      directory.pop_back();
+  }
+  return directory;
+}
+
+TConfigDialog::TConfigDialog(const TConfigEnv& env, ISettingsTarget& target, TLanguage language)
+    : Env(env), Target(target), LanguageTexts(&ConfigDialogTexts(language)) {}
+
+int TConfigDialog::Execute(std::vector<std::string>& dirs) {
+  ResultDirs = dirs;
+  const int result = View ? View->ShowModal() : ResultCancel;
+  if (result != ResultCancel)
+    dirs = ResultDirs;
+  return result;
+}
+
+void TConfigDialog::FormCreate() {
+  ResultDirs.clear();
+  ApplyLanguage();
+}
+
+void TConfigDialog::ApplyLanguage() {
+  if (View)
+    View->ApplyTexts(Texts());
+}
+
+void TConfigDialog::Show() {
+  if (View)
+    View->ShowState(Controls);
+}
+
+void TConfigDialog::FormActivate() {
+  Controls = TConfigState();
+  DirsChanged = false;
+  const TStore store(Env.Store);
+
+  // Each key that does not open is skipped, and each read that fails keeps the control's default.
+  if (const TStoreResult<TStoreKey> desktop = store.TryOpenKey(Keys.Desktop, false)) {
+    // Exactly "1" and "2": " 1" or "01" is what Windows reads as not tiled, not stretched.
+    if (const auto tile = desktop.Value().TryReadString(layout::TileWallpaperValue))
+      Controls.TileRadioButton = tile.Value() == "1";
+    if (const auto style = desktop.Value().TryReadString(layout::WallpaperStyleValue))
+      Controls.ZoomCheckBox = style.Value() == "2";
+  }
+
+  if (const TStoreResult<TStoreKey> settings = store.TryOpenKey(Keys.Settings, false)) {
+    const TStoreKey& key = settings.Value();
+    Controls.IconSizeX = key.TryReadInteger(layout::IconSizeXValue).ValueOr(Controls.IconSizeX);
+    Controls.IconSizeY = key.TryReadInteger(layout::IconSizeYValue).ValueOr(Controls.IconSizeY);
+    Controls.WinDirCheckBox = key.TryReadBool(layout::WinDirValue).ValueOr(Controls.WinDirCheckBox);
+    if (const auto directories = key.TryReadString(layout::DirectoriesValue)) {
+      for (std::string& line : SplitLines(directories.Value()))
+        InsertSorted(Controls.DirListBox, std::move(line), Env.Locale);
+    }
+  }
+  Controls.DirListIndex = Controls.DirListBox.empty() ? -1 : 0;
+  // Also without a settings key: nothing listed, nothing to delete.
+  Controls.DeleteDirButtonEnabled = !Controls.DirListBox.empty();
+
+  if (const TStoreResult<TStoreKey> run = store.TryOpenKey(Keys.Run, false)) {
+    const auto command = run.Value().TryReadString(layout::AutoRunValue);
+    Controls.StartUpLinkCheckBox = command && !command.Value().empty();
+  }
+
+  Controls.CommitButtonEnabled = false;
+  Show();
+}
+
+void TConfigDialog::ControlChanged() {
+  Controls.CommitButtonEnabled = true;
+  Show();
+}
+
+void TConfigDialog::TileRadioButtonToggled(bool checked) {
+  Controls.TileRadioButton = checked;
+  ControlChanged();
+}
+
+void TConfigDialog::ZoomCheckBoxToggled(bool checked) {
+  Controls.ZoomCheckBox = checked;
+  ControlChanged();
+}
+
+void TConfigDialog::IconSizeXComboBoxChange(int index) {
+  if (index < 0 || index >= static_cast<int>(IconSizes.size()))
+    return;
+  Controls.IconSizeX = IconSizes[static_cast<std::size_t>(index)];
+  ControlChanged();
+}
+
+void TConfigDialog::IconSizeYComboBoxChange(int index) {
+  if (index < 0 || index >= static_cast<int>(IconSizes.size()))
+    return;
+  Controls.IconSizeY = IconSizes[static_cast<std::size_t>(index)];
+  ControlChanged();
+}
+
+void TConfigDialog::DirListBoxChange(int index) {
+  if (index < 0 || index >= static_cast<int>(Controls.DirListBox.size()))
+    return;
+  Controls.DirListIndex = index;
+  ControlChanged();
+}
+
+void TConfigDialog::StartUpLinkCheckBoxToggled(bool checked) {
+  // Like every other option, so that the user can commit the start-up entry alone.
+  Controls.StartUpLinkCheckBox = checked;
+  ControlChanged();
+}
+
+void TConfigDialog::WinDirCheckBoxClick(bool checked) {
+  Controls.WinDirCheckBox = checked;
+  DirsChanged = true;
+  ControlChanged();
+}
+
+void TConfigDialog::AddDirButtonClick() {
+  if (!View)
+    return;
+  const std::optional<std::string> chosen = View->ChooseBitmapOrFolder();
+  if (!chosen)
+    return;
+  std::string directory = DirectoryOfChoice(Env.Paths, *chosen);
+  if (directory.empty())
+    return;
+  // A directory already listed is listed (and stored) again; the user deletes what is not wanted.
+  Controls.DirListIndex = InsertSorted(Controls.DirListBox, std::move(directory), Env.Locale);
+  Controls.DeleteDirButtonEnabled = true;
+  DirsChanged = true;
+  ControlChanged();
+}
+
+void TConfigDialog::DeleteDirButtonClick() {
+  std::vector<std::string>& list = Controls.DirListBox;
+  if (Controls.DirListIndex < 0 || Controls.DirListIndex >= static_cast<int>(list.size()))
+    return;
+  list.erase(list.begin() + Controls.DirListIndex);
+  Controls.DirListIndex = list.empty() ? -1 : 0;
+  DirsChanged = true;
+  ControlChanged();
+}
+
+void TConfigDialog::CommitButtonClick() {
+  Controls.CommitButtonEnabled = false;
+  Show();
+  const TStore store(Env.Store);
+
+  // A key that does not open is skipped; a write that fails throws, ending the commit there.
+  if (TStoreResult<TStoreKey> desktop = store.TryOpenKey(Keys.Desktop, false)) {
+    desktop.Value().WriteString(layout::TileWallpaperValue, Controls.TileRadioButton ? "1" : "0");
+    desktop.Value().WriteString(layout::WallpaperStyleValue, Controls.ZoomCheckBox ? "2" : "0");
+  }
+
+  if (TStoreResult<TStoreKey> settings = store.TryOpenKey(Keys.Settings, true)) {
+    TStoreKey& key = settings.Value();
+    key.WriteInteger(layout::IconSizeXValue, Controls.IconSizeX);
+    key.WriteInteger(layout::IconSizeYValue, Controls.IconSizeY);
+    key.WriteBool(layout::WinDirValue, Controls.WinDirCheckBox);
+    std::string directories;
+    for (const std::string& directory : Controls.DirListBox)
+      directories += directory + "\r\n";
+    key.WriteString(layout::DirectoriesValue, directories);
+  }
+
+  if (TStoreResult<TStoreKey> run = store.TryOpenKey(Keys.Run, false)) {
+    if (Controls.StartUpLinkCheckBox)
+      run.Value().WriteString(layout::AutoRunValue, StartUpCommand(Env));
+    else
+      run.Value().DeleteValue(layout::AutoRunValue);
+  }
+
+  if (DirsChanged) {
+    ResultDirs = Controls.DirListBox;
+    if (Controls.WinDirCheckBox)
+      ResultDirs.insert(ResultDirs.begin(), Env.Files.WindowsDirectory());
+    Target.SetSearchDirectories(ResultDirs);
+    DirsChanged = false;
+  } else {
+    Target.UpdateThumbnailSize();
+  }
+}
+
+void TConfigDialog::OKButtonClick() {
+  try {
+    CommitButtonClick();
+  } catch (...) {
+    if (View)
+      View->CloseModal(ResultOK);
+    throw;
+  }
+  if (View)
+    View->CloseModal(ResultOK);
+}
+
+void TConfigDialog::CancelButtonClick() {
+  if (View)
+    View->CloseModal(ResultCancel);
+}
+
+void TConfigDialog::ClearRegistryButtonClick() {
+  try {
+    ClearStore();
+  } catch (...) {
+    if (View)
+      View->CloseModal(ResultCleared);
+    throw;
+  }
+  if (View)
+    View->CloseModal(ResultCleared);
+}
+
+void TConfigDialog::ClearStore() {
+  if (!View || View->AskWarning(Texts().ConfirmClearing) != TAnswer::Yes)
+    return;
+  TStore store(Env.Store);
+
+  if (store.TryOpenKey(Keys.Product, false)) {
+    if (!store.DeleteKey(Keys.Product)) {
+      View->ShowWarning(Texts().DeleteFailed);
+    } else if (MakerKeyIsEmpty(store, Keys.Company) && !store.DeleteKey(Keys.Company)) {
+      View->ShowWarning(Texts().DeleteFailed);
+    }
+  }
+
+  // Also when there was no product key: a start-up entry may be left from an earlier clearing.
+  if (TStoreResult<TStoreKey> run = store.TryOpenKey(Keys.Run, false))
+    run.Value().DeleteValue(layout::AutoRunValue);
+}
+
+} // namespace valtura

@@ -1,0 +1,278 @@
+#include "views/qt/ConfigDialogView.h"
+
+#include "views/qt/ControlTexts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShowEvent>
+
+namespace valtura {
+
+namespace {
+
+// The platform's message boxes carry German titles and buttons in both languages.
+const QString BoxTitle = QStringLiteral("Warnung");
+
+// A message's line breaks as Qt shows them.
+QString MessageText(std::string_view text) { return QtText(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+
+} // namespace
+
+TBitmapOrFolderDialog::TBitmapOrFolderDialog(QWidget* parent) : QFileDialog(parent) {
+  setObjectName("OpenDialog");
+  // Qt's own dialog: only it lets a folder be taken where a file is asked for.
+  setOption(QFileDialog::DontUseNativeDialog);
+  setFileMode(QFileDialog::ExistingFile);
+  setAcceptMode(QFileDialog::AcceptOpen);
+  setNameFilter(QStringLiteral("Bitmap (*.BMP)"));
+  setDefaultSuffix(QStringLiteral("bmp"));
+}
+
+void TBitmapOrFolderDialog::accept() {
+  const QStringList files = selectedFiles();
+  QString folder = files.size() == 1 ? files.front() : QString();
+  // A typed folder name comes with the default suffix added.
+  const QString suffix = "." + defaultSuffix();
+  if (!folder.isEmpty() && !QFileInfo::exists(folder) && folder.endsWith(suffix))
+    folder.chop(suffix.size());
+  if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
+    folder = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    if (!folder.endsWith(QDir::separator()))
+      folder += QDir::separator();
+    ChosenPath = folder;
+    QDialog::accept();
+    return;
+  }
+  QFileDialog::accept();
+  if (result() == QDialog::Accepted && !selectedFiles().isEmpty())
+    ChosenPath = QDir::toNativeSeparators(selectedFiles().front());
+}
+
+TConfigDialogView::TConfigDialogView(TConfigDialog& presenter, QWidget* parent) : QDialog(parent), Presenter(presenter) {
+  setObjectName("ConfigDialog");
+  // A fixed dialog border without a help button in the title.
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
+  setFixedSize(496, 343);
+
+  ViewGroupBox = new QGroupBox(this);
+  ViewGroupBox->setGeometry(16, 16, 320, 113);
+  TileRadioButton = new QRadioButton(ViewGroupBox);
+  TileRadioButton->setGeometry(16, 24, 289, 17);
+  CenterRadioButton = new QRadioButton(ViewGroupBox);
+  CenterRadioButton->setGeometry(16, 48, 289, 17);
+  ZoomCheckBox = new QCheckBox(ViewGroupBox);
+  ZoomCheckBox->setGeometry(16, 80, 297, 17);
+
+  IconSizeGroupBox = new QGroupBox(this);
+  IconSizeGroupBox->setGeometry(344, 16, 137, 113);
+  IconSizeXLabel = new QLabel(IconSizeGroupBox);
+  IconSizeXLabel->setGeometry(16, 28, 20, 17);
+  IconSizeYLabel = new QLabel(IconSizeGroupBox);
+  IconSizeYLabel->setGeometry(16, 60, 20, 17);
+  IconSizeXComboBox = new QComboBox(IconSizeGroupBox);
+  IconSizeXComboBox->setGeometry(40, 24, 80, 24);
+  IconSizeYComboBox = new QComboBox(IconSizeGroupBox);
+  IconSizeYComboBox->setGeometry(40, 56, 80, 24);
+  for (QComboBox* list : {IconSizeXComboBox, IconSizeYComboBox})
+    for (const int size : IconSizes)
+      list->addItem(QString::number(size));
+  // The labels name the lists for assistive tools ("X", "Y") and give their shortcut letters.
+  IconSizeXLabel->setBuddy(IconSizeXComboBox);
+  IconSizeYLabel->setBuddy(IconSizeYComboBox);
+
+  StartUpLinkCheckBox = new QCheckBox(this);
+  StartUpLinkCheckBox->setGeometry(16, 144, 465, 17);
+
+  DirectoriesGroupBox = new QGroupBox(this);
+  DirectoriesGroupBox->setGeometry(16, 168, 465, 121);
+  WinDirCheckBox = new QCheckBox(DirectoriesGroupBox);
+  WinDirCheckBox->setGeometry(16, 24, 337, 17);
+  DirListBox = new QComboBox(DirectoriesGroupBox);
+  DirListBox->setGeometry(16, 48, 337, 24);
+  DirListBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  AddDirButton = new QPushButton(DirectoriesGroupBox);
+  AddDirButton->setGeometry(364, 48, 88, 25);
+  DeleteDirButton = new QPushButton(DirectoriesGroupBox);
+  DeleteDirButton->setGeometry(364, 80, 88, 25);
+
+  ClearRegistryButton = new QPushButton(this);
+  ClearRegistryButton->setGeometry(16, 304, 112, 30);
+  OKButton = new QPushButton(this);
+  OKButton->setGeometry(174, 304, 90, 30);
+  CancelButton = new QPushButton(this);
+  CancelButton->setGeometry(282, 304, 90, 30);
+  CommitButton = new QPushButton(this);
+  CommitButton->setGeometry(390, 304, 90, 30);
+  for (QPushButton* button : {AddDirButton, DeleteDirButton, ClearRegistryButton, CancelButton, CommitButton})
+    button->setAutoDefault(false);
+  OKButton->setDefault(true);
+  CommitButton->setEnabled(false);
+
+  const std::pair<QObject*, const char*> names[] = {
+      {ViewGroupBox, "ViewGroupBox"}, {TileRadioButton, "TileRadioButton"}, {CenterRadioButton, "CenterRadioButton"},
+      {ZoomCheckBox, "ZoomCheckBox"}, {IconSizeGroupBox, "IconSizeGroupBox"}, {IconSizeXLabel, "IconSizeXLabel"},
+      {IconSizeYLabel, "IconSizeYLabel"}, {IconSizeXComboBox, "IconSizeXComboBox"},
+      {IconSizeYComboBox, "IconSizeYComboBox"}, {StartUpLinkCheckBox, "StartUpLinkCheckBox"},
+      {DirectoriesGroupBox, "DirectoriesGroupBox"}, {WinDirCheckBox, "WinDirCheckBox"}, {DirListBox, "DirListBox"},
+      {AddDirButton, "AddDirButton"}, {DeleteDirButton, "DeleteDirButton"},
+      {ClearRegistryButton, "ClearRegistryButton"}, {OKButton, "OKButton"}, {CancelButton, "CancelButton"},
+      {CommitButton, "CommitButton"}};
+  for (const auto& [object, name] : names)
+    object->setObjectName(name);
+
+  // Options report `toggled`, so that the keyboard and assistive tools change them as a click does.
+  connect(TileRadioButton, &QRadioButton::toggled, this, [this](bool checked) {
+    if (!Showing && checked)
+      Presenter.TileRadioButtonToggled(true);
+  });
+  connect(CenterRadioButton, &QRadioButton::toggled, this, [this](bool checked) {
+    if (!Showing && checked)
+      Presenter.CenterRadioButtonToggled(true);
+  });
+  connect(ZoomCheckBox, &QCheckBox::toggled, this, [this](bool checked) {
+    if (!Showing)
+      Presenter.ZoomCheckBoxToggled(checked);
+  });
+  connect(StartUpLinkCheckBox, &QCheckBox::toggled, this, [this](bool checked) {
+    if (!Showing)
+      Presenter.StartUpLinkCheckBoxToggled(checked);
+  });
+  connect(WinDirCheckBox, &QCheckBox::toggled, this, [this](bool checked) {
+    if (!Showing)
+      Presenter.WinDirCheckBoxClick(checked);
+  });
+  connect(IconSizeXComboBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (!Showing)
+      Presenter.IconSizeXComboBoxChange(index);
+  });
+  connect(IconSizeYComboBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (!Showing)
+      Presenter.IconSizeYComboBoxChange(index);
+  });
+  connect(DirListBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (!Showing)
+      Presenter.DirListBoxChange(index);
+  });
+  connect(AddDirButton, &QPushButton::clicked, this, [this] { Presenter.AddDirButtonClick(); });
+  connect(DeleteDirButton, &QPushButton::clicked, this, [this] { Presenter.DeleteDirButtonClick(); });
+  connect(ClearRegistryButton, &QPushButton::clicked, this, [this] { Presenter.ClearRegistryButtonClick(); });
+  connect(OKButton, &QPushButton::clicked, this, [this] { Presenter.OKButtonClick(); });
+  connect(CancelButton, &QPushButton::clicked, this, &TConfigDialogView::reject);
+  connect(CommitButton, &QPushButton::clicked, this, [this] { Presenter.CommitButtonClick(); });
+
+  Presenter.SetView(*this);
+  Presenter.FormCreate();
+}
+
+TConfigDialogView::~TConfigDialogView() = default;
+
+void TConfigDialogView::ApplyTexts(const TConfigDialogLanguage& texts) {
+  setWindowTitle(QtText(texts.ConfigDialog.Caption));
+  ApplyText(OKButton, texts.OKButton);
+  ApplyText(CancelButton, texts.CancelButton);
+  ApplyText(CommitButton, texts.CommitButton);
+  ApplyText(ClearRegistryButton, texts.ClearRegistryButton);
+  ApplyText(ViewGroupBox, texts.ViewGroupBox);
+  ApplyText(TileRadioButton, texts.TileRadioButton);
+  ApplyText(CenterRadioButton, texts.CenterRadioButton);
+  ApplyText(ZoomCheckBox, texts.ZoomCheckBox);
+  ApplyText(IconSizeGroupBox, texts.IconSizeGroupBox);
+  ApplyText(IconSizeXLabel, texts.IconSizeXLabel);
+  ApplyText(IconSizeYLabel, texts.IconSizeYLabel);
+  // The size lists are named by their labels through the buddies, the directory list by its group.
+  ApplyText(IconSizeXComboBox, texts.IconSizeXComboBox, false);
+  ApplyText(IconSizeYComboBox, texts.IconSizeYComboBox, false);
+  // A combo box's accessible name would otherwise be its current entry.
+  IconSizeXComboBox->setAccessibleName(WithoutShortcutMarks(IconSizeXLabel->text()));
+  IconSizeYComboBox->setAccessibleName(WithoutShortcutMarks(IconSizeYLabel->text()));
+  ApplyText(StartUpLinkCheckBox, texts.StartUpLinkCheckBox);
+  ApplyText(DirectoriesGroupBox, texts.DirectoriesGroupBox);
+  ApplyText(WinDirCheckBox, texts.WinDirCheckBox);
+  ApplyText(DirListBox, texts.DirListBox, false);
+  DirListBox->setAccessibleName(WithoutShortcutMarks(DirectoriesGroupBox->title()));
+  ApplyText(AddDirButton, texts.AddDirButton);
+  ApplyText(DeleteDirButton, texts.DeleteDirButton);
+}
+
+void TConfigDialogView::ShowState(const TConfigState& state) {
+  Showing = true;
+  TileRadioButton->setChecked(state.TileRadioButton);
+  CenterRadioButton->setChecked(!state.TileRadioButton);
+  ZoomCheckBox->setChecked(state.ZoomCheckBox);
+  IconSizeXComboBox->setCurrentIndex(IconSizeXComboBox->findText(QString::number(state.IconSizeX)));
+  IconSizeYComboBox->setCurrentIndex(IconSizeYComboBox->findText(QString::number(state.IconSizeY)));
+  StartUpLinkCheckBox->setChecked(state.StartUpLinkCheckBox);
+  WinDirCheckBox->setChecked(state.WinDirCheckBox);
+  QStringList entries;
+  for (const std::string& directory : state.DirListBox)
+    entries << QtText(directory);
+  QStringList shown;
+  for (int i = 0; i < DirListBox->count(); ++i)
+    shown << DirListBox->itemText(i);
+  if (shown != entries) {
+    DirListBox->clear();
+    DirListBox->addItems(entries);
+  }
+  DirListBox->setCurrentIndex(state.DirListIndex);
+  DeleteDirButton->setEnabled(state.DeleteDirButtonEnabled);
+  CommitButton->setEnabled(state.CommitButtonEnabled);
+  Showing = false;
+}
+
+int TConfigDialogView::ShowModal() { return exec(); }
+
+void TConfigDialogView::CloseModal(int result) { QDialog::done(result); }
+
+std::optional<std::string> TConfigDialogView::ChooseBitmapOrFolder() {
+  TBitmapOrFolderDialog chooser(this);
+  if (chooser.exec() != QDialog::Accepted || chooser.Chosen().isEmpty())
+    return std::nullopt;
+  return chooser.Chosen().toStdString();
+}
+
+TAnswer TConfigDialogView::AskWarning(std::string_view text) {
+  QMessageBox box(QMessageBox::Warning, BoxTitle, MessageText(text), QMessageBox::NoButton, this);
+  box.setTextFormat(Qt::PlainText);
+  QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+  QPushButton* cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+  box.setDefaultButton(yes);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() == yes)
+    return TAnswer::Yes;
+  return box.clickedButton() == no ? TAnswer::No : TAnswer::Cancel;
+}
+
+void TConfigDialogView::ShowWarning(std::string_view text) {
+  QMessageBox box(QMessageBox::Warning, BoxTitle, MessageText(text), QMessageBox::NoButton, this);
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
+  box.exec();
+}
+
+void TConfigDialogView::reject() { Presenter.CancelButtonClick(); }
+
+void TConfigDialogView::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) {
+    if (QScreen* screen = this->screen()) {
+      QRect area(QPoint(), frameGeometry().size().expandedTo(size()));
+      area.moveCenter(screen->availableGeometry().center());
+      move(area.topLeft());
+    }
+    // Every showing starts from the store.
+    Presenter.FormActivate();
+  }
+  QDialog::showEvent(event);
+}
+
+} // namespace valtura

@@ -1,0 +1,39 @@
+#include "views/qt/ControlTexts.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+
+namespace valtura {
+
+QString QtText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QString WithoutShortcutMarks(const QString& caption) {
+  QString plain;
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption[i] == u'&') {
+      if (i + 1 < caption.size() && caption[i + 1] == u'&')
+        plain += caption[++i];
+      continue;
+    }
+    plain += caption[i];
+  }
+  return plain;
+}
+
+void ApplyText(QWidget* widget, const TVCLStringResource& text, bool named) {
+  const QString caption = QtText(text.Caption);
+  const QString hint = QtText(text.Hint);
+  if (auto* button = qobject_cast<QAbstractButton*>(widget))
+    button->setText(caption);
+  else if (auto* label = qobject_cast<QLabel*>(widget))
+    label->setText(caption);
+  else if (auto* group = qobject_cast<QGroupBox*>(widget))
+    group->setTitle(caption);
+  widget->setToolTip(hint);
+  widget->setAccessibleDescription(hint);
+  if (named && caption.isEmpty())
+    widget->setAccessibleName(hint);
+}
+
+} // namespace valtura

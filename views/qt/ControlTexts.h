@@ -1,0 +1,25 @@
+#pragma once
+// Putting a window's texts on its Qt controls: captions, hints as tool tips and accessible
+// descriptions, and names for assistive tools where a control has no caption of its own.
+
+#include "language/DualListDialogLanguage.h"
+
+#include <QString>
+
+#include <string_view>
+
+class QWidget;
+
+namespace valtura {
+
+QString QtText(std::string_view text);
+
+// A caption without the ampersands that mark shortcut letters ("&&" stays one "&").
+QString WithoutShortcutMarks(const QString& caption);
+
+// Caption and hint on a button, label, check box or group box; the hint is its tool tip and its
+// accessible description. Unless `named` is false, a control without a caption is named by its
+// hint, so that a screen reader can say what it does.
+void ApplyText(QWidget* widget, const TVCLStringResource& text, bool named = true);
+
+} // namespace valtura
