@@ -56,6 +56,22 @@ public:
       rows[newRowOfOldRow[i]] = Rows[i];
     Rows = rows;
   }
+  void RowsAboutToBeRearranged() override { ++Rearrangements; }
+  void RowsRearranged(std::span<const std::size_t> newRowOfOldRow) override {
+    Check(newRowOfOldRow.size() == Rows.size(), "rearranged rows");
+    std::vector<TEntryId> rows(List.Count(), static_cast<TEntryId>(-1));
+    for (std::size_t i = 0; i < Rows.size() && i < newRowOfOldRow.size(); ++i)
+      if (newRowOfOldRow[i] != NoRow) {
+        Check(newRowOfOldRow[i] < rows.size() && List.IdAt(newRowOfOldRow[i]) == Rows[i], "rearranged row");
+        if (newRowOfOldRow[i] < rows.size())
+          rows[newRowOfOldRow[i]] = Rows[i];
+      }
+    // Rows no old row maps to arrived.
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (rows[i] == static_cast<TEntryId>(-1))
+        rows[i] = List.IdAt(i);
+    Rows = rows;
+  }
   void RowsChanged(std::size_t first, std::size_t) override { Changed.push_back(first); }
   void SelectionChanged() override { ++SelectionChanges; }
 
@@ -71,7 +87,7 @@ public:
   TEntryList& List;
   std::vector<TEntryId> Rows;
   std::pair<std::size_t, std::size_t> Pending;
-  int Inserts = 0, Sorts = 0, SelectionChanges = 0;
+  int Inserts = 0, Sorts = 0, SelectionChanges = 0, Rearrangements = 0;
   std::vector<std::size_t> Changed;
   std::string Problems;
 

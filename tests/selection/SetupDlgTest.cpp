@@ -59,6 +59,8 @@ public:
   void OrderChanged(std::span<const std::size_t>) override {}
   void RowsChanged(std::size_t, std::size_t) override {}
   void SelectionChanged() override {}
+  void RowsAboutToBeRearranged() override {}
+  void RowsRearranged(std::span<const std::size_t>) override {}
   int Sorts = 0;
 };
 

@@ -44,6 +44,10 @@ private:
   void OrderChanged(std::span<const std::size_t> newRowOfOldRow) override;
   void RowsChanged(std::size_t first, std::size_t last) override;
   void SelectionChanged() override;
+  void RowsAboutToBeRearranged() override;
+  void RowsRearranged(std::span<const std::size_t> newRowOfOldRow) override;
+  // Moves the views' persistent rows (selection, focus, scroll anchors) to their new places.
+  void FollowRows(std::span<const std::size_t> newRowOfOldRow);
 
   TEntryList& Rows;
   QStringList Captions;
