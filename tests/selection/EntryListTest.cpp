@@ -239,5 +239,37 @@ TEST_F(EntryListTest, AChangedEntryIsReportedAtItsRowAndPlacedByItsNewTextsNextT
   EXPECT_EQ(List.Insert(9, c), 0u);
 }
 
+TEST_F(EntryListTest, BatchesOfScatteredRowsLeaveAndArriveInOneRearrangementThatViewsFollow) {
+  TEntryList sorted(Entries, Locale);
+  sorted.SetPlacementRule(SortByName);
+  for (const char* n : {"b", "d", "f", "h"})
+    sorted.Insert(0, Make(n));
+  for (const char* n : {"a", "b", "c", "d", "e", "f"})
+    List.Insert(List.Count(), Make(n));
+  for (const std::size_t row : {0, 2, 3, 5})
+    List.SetSelected(row, true);
+  List.SetFocused(4); // e
+  TMirror from(List), to(sorted);
+  const std::vector<TEntryId> taken = List.TakeSelected();
+  EXPECT_EQ(test::Names(List), (std::vector<std::string>{"b", "e"}));
+  EXPECT_EQ(List.FocusedRow(), 1u);
+  EXPECT_EQ(List.SelectedCount(), 0u);
+  sorted.SetFocused(3); // h
+  sorted.InsertBlock(0, taken);
+  EXPECT_EQ(test::Names(sorted), (std::vector<std::string>{"a", "b", "c", "d", "d", "f", "f", "h"}));
+  EXPECT_EQ(sorted.FocusedRow(), 7u);
+  EXPECT_EQ(sorted.SelectedCount(), 0u);
+  EXPECT_EQ(from.Rearrangements + to.Rearrangements, 2);
+  EXPECT_TRUE(from.InStep()) << from.Problems;
+  EXPECT_TRUE(to.InStep()) << to.Problems;
+  // One run leaves as a plain removal; the focus on it goes with it.
+  List.SetSelected(0, true);
+  List.SetFocused(0);
+  EXPECT_EQ(List.TakeSelected().size(), 1u);
+  EXPECT_EQ(List.FocusedRow(), NoRow);
+  EXPECT_EQ(from.Rearrangements, 1);
+  EXPECT_TRUE(from.InStep()) << from.Problems;
+}
+
 } // namespace
 } // namespace valtura

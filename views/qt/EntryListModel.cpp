@@ -73,7 +73,8 @@ QVariant TEntryListModel::headerData(int section, Qt::Orientation orientation, i
 }
 
 Qt::ItemFlags TEntryListModel::flags(const QModelIndex& index) const {
-  return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
+  return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren | Qt::ItemIsDragEnabled
+                         : Qt::NoItemFlags;
 }
 
 void TEntryListModel::RowsAboutToBeInserted(std::size_t first, std::size_t last) {
