@@ -5,6 +5,7 @@
 #include "selection/ListEditing.h"
 #include "selection/SetupDlg.h"
 #include "tests/selection/Fakes.h"
+#include "tests/selection/RecordingView.h"
 #include "tests/selection/TestLists.h"
 #include "tests/support/TestEnv.h"
 
@@ -13,6 +14,7 @@
 namespace valtura {
 namespace {
 
+using test::TRecordingView;
 using TNames = std::vector<std::string>;
 
 // Rows by their names, each selected when its name is in `selected`.
@@ -203,38 +205,6 @@ TEST_F(ListOperationsTest, TransferItemAppendsAndSelectionQueriesAnswerMinusOneF
   EXPECT_EQ(GetFirstSelection(Sequence), -1);
   EXPECT_EQ(GetLastSelection(Sequence), -1);
 }
-
-// A view that records what the window asks of it.
-class TRecordingView : public IDualListView {
-public:
-  void ApplyTexts(const TDualListDialogLanguage&) override {}
-  TSize ClientSize() const override { return {758, 429}; }
-  void SetClientSize(TSize) override {}
-  void SetMinimumClientSize(TSize) override {}
-  void PlaceControls(const TDualListLayout&) override {}
-  void ShowRandomSequence(bool) override {}
-  void ShowMoveButtons(const TMoveButtons& buttons) override { Buttons = buttons; }
-  void ShowThumbnailSize(TSize) override {}
-  void ShowSortColumn(TListSide, int) override {}
-  void ProcessPendingMessages() override {}
-  void CloseWindow() override { ++Closed; }
-  void FocusList(TListSide side) override { Log.push_back(side == TListSide::Source ? "focus src" : "focus dst"); }
-  void ScrollToRow(TListSide side, std::size_t row) override {
-    Log.push_back((side == TListSide::Source ? "scroll src " : "scroll dst ") + std::to_string(row));
-  }
-  void OpenPicture(const std::string& path) override { Opened.push_back(path); }
-  void ShowModeChecks(const TModeChecks& checks) override { Checks = checks; }
-  void ShowSaveError(std::string_view title, const std::string& message) override {
-    Errors.push_back(std::string(title) + ": " + message);
-  }
-
-  TMoveButtons Buttons;
-  std::vector<std::string> Log;
-  std::vector<std::string> Opened;
-  std::vector<std::string> Errors;
-  TModeChecks Checks;
-  int Closed = 0;
-};
 
 class EditingCommandsTest : public ::testing::Test {
 protected:
