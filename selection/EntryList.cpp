@@ -5,6 +5,50 @@
 
 namespace valtura {
 
+namespace {
+
+// The text bytes from `at` on, as a number that orders as they do (missing bytes count as zero).
+std::uint64_t Bytes(const std::string& text, std::size_t at) {
+  std::uint64_t value = 0;
+  for (std::size_t b = at; b < at + 8; ++b)
+    value = value << 8 | (b < text.size() ? static_cast<unsigned char>(text[b]) : 0u);
+  return value;
+}
+
+// The order that sorts `keys` stably. Each key's leading text bytes go into two integers beside
+// its index, so that most comparisons touch neither the key nor its text on the heap; only keys
+// whose first sixteen bytes agree are compared whole.
+std::vector<std::size_t> StableOrder(const std::vector<TSortKey>& keys) {
+  struct TItem {
+    std::uint64_t Number;
+    std::uint64_t Head;
+    std::uint64_t Next;
+    std::uint32_t Index;
+    bool Unknown;
+  };
+  std::vector<TItem> items(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    items[i] = {keys[i].Number, Bytes(keys[i].Text, 0), Bytes(keys[i].Text, 8), static_cast<std::uint32_t>(i),
+                keys[i].Unknown};
+  std::stable_sort(items.begin(), items.end(), [&](const TItem& a, const TItem& b) {
+    if (a.Unknown != b.Unknown)
+      return b.Unknown;
+    if (a.Number != b.Number)
+      return a.Number < b.Number;
+    if (a.Head != b.Head)
+      return a.Head < b.Head;
+    if (a.Next != b.Next)
+      return a.Next < b.Next;
+    return CompareSortKeys(keys[a.Index], keys[b.Index]) < 0;
+  });
+  std::vector<std::size_t> order(keys.size());
+  for (std::size_t i = 0; i < items.size(); ++i)
+    order[i] = items[i].Index;
+  return order;
+}
+
+} // namespace
+
 TEntryId TEntryTable::Add(TImageEntry entry) {
   const auto id = static_cast<TEntryId>(Entries.size());
   Entries.push_back(std::make_unique<TImageEntry>(std::move(entry)));
@@ -95,10 +139,7 @@ void TEntryList::AddAll(std::span<const TEntryId> ids) {
   keys.reserve(ids.size());
   for (const TEntryId id : ids)
     keys.push_back(KeyOf(id));
-  std::vector<std::size_t> order(ids.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return CompareSortKeys(keys[a], keys[b]) < 0; });
+  const std::vector<std::size_t> order = StableOrder(keys);
   std::vector<TRow> sortedRows;
   std::vector<TSortKey> sortedKeys;
   sortedRows.reserve(ids.size());
@@ -298,10 +339,7 @@ void TEntryList::Sort(TSortRule rule) {
       made.push_back(MakeSortKey(rule, Entries[row.Id], Locale));
   }
   const std::vector<TSortKey>& keys = reuse ? Keys : made;
-  std::vector<std::size_t> order(Rows.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return CompareSortKeys(keys[a], keys[b]) < 0; });
+  const std::vector<std::size_t> order = StableOrder(keys);
 
   Notify([](IEntryListObserver& o) { o.OrderAboutToChange(); });
   std::vector<std::size_t> newRowOfOldRow(Rows.size());

@@ -251,6 +251,13 @@ void TDualListDlgView::BindSelection(QTreeView* view, TEntryListModel* model) {
     if (!CopyingSelection)
       model->List().ViewFocused(current.isValid() ? static_cast<std::size_t>(current.row()) : NoRow);
   });
+  // A selection of many scattered rows would make the view carry each of its ranges through the
+  // change of layout; the core's selection travels with its rows anyway and is copied afterwards.
+  model->OnCoreRowsAboutToBeRearranged = [this, view] {
+    CopyingSelection = true;
+    view->selectionModel()->clearSelection();
+    CopyingSelection = false;
+  };
   model->OnCoreSelectionChanged = [this, view, model] {
     CopyingSelection = true;
     const TEntryList& list = model->List();
@@ -264,7 +271,10 @@ void TDualListDlgView::BindSelection(QTreeView* view, TEntryListModel* model) {
       rows.select(model->index(static_cast<int>(row), 0), model->index(static_cast<int>(end), 6));
       row = end;
     }
-    view->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+    // Cleared first, then selected: comparing an old and a new selection of many ranges in one
+    // step costs the product of their sizes.
+    view->selectionModel()->clearSelection();
+    view->selectionModel()->select(rows, QItemSelectionModel::Select);
     const std::size_t focused = list.FocusedRow();
     view->selectionModel()->setCurrentIndex(
         focused == NoRow ? QModelIndex() : model->index(static_cast<int>(focused), 0), QItemSelectionModel::NoUpdate);

@@ -96,12 +96,15 @@ void TEntryListModel::RowsAboutToBeMoved(std::size_t first, std::size_t last, st
 void TEntryListModel::RowsMoved(std::size_t, std::size_t, std::size_t) { endMoveRows(); }
 
 void TEntryListModel::OrderAboutToChange() {
+  if (OnCoreRowsAboutToBeRearranged)
+    OnCoreRowsAboutToBeRearranged();
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void TEntryListModel::OrderChanged(std::span<const std::size_t> newRowOfOldRow) {
   FollowRows(newRowOfOldRow);
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+  SelectionChanged();
 }
 
 void TEntryListModel::FollowRows(std::span<const std::size_t> newRowOfOldRow) {
@@ -120,11 +123,16 @@ void TEntryListModel::FollowRows(std::span<const std::size_t> newRowOfOldRow) {
 
 // Many rows left, arrived or moved at once: one change of the layout, whose cost does not grow
 // with the number of places touched, as a removal or insertion per place would.
-void TEntryListModel::RowsAboutToBeRearranged() { emit layoutAboutToBeChanged(); }
+void TEntryListModel::RowsAboutToBeRearranged() {
+  if (OnCoreRowsAboutToBeRearranged)
+    OnCoreRowsAboutToBeRearranged();
+  emit layoutAboutToBeChanged();
+}
 
 void TEntryListModel::RowsRearranged(std::span<const std::size_t> newRowOfOldRow) {
   FollowRows(newRowOfOldRow);
   emit layoutChanged();
+  SelectionChanged();
 }
 
 void TEntryListModel::RowsChanged(std::size_t first, std::size_t last) {

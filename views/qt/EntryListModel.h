@@ -26,6 +26,9 @@ public:
   void SetThumbnailSize(QSize size);
   // Run when a command of the core changed the list's selection or focus.
   std::function<void()> OnCoreSelectionChanged;
+  // Run before the rows are put into another order or many leave or arrive at once; afterwards
+  // OnCoreSelectionChanged runs, since the core's selection travelled with its rows.
+  std::function<void()> OnCoreRowsAboutToBeRearranged;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
