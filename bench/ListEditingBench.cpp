@@ -4,6 +4,7 @@
 // list into the middle of the sequence and within the sequence.
 
 #include "bench/EditingBench.h"
+#include "tests/support/TestEnv.h"
 
 #include <benchmark/benchmark.h>
 
@@ -78,6 +79,25 @@ void DropWithinSequence(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
+// OK with the whole sequence list, into a store on disk that already holds the same sequence.
+void OkIntoStore(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  test::TTestStore store;
+  bench::TEditingFixture fixture(count);
+  TDualListDlg window(TSetupEnv{store.Backend(), *fixture.Files, *fixture.Paths, *fixture.Locale}, TLanguage::German);
+  window.SettingsKeyPath = store.Root() + "\\Settings";
+  window.Catalogue.SequenceKeyPath = store.Root() + "\\SlideBmps";
+  fixture.Fill(0);
+  for (std::size_t row = 0; row < fixture.Window.DstList.Count(); ++row) {
+    const TEntryId id = window.Catalogue.Entries.Add(fixture.Window.DstList[row]);
+    window.Catalogue.CatalogueList.Append(id);
+    window.DstList.Insert(window.DstList.Count(), id);
+  }
+  for (auto _ : state)
+    window.OKBtnClick();
+  state.SetComplexityN(state.range(0));
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
   b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
 }
@@ -87,6 +107,7 @@ BENCHMARK(ExcludeAllIntoSortedSource)->Apply(Sizes);
 BENCHMARK(ToTopWithEveryOtherSelected)->Apply(Sizes);
 BENCHMARK(DropFromSourceIntoSequence)->Apply(Sizes);
 BENCHMARK(DropWithinSequence)->Apply(Sizes);
+BENCHMARK(OkIntoStore)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 } // namespace
 } // namespace valtura::bench
