@@ -9,6 +9,7 @@
 #include "views/qt/DualListDlgView.h"
 #include "views/qt/EntryListView.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
@@ -73,6 +74,9 @@ class ListEditingViewTest : public QObject {
   void Open() {
     Presenter = std::make_unique<TDualListDlg>(TSetupEnv{*Store, Files, Paths, Locale}, TLanguage::English);
     View = std::make_unique<TDualListDlgView>(*Presenter);
+    // Every change the models report is checked against what they show before and after.
+    for (TEntryListModel* model : {View->SrcModel, View->DstModel})
+      new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, View.get());
     View->show();
     QVERIFY(QTest::qWaitForWindowActive(View.get()));
     QTRY_COMPARE(View->DstList->model()->rowCount(), 2);
