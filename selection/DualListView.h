@@ -4,11 +4,19 @@
 // nothing itself.
 
 #include "language/DualListDialogLanguage.h"
+#include "selection/DisplayModes.h"
 #include "selection/DualListLayout.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
 
 namespace valtura {
 
 enum class TListSide { Source, Sequence };
+
+// The look of a drag: one picture, or several.
+enum class TDragCursor { Single, Multi };
 
 // Which of the four move buttons between the lists can be pressed.
 struct TMoveButtons {
@@ -39,6 +47,15 @@ public:
   // Lets the window draw itself before a long step.
   virtual void ProcessPendingMessages() = 0;
   virtual void CloseWindow() = 0;
+  // Gives the list the keyboard focus.
+  virtual void FocusList(TListSide side) = 0;
+  // Scrolls the list so that the row is fully visible; a row outside the list does nothing.
+  virtual void ScrollToRow(TListSide side, std::size_t row) = 0;
+  // Asks the desktop to open the file with its associated program; the result is not looked at.
+  virtual void OpenPicture(const std::string& path) = 0;
+  virtual void ShowModeChecks(const TModeChecks& checks) = 0;
+  // Tells the user that saving failed: `message` says what could not be written and why.
+  virtual void ShowSaveError(std::string_view title, const std::string& message) = 0;
 };
 
 } // namespace valtura

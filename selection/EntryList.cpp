@@ -5,6 +5,50 @@
 
 namespace valtura {
 
+namespace {
+
+// The text bytes from `at` on, as a number that orders as they do (missing bytes count as zero).
+std::uint64_t Bytes(const std::string& text, std::size_t at) {
+  std::uint64_t value = 0;
+  for (std::size_t b = at; b < at + 8; ++b)
+    value = value << 8 | (b < text.size() ? static_cast<unsigned char>(text[b]) : 0u);
+  return value;
+}
+
+// The order that sorts `keys` stably. Each key's leading text bytes go into two integers beside
+// its index, so that most comparisons touch neither the key nor its text on the heap; only keys
+// whose first sixteen bytes agree are compared whole.
+std::vector<std::size_t> StableOrder(const std::vector<TSortKey>& keys) {
+  struct TItem {
+    std::uint64_t Number;
+    std::uint64_t Head;
+    std::uint64_t Next;
+    std::uint32_t Index;
+    bool Unknown;
+  };
+  std::vector<TItem> items(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    items[i] = {keys[i].Number, Bytes(keys[i].Text, 0), Bytes(keys[i].Text, 8), static_cast<std::uint32_t>(i),
+                keys[i].Unknown};
+  std::stable_sort(items.begin(), items.end(), [&](const TItem& a, const TItem& b) {
+    if (a.Unknown != b.Unknown)
+      return b.Unknown;
+    if (a.Number != b.Number)
+      return a.Number < b.Number;
+    if (a.Head != b.Head)
+      return a.Head < b.Head;
+    if (a.Next != b.Next)
+      return a.Next < b.Next;
+    return CompareSortKeys(keys[a.Index], keys[b.Index]) < 0;
+  });
+  std::vector<std::size_t> order(keys.size());
+  for (std::size_t i = 0; i < items.size(); ++i)
+    order[i] = items[i].Index;
+  return order;
+}
+
+} // namespace
+
 TEntryId TEntryTable::Add(TImageEntry entry) {
   const auto id = static_cast<TEntryId>(Entries.size());
   Entries.push_back(std::make_unique<TImageEntry>(std::move(entry)));
@@ -95,33 +139,147 @@ void TEntryList::AddAll(std::span<const TEntryId> ids) {
   keys.reserve(ids.size());
   for (const TEntryId id : ids)
     keys.push_back(KeyOf(id));
-  std::vector<std::size_t> order(ids.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return CompareSortKeys(keys[a], keys[b]) < 0; });
-
-  // The new rows in sorted order go in as blocks: each block is the run of new rows that falls
-  // between the same two old rows. A first fill is a single block.
-  std::vector<TRow> block;
-  std::vector<TSortKey> blockKeys;
-  std::size_t blockAt = 0;
-  auto flush = [&] {
-    InsertRows(blockAt, block, blockKeys);
-    block.clear();
-    blockKeys.clear();
-  };
+  const std::vector<std::size_t> order = StableOrder(keys);
+  std::vector<TRow> sortedRows;
+  std::vector<TSortKey> sortedKeys;
+  sortedRows.reserve(ids.size());
+  sortedKeys.reserve(ids.size());
   for (const std::size_t i : order) {
-    std::size_t place = SortedPlace(keys[i]);
-    if (!block.empty() && place != blockAt) {
-      flush();
-      place = SortedPlace(keys[i]);
-    }
-    if (block.empty())
-      blockAt = place;
-    block.push_back(rows[i]);
-    blockKeys.push_back(std::move(keys[i]));
+    sortedRows.push_back(rows[i]);
+    sortedKeys.push_back(std::move(keys[i]));
   }
-  flush();
+
+  // A first fill, or arrivals that all fall between the same two rows, are one block; anything
+  // else is merged in one pass, since a block per gap would shift the list once per gap.
+  if (SortedPlace(sortedKeys.front()) == SortedPlace(sortedKeys.back())) {
+    InsertRows(SortedPlace(sortedKeys.front()), sortedRows, sortedKeys);
+    return;
+  }
+  MergeRows(sortedRows, std::move(sortedKeys));
+}
+
+void TEntryList::MergeRows(std::span<const TRow> rows, std::vector<TSortKey> keys) {
+  Notify([](IEntryListObserver& o) { o.RowsAboutToBeRearranged(); });
+  std::vector<TRow> merged;
+  std::vector<TSortKey> mergedKeys;
+  merged.reserve(Rows.size() + rows.size());
+  mergedKeys.reserve(Rows.size() + rows.size());
+  std::vector<std::size_t> newRowOfOldRow(Rows.size());
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < Rows.size(); ++i) {
+    // An arrival goes after every row it equals, so before the first row whose key is greater.
+    for (; next < rows.size() && CompareSortKeys(keys[next], Keys[i]) < 0; ++next) {
+      merged.push_back(rows[next]);
+      mergedKeys.push_back(std::move(keys[next]));
+    }
+    newRowOfOldRow[i] = merged.size();
+    merged.push_back(Rows[i]);
+    mergedKeys.push_back(std::move(Keys[i]));
+  }
+  for (; next < rows.size(); ++next) {
+    merged.push_back(rows[next]);
+    mergedKeys.push_back(std::move(keys[next]));
+  }
+  Rows = std::move(merged);
+  Keys = std::move(mergedKeys);
+  if (Focused != NoRow)
+    Focused = newRowOfOldRow[Focused];
+  Notify([&](IEntryListObserver& o) { o.RowsRearranged(newRowOfOldRow); });
+}
+
+std::vector<TEntryId> TEntryList::TakeSelected() {
+  const std::size_t first = FirstSelected();
+  if (first == NoRow)
+    return {};
+  const std::size_t last = LastSelected();
+  std::vector<TEntryId> taken;
+  for (std::size_t row = first; row <= last; ++row)
+    if (Rows[row].Selected)
+      taken.push_back(Rows[row].Id);
+
+  if (taken.size() == last - first + 1) {
+    // One run: a plain removal, which a view handles without looking at the other rows.
+    Notify([&](IEntryListObserver& o) { o.RowsAboutToBeRemoved(first, last); });
+    Rows.erase(Rows.begin() + static_cast<std::ptrdiff_t>(first), Rows.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+    if (Placement != SortNone)
+      Keys.erase(Keys.begin() + static_cast<std::ptrdiff_t>(first), Keys.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+    if (Focused != NoRow && Focused >= first)
+      Focused = Focused <= last ? NoRow : Focused - taken.size();
+    Notify([&](IEntryListObserver& o) { o.RowsRemoved(first, last); });
+    return taken;
+  }
+
+  Notify([](IEntryListObserver& o) { o.RowsAboutToBeRearranged(); });
+  std::vector<std::size_t> newRowOfOldRow(Rows.size(), NoRow);
+  std::size_t kept = 0;
+  for (std::size_t row = 0; row < Rows.size(); ++row) {
+    if (Rows[row].Selected)
+      continue;
+    newRowOfOldRow[row] = kept;
+    Rows[kept] = Rows[row];
+    if (Placement != SortNone)
+      Keys[kept] = std::move(Keys[row]);
+    ++kept;
+  }
+  Rows.resize(kept);
+  if (Placement != SortNone)
+    Keys.resize(kept);
+  if (Focused != NoRow)
+    Focused = newRowOfOldRow[Focused];
+  Notify([&](IEntryListObserver& o) { o.RowsRearranged(newRowOfOldRow); });
+  return taken;
+}
+
+std::vector<TEntryId> TEntryList::TakeAll() {
+  std::vector<TEntryId> taken;
+  if (Rows.empty())
+    return taken;
+  taken.reserve(Rows.size());
+  for (const TRow& row : Rows)
+    taken.push_back(row.Id);
+  const std::size_t last = Rows.size() - 1;
+  Notify([&](IEntryListObserver& o) { o.RowsAboutToBeRemoved(0, last); });
+  Rows.clear();
+  Keys.clear();
+  Focused = NoRow;
+  Notify([&](IEntryListObserver& o) { o.RowsRemoved(0, last); });
+  return taken;
+}
+
+void TEntryList::InsertBlock(std::size_t row, std::span<const TEntryId> ids) {
+  if (Placement != SortNone) {
+    AddAll(ids);
+    return;
+  }
+  std::vector<TRow> rows;
+  rows.reserve(ids.size());
+  for (const TEntryId id : ids)
+    rows.push_back(TRow{id});
+  InsertRows(std::min(row, Rows.size()), rows, {});
+}
+
+void TEntryList::Reorder(std::span<const std::size_t> oldRowOfNewRow) {
+  if (oldRowOfNewRow.size() != Rows.size() || Rows.empty())
+    return;
+  Notify([](IEntryListObserver& o) { o.OrderAboutToChange(); });
+  std::vector<std::size_t> newRowOfOldRow(Rows.size());
+  std::vector<TRow> rows;
+  rows.reserve(Rows.size());
+  std::vector<TSortKey> keys;
+  if (Placement != SortNone)
+    keys.reserve(Rows.size());
+  for (std::size_t i = 0; i < oldRowOfNewRow.size(); ++i) {
+    newRowOfOldRow[oldRowOfNewRow[i]] = i;
+    rows.push_back(Rows[oldRowOfNewRow[i]]);
+    if (Placement != SortNone)
+      keys.push_back(std::move(Keys[oldRowOfNewRow[i]]));
+  }
+  Rows = std::move(rows);
+  if (Placement != SortNone)
+    Keys = std::move(keys);
+  if (Focused != NoRow)
+    Focused = newRowOfOldRow[Focused];
+  Notify([&](IEntryListObserver& o) { o.OrderChanged(newRowOfOldRow); });
 }
 
 void TEntryList::Remove(std::size_t row) {
@@ -181,10 +339,7 @@ void TEntryList::Sort(TSortRule rule) {
       made.push_back(MakeSortKey(rule, Entries[row.Id], Locale));
   }
   const std::vector<TSortKey>& keys = reuse ? Keys : made;
-  std::vector<std::size_t> order(Rows.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return CompareSortKeys(keys[a], keys[b]) < 0; });
+  const std::vector<std::size_t> order = StableOrder(keys);
 
   Notify([](IEntryListObserver& o) { o.OrderAboutToChange(); });
   std::vector<std::size_t> newRowOfOldRow(Rows.size());
@@ -216,6 +371,16 @@ void TEntryList::EntryChanged(TEntryId id) {
   Notify([&](IEntryListObserver& o) { o.RowsChanged(row, row); });
 }
 
+void TEntryList::RowTextsChanged(std::size_t first, std::size_t last) {
+  if (Rows.empty() || first >= Rows.size() || first > last)
+    return;
+  last = std::min(last, Rows.size() - 1);
+  if (Placement != SortNone)
+    for (std::size_t row = first; row <= last; ++row)
+      Keys[row] = KeyOf(Rows[row].Id);
+  Notify([&](IEntryListObserver& o) { o.RowsChanged(first, last); });
+}
+
 std::size_t TEntryList::SelectedCount() const {
   return static_cast<std::size_t>(std::count_if(Rows.begin(), Rows.end(), [](const TRow& r) { return r.Selected; }));
 }
@@ -238,6 +403,33 @@ void TEntryList::SelectAll() {
   for (TRow& row : Rows)
     row.Selected = true;
   Notify([](IEntryListObserver& o) { o.SelectionChanged(); });
+}
+
+void TEntryList::SelectRange(std::size_t first, std::size_t last) {
+  if (Rows.empty() || first >= Rows.size() || first > last)
+    return;
+  last = std::min(last, Rows.size() - 1);
+  for (std::size_t row = first; row <= last; ++row)
+    Rows[row].Selected = true;
+  Notify([](IEntryListObserver& o) { o.SelectionChanged(); });
+}
+
+std::size_t TEntryList::FirstSelected() const {
+  const auto found = std::find_if(Rows.begin(), Rows.end(), [](const TRow& r) { return r.Selected; });
+  return found == Rows.end() ? NoRow : static_cast<std::size_t>(found - Rows.begin());
+}
+
+std::size_t TEntryList::LastSelected() const {
+  const auto found = std::find_if(Rows.rbegin(), Rows.rend(), [](const TRow& r) { return r.Selected; });
+  return found == Rows.rend() ? NoRow : static_cast<std::size_t>(Rows.rend() - found) - 1;
+}
+
+std::vector<std::size_t> TEntryList::SelectedRows() const {
+  std::vector<std::size_t> rows;
+  for (std::size_t row = 0; row < Rows.size(); ++row)
+    if (Rows[row].Selected)
+      rows.push_back(row);
+  return rows;
 }
 
 void TEntryList::SetFocused(std::size_t row) {

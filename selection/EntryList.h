@@ -54,6 +54,11 @@ public:
   // stands at newRowOfOldRow[i].
   virtual void OrderAboutToChange() = 0;
   virtual void OrderChanged(std::span<const std::size_t> newRowOfOldRow) = 0;
+  // Rows left the list, arrived in it or moved, too many places at once for the calls above: the
+  // row that stood at i now stands at newRowOfOldRow[i], or left the list when that is NoRow; rows
+  // that no old row maps to arrived. The row count may differ afterwards.
+  virtual void RowsAboutToBeRearranged() = 0;
+  virtual void RowsRearranged(std::span<const std::size_t> newRowOfOldRow) = 0;
   // The texts of rows first..last changed.
   virtual void RowsChanged(std::size_t first, std::size_t last) = 0;
   // The selected flags or the focused row changed by a command (not by the view's own report).
@@ -93,12 +98,25 @@ public:
   void AddAll(std::span<const TEntryId> ids);
   // Takes the row out of the list; the entry stays in the table. Rows outside do nothing.
   void Remove(std::size_t row);
+  // Takes every selected row out of the list in one pass and returns their ids in list order; the
+  // rows that stay keep their flags.
+  std::vector<TEntryId> TakeSelected();
+  // Takes every row out of the list and returns their ids in list order.
+  std::vector<TEntryId> TakeAll();
+  // Puts the ids as one block before the row now at `row` (at the end for row >= Count()), or each
+  // at its sorted place when a placement rule is set; they arrive unselected.
+  void InsertBlock(std::size_t row, std::span<const TEntryId> ids);
+  // Puts the rows into a new order: row i afterwards is the row that stood at oldRowOfNewRow[i],
+  // with its selected flag and focus. The argument must be a permutation of the rows.
+  void Reorder(std::span<const std::size_t> oldRowOfNewRow);
   // Moves one row so that it stands at `to` afterwards (both clamped to the list).
   void Move(std::size_t from, std::size_t to);
   // Sorts every row once by `rule`, keeping the order of rows it finds equal.
   void Sort(TSortRule rule);
   // Tells the views that the texts of the entry changed; sorted placement keeps its key in step.
   void EntryChanged(TEntryId id);
+  // The same for the entries of rows first..last (clamped to the list), in one notification.
+  void RowTextsChanged(std::size_t first, std::size_t last);
 
   bool Selected(std::size_t row) const { return Rows[row].Selected; }
   std::size_t SelectedCount() const;
@@ -110,6 +128,14 @@ public:
   void SetSelected(std::size_t row, bool selected);
   void SelectAll();
   void SetFocused(std::size_t row);
+  // Selects rows first..last (clamped to the list) and leaves the others' flags alone; one
+  // notification.
+  void SelectRange(std::size_t first, std::size_t last);
+  // The first / last selected row, or NoRow when none is selected.
+  std::size_t FirstSelected() const;
+  std::size_t LastSelected() const;
+  // The selected rows in list order.
+  std::vector<std::size_t> SelectedRows() const;
 
 private:
   struct TRow {
@@ -119,6 +145,8 @@ private:
   TSortKey KeyOf(TEntryId id) const { return MakeSortKey(Placement, Entries[id], Locale); }
   std::size_t SortedPlace(const TSortKey& key) const;
   void InsertRows(std::size_t at, std::span<const TRow> rows, std::span<const TSortKey> keys);
+  // Merges rows sorted by `keys` into the sorted list, each after the rows it equals.
+  void MergeRows(std::span<const TRow> rows, std::vector<TSortKey> keys);
   template <typename F> void Notify(F&& call) {
     for (IEntryListObserver* observer : Observers)
       call(*observer);

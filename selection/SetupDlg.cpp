@@ -32,7 +32,7 @@ std::vector<std::string> SplitLines(std::string_view text) {
 
 TDualListDlg::TDualListDlg(const TSetupEnv& env, TLanguage language)
     : Catalogue(env.Store, env.Files, env.Paths, env.Locale), Env(env),
-      LanguageTexts(&DualListDialogTexts(language)) {}
+      LanguageTexts(&DualListDialogTexts(language)), SaveTexts(&SequenceSaveTexts(language)) {}
 
 void TDualListDlg::FormCreate() {
   Catalogue.SearchDirList.clear();

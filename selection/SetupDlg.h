@@ -4,15 +4,18 @@
 // (IDualListView) shows this state and forwards the user's acts to the handlers.
 
 #include "language/DualListDialogLanguage.h"
+#include "language/SequenceSaveLanguage.h"
 #include "platform/FileFacts.h"
 #include "platform/PathRules.h"
 #include "platform/UserLocale.h"
 #include "selection/Catalogue.h"
+#include "selection/DisplayModes.h"
 #include "selection/DualListLayout.h"
 #include "selection/DualListView.h"
 #include "store/Layout.h"
 #include "store/StoreBackend.h"
 
+#include <optional>
 #include <string>
 
 namespace valtura {
@@ -58,6 +61,55 @@ public:
   // Enables the move buttons from the sizes of the lists.
   void SetButtons();
 
+  // Saves the sequence and closes the window; when the store refuses a write the window shows
+  // what could not be written and stays open with the user's edits.
+  void OKBtnClick();
+
+  // List editing. The menu items run the same command as the button beside them.
+  void IncludeBtnClick();
+  void ExcludeBtnClick();
+  void IncAllBtnClick();
+  void ExcAllBtnClick();
+  void TopBtnClick();
+  void UpBtnClick();
+  void DownBtnClick();
+  void BottomBtnClick();
+  void MoveRightSrcMenuItemClick() { IncludeBtnClick(); }
+  void MoveAllRightSrcMenuItemClick() { IncAllBtnClick(); }
+  void SelectAllSrcMenuItemClick();
+  void MoveLeftDstMenuItemClick() { ExcludeBtnClick(); }
+  void MoveAllLeftDstMenuItemClick() { ExcAllBtnClick(); }
+  void MoveTopDstMenuItemClick() { TopBtnClick(); }
+  void MoveBottomDstMenuItemClick() { BottomBtnClick(); }
+  void SelectAllDstMenuItemClick();
+  // Double click: asks the desktop to open every selected picture of the list, in list order.
+  void ListViewDblClick(TListSide side);
+  // A key pressed in a list; only Enter (13) is handled, and it opens as a double click does.
+  void ListViewKeyDown(TListSide side, int key);
+  static constexpr int EnterKey = 13;
+  // Gives the list the keyboard focus, selects and focuses its entry at the clamped index (other
+  // selected entries stay selected), and updates the buttons.
+  void SetItem(TListSide side, std::ptrdiff_t index);
+
+  // The display modes of the selected sequence entries, and the check marks of their menu.
+  void TileDstMenuItemClick() { ChooseTiling(TTileChoice::Tiled); }
+  void CenterDstMenuItemClick() { ChooseTiling(TTileChoice::Centred); }
+  void LastTileDstMenuItemClick() { ChooseTiling(TTileChoice::Keep); }
+  void ZoomOnDstMenuItemClick() { ChooseZoom(TZoomChoice::On); }
+  void ZoomOffDstMenuItemClick() { ChooseZoom(TZoomChoice::Off); }
+  void LastZoomDstMenuItemClick() { ChooseZoom(TZoomChoice::Keep); }
+  // Before the sequence list's menu opens.
+  void DstPopupMenuPopup();
+  TModeChecks ModeChecks;
+
+  // Drag and drop. `origin` is the list a drag comes from, or none for any other drag; `row` the
+  // entry under the cursor, -1 over empty space.
+  TDragCursor ListStartDrag(TListSide side) const;
+  bool SrcListDragOver(std::optional<TListSide> origin) const;
+  bool DstListDragOver(std::optional<TListSide> origin, std::ptrdiff_t row) const;
+  void SrcListDragDrop(std::optional<TListSide> origin, std::ptrdiff_t row);
+  void DstListDragDrop(std::optional<TListSide> origin, std::ptrdiff_t row);
+
   const TDualListDialogLanguage& Texts() const { return *LanguageTexts; }
 
   TCatalogue Catalogue;
@@ -80,9 +132,13 @@ public:
 
 private:
   void ReadSettings(bool& searchWindowsDirectory);
+  TEntryList& ListOf(TListSide side) { return side == TListSide::Source ? SrcList : DstList; }
+  void ChooseTiling(TTileChoice choice);
+  void ChooseZoom(TZoomChoice choice);
 
   const TSetupEnv Env;
   const TDualListDialogLanguage* LanguageTexts;
+  const TSequenceSaveLanguage* SaveTexts;
   IDualListView* View = nullptr;
   bool Activated = false;
 };

@@ -36,15 +36,21 @@ TPictureMode ReadPictureMode(const TStoreKey& sequenceKey, std::size_t number) {
   return {ReadFlag(sequenceKey, layout::TileValue(number)), ReadFlag(sequenceKey, layout::ZoomValue(number))};
 }
 
-std::error_code WriteSequence(TStoreKey& sequenceKey, std::span<const TStoredPicture> pictures) {
+std::error_code WriteSequence(TStoreKey& sequenceKey, std::span<const TStoredPicture> pictures,
+                              std::string* failedValue) {
+  auto failed = [&](std::error_code ec, std::string name) {
+    if (failedValue)
+      *failedValue = std::move(name);
+    return ec;
+  };
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     const std::size_t n = i + 1;
     if (std::error_code ec = sequenceKey.TryWriteString(layout::PictureValue(n), pictures[i].Path))
-      return ec;
+      return failed(ec, layout::PictureValue(n));
     if (std::error_code ec = WriteFlag(sequenceKey, layout::TileValue(n), pictures[i].Mode.Tile))
-      return ec;
+      return failed(ec, layout::TileValue(n));
     if (std::error_code ec = WriteFlag(sequenceKey, layout::ZoomValue(n), pictures[i].Mode.Zoom))
-      return ec;
+      return failed(ec, layout::ZoomValue(n));
   }
   for (std::size_t n = pictures.size() + 1;; ++n) {
     const TStoreResult<bool> exists = sequenceKey.TryValueExists(layout::PictureValue(n));

@@ -34,7 +34,9 @@ TPictureMode ReadPictureMode(const TStoreKey& sequenceKey, std::size_t number);
 // Writes `pictures` as the values 1 to N with their modes (a mode part that keeps the desktop's
 // setting deletes its value), then deletes the leftovers of a longer earlier sequence: for
 // k = 1, 2, ... while a value N+k exists, it and its Tile and Zoom values. Stops at the first
-// write the store refuses and returns its error; the leftovers are then not deleted.
-std::error_code WriteSequence(TStoreKey& sequenceKey, std::span<const TStoredPicture> pictures);
+// write the store refuses and returns its error, with the value's name in `failedValue` when
+// given; the leftovers are then not deleted.
+std::error_code WriteSequence(TStoreKey& sequenceKey, std::span<const TStoredPicture> pictures,
+                              std::string* failedValue = nullptr);
 
 } // namespace valtura

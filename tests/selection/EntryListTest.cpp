@@ -56,6 +56,22 @@ public:
       rows[newRowOfOldRow[i]] = Rows[i];
     Rows = rows;
   }
+  void RowsAboutToBeRearranged() override { ++Rearrangements; }
+  void RowsRearranged(std::span<const std::size_t> newRowOfOldRow) override {
+    Check(newRowOfOldRow.size() == Rows.size(), "rearranged rows");
+    std::vector<TEntryId> rows(List.Count(), static_cast<TEntryId>(-1));
+    for (std::size_t i = 0; i < Rows.size() && i < newRowOfOldRow.size(); ++i)
+      if (newRowOfOldRow[i] != NoRow) {
+        Check(newRowOfOldRow[i] < rows.size() && List.IdAt(newRowOfOldRow[i]) == Rows[i], "rearranged row");
+        if (newRowOfOldRow[i] < rows.size())
+          rows[newRowOfOldRow[i]] = Rows[i];
+      }
+    // Rows no old row maps to arrived.
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (rows[i] == static_cast<TEntryId>(-1))
+        rows[i] = List.IdAt(i);
+    Rows = rows;
+  }
   void RowsChanged(std::size_t first, std::size_t) override { Changed.push_back(first); }
   void SelectionChanged() override { ++SelectionChanges; }
 
@@ -71,7 +87,7 @@ public:
   TEntryList& List;
   std::vector<TEntryId> Rows;
   std::pair<std::size_t, std::size_t> Pending;
-  int Inserts = 0, Sorts = 0, SelectionChanges = 0;
+  int Inserts = 0, Sorts = 0, SelectionChanges = 0, Rearrangements = 0;
   std::vector<std::size_t> Changed;
   std::string Problems;
 
@@ -221,6 +237,38 @@ TEST_F(EntryListTest, AChangedEntryIsReportedAtItsRowAndPlacedByItsNewTextsNextT
   const TEntryId c = Make("c");
   Entries[c].Columns[ColSize] = "5x5";
   EXPECT_EQ(List.Insert(9, c), 0u);
+}
+
+TEST_F(EntryListTest, BatchesOfScatteredRowsLeaveAndArriveInOneRearrangementThatViewsFollow) {
+  TEntryList sorted(Entries, Locale);
+  sorted.SetPlacementRule(SortByName);
+  for (const char* n : {"b", "d", "f", "h"})
+    sorted.Insert(0, Make(n));
+  for (const char* n : {"a", "b", "c", "d", "e", "f"})
+    List.Insert(List.Count(), Make(n));
+  for (const std::size_t row : {0, 2, 3, 5})
+    List.SetSelected(row, true);
+  List.SetFocused(4); // e
+  TMirror from(List), to(sorted);
+  const std::vector<TEntryId> taken = List.TakeSelected();
+  EXPECT_EQ(test::Names(List), (std::vector<std::string>{"b", "e"}));
+  EXPECT_EQ(List.FocusedRow(), 1u);
+  EXPECT_EQ(List.SelectedCount(), 0u);
+  sorted.SetFocused(3); // h
+  sorted.InsertBlock(0, taken);
+  EXPECT_EQ(test::Names(sorted), (std::vector<std::string>{"a", "b", "c", "d", "d", "f", "f", "h"}));
+  EXPECT_EQ(sorted.FocusedRow(), 7u);
+  EXPECT_EQ(sorted.SelectedCount(), 0u);
+  EXPECT_EQ(from.Rearrangements + to.Rearrangements, 2);
+  EXPECT_TRUE(from.InStep()) << from.Problems;
+  EXPECT_TRUE(to.InStep()) << to.Problems;
+  // One run leaves as a plain removal; the focus on it goes with it.
+  List.SetSelected(0, true);
+  List.SetFocused(0);
+  EXPECT_EQ(List.TakeSelected().size(), 1u);
+  EXPECT_EQ(List.FocusedRow(), NoRow);
+  EXPECT_EQ(from.Rearrangements, 1);
+  EXPECT_TRUE(from.InStep()) << from.Problems;
 }
 
 } // namespace

@@ -44,6 +44,11 @@ public:
   void ShowSortColumn(TListSide side, int column) override { SortColumn[side == TListSide::Source ? 0 : 1] = column; }
   void ProcessPendingMessages() override { DrawnWith = {Window->SrcList.Count(), Window->DstList.Count()}; }
   void CloseWindow() override { ++Closed; }
+  void FocusList(TListSide) override {}
+  void ScrollToRow(TListSide, std::size_t) override {}
+  void OpenPicture(const std::string&) override {}
+  void ShowModeChecks(const TModeChecks&) override {}
+  void ShowSaveError(std::string_view, const std::string&) override {}
 };
 
 // Counts the sorts of a list.
@@ -59,6 +64,8 @@ public:
   void OrderChanged(std::span<const std::size_t>) override {}
   void RowsChanged(std::size_t, std::size_t) override {}
   void SelectionChanged() override {}
+  void RowsAboutToBeRearranged() override {}
+  void RowsRearranged(std::span<const std::size_t>) override {}
   int Sorts = 0;
 };
 

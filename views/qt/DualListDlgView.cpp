@@ -1,9 +1,16 @@
 #include "views/qt/DualListDlgView.h"
 
+#include "views/qt/EntryListView.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QUrl>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -106,8 +113,8 @@ TDualListDlgView::TDualListDlgView(TDualListDlg& presenter, QWidget* parent) : Q
   DstPopupMenu = new QMenu(this);
   SrcModel = new TEntryListModel(presenter.SrcList, this);
   DstModel = new TEntryListModel(presenter.DstList, this);
-  SrcList = MakeList(SrcModel, SrcPopupMenu);
-  DstList = MakeList(DstModel, DstPopupMenu);
+  SrcList = MakeList(SrcModel, SrcPopupMenu, TListSide::Source);
+  DstList = MakeList(DstModel, DstPopupMenu, TListSide::Sequence);
   SrcLabel->setBuddy(SrcList);
   DstLabel->setBuddy(DstList);
   // The source list keeps itself sorted and shows by which column.
@@ -155,7 +162,7 @@ TDualListDlgView::TDualListDlgView(TDualListDlg& presenter, QWidget* parent) : Q
     item = SrcPopupMenu->addAction(QString());
   SrcMenuItems[1]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
   for (std::size_t i = 0; i < DstMenuItems.size(); ++i) {
-    if (i == 6)
+    if (i == 3 || i == 6)
       DstPopupMenu->addSeparator();
     DstMenuItems[i] = DstPopupMenu->addAction(QString());
   }
@@ -189,6 +196,7 @@ TDualListDlgView::TDualListDlgView(TDualListDlg& presenter, QWidget* parent) : Q
           [this](int column) { Presenter.DstListColumnClick(column); });
   BindSelection(SrcList, SrcModel);
   BindSelection(DstList, DstModel);
+  BindEditing();
 
   Presenter.SetView(*this);
   PlaceControls(Presenter.Layout);
@@ -197,8 +205,8 @@ TDualListDlgView::TDualListDlgView(TDualListDlg& presenter, QWidget* parent) : Q
 
 TDualListDlgView::~TDualListDlgView() = default;
 
-QTreeView* TDualListDlgView::MakeList(TEntryListModel* model, QMenu* menu) {
-  auto* list = new QTreeView(this);
+QTreeView* TDualListDlgView::MakeList(TEntryListModel* model, QMenu* menu, TListSide side) {
+  auto* list = new TEntryListView(this, side, this);
   list->setModel(model);
   list->setRootIsDecorated(false);
   list->setItemsExpandable(false);
@@ -243,6 +251,13 @@ void TDualListDlgView::BindSelection(QTreeView* view, TEntryListModel* model) {
     if (!CopyingSelection)
       model->List().ViewFocused(current.isValid() ? static_cast<std::size_t>(current.row()) : NoRow);
   });
+  // A selection of many scattered rows would make the view carry each of its ranges through the
+  // change of layout; the core's selection travels with its rows anyway and is copied afterwards.
+  model->OnCoreRowsAboutToBeRearranged = [this, view] {
+    CopyingSelection = true;
+    view->selectionModel()->clearSelection();
+    CopyingSelection = false;
+  };
   model->OnCoreSelectionChanged = [this, view, model] {
     CopyingSelection = true;
     const TEntryList& list = model->List();
@@ -256,12 +271,83 @@ void TDualListDlgView::BindSelection(QTreeView* view, TEntryListModel* model) {
       rows.select(model->index(static_cast<int>(row), 0), model->index(static_cast<int>(end), 6));
       row = end;
     }
-    view->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+    // Cleared first, then selected: comparing an old and a new selection of many ranges in one
+    // step costs the product of their sizes.
+    view->selectionModel()->clearSelection();
+    view->selectionModel()->select(rows, QItemSelectionModel::Select);
     const std::size_t focused = list.FocusedRow();
     view->selectionModel()->setCurrentIndex(
         focused == NoRow ? QModelIndex() : model->index(static_cast<int>(focused), 0), QItemSelectionModel::NoUpdate);
     CopyingSelection = false;
   };
+}
+
+void TDualListDlgView::BindEditing() {
+  const std::pair<QToolButton*, void (TDualListDlg::*)()> buttons[] = {
+      {IncludeBtn, &TDualListDlg::IncludeBtnClick}, {IncAllBtn, &TDualListDlg::IncAllBtnClick},
+      {ExcludeBtn, &TDualListDlg::ExcludeBtnClick}, {ExcAllBtn, &TDualListDlg::ExcAllBtnClick},
+      {TopBtn, &TDualListDlg::TopBtnClick},         {UpBtn, &TDualListDlg::UpBtnClick},
+      {DownBtn, &TDualListDlg::DownBtnClick},       {BottomBtn, &TDualListDlg::BottomBtnClick}};
+  for (const auto& [button, handler] : buttons)
+    connect(button, &QToolButton::clicked, this, [this, handler = handler] { (Presenter.*handler)(); });
+  connect(OKBtn, &QPushButton::clicked, this, [this] { Presenter.OKBtnClick(); });
+
+  using THandler = void (TDualListDlg::*)();
+  const THandler srcItems[] = {&TDualListDlg::SelectAllSrcMenuItemClick, &TDualListDlg::MoveRightSrcMenuItemClick,
+                               &TDualListDlg::MoveAllRightSrcMenuItemClick};
+  const THandler dstItems[] = {
+      &TDualListDlg::TileDstMenuItemClick,     &TDualListDlg::CenterDstMenuItemClick,
+      &TDualListDlg::LastTileDstMenuItemClick, &TDualListDlg::ZoomOnDstMenuItemClick,
+      &TDualListDlg::ZoomOffDstMenuItemClick,  &TDualListDlg::LastZoomDstMenuItemClick,
+      &TDualListDlg::SelectAllDstMenuItemClick, &TDualListDlg::MoveTopDstMenuItemClick,
+      &TDualListDlg::MoveBottomDstMenuItemClick, &TDualListDlg::MoveLeftDstMenuItemClick,
+      &TDualListDlg::MoveAllLeftDstMenuItemClick};
+  for (std::size_t i = 0; i < SrcMenuItems.size(); ++i)
+    connect(SrcMenuItems[i], &QAction::triggered, this, [this, handler = srcItems[i]] { (Presenter.*handler)(); });
+  for (std::size_t i = 0; i < DstMenuItems.size(); ++i)
+    connect(DstMenuItems[i], &QAction::triggered, this, [this, handler = dstItems[i]] { (Presenter.*handler)(); });
+  connect(DstPopupMenu, &QMenu::aboutToShow, this, [this] { Presenter.DstPopupMenuPopup(); });
+  ShowModeChecks(Presenter.ModeChecks);
+
+  // A popup menu's shortcut works from its own list only: Ctrl+R while the source list has the
+  // keyboard focus, Ctrl+L while the sequence list has it.
+  for (auto [list, item] : {std::pair{SrcList, SrcMenuItems[1]}, std::pair{DstList, DstMenuItems[9]}}) {
+    item->setShortcutContext(Qt::WidgetShortcut);
+    list->addAction(item);
+  }
+
+  for (QTreeView* list : {SrcList, DstList}) {
+    list->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
+    auto* view = static_cast<TEntryListView*>(list);
+    const TListSide side = view->Side();
+    view->OnStartDrag = [this, side] { return Presenter.ListStartDrag(side); };
+    if (side == TListSide::Source) {
+      view->OnDragOver = [this](std::optional<TListSide> origin, int) { return Presenter.SrcListDragOver(origin); };
+      view->OnDrop = [this](std::optional<TListSide> origin, int row) { Presenter.SrcListDragDrop(origin, row); };
+    } else {
+      view->OnDragOver = [this](std::optional<TListSide> origin, int row) {
+        return Presenter.DstListDragOver(origin, row);
+      };
+      view->OnDrop = [this](std::optional<TListSide> origin, int row) { Presenter.DstListDragDrop(origin, row); };
+    }
+  }
+}
+
+bool TDualListDlgView::eventFilter(QObject* watched, QEvent* event) {
+  for (QTreeView* list : {SrcList, DstList}) {
+    const TListSide side = static_cast<TEntryListView*>(list)->Side();
+    if (watched == list && event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      // Enter opens the selected pictures, with any modifier, and then goes on to the list.
+      if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        Presenter.ListViewKeyDown(side, TDualListDlg::EnterKey);
+    }
+    if (watched == list->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+      Presenter.ListViewDblClick(side);
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TDualListDlgView::ApplyTexts(const TDualListDialogLanguage& texts) {
@@ -372,6 +458,36 @@ void TDualListDlgView::ProcessPendingMessages() {
 }
 
 void TDualListDlgView::CloseWindow() { QDialog::reject(); }
+
+void TDualListDlgView::FocusList(TListSide side) { ListOf(side)->setFocus(Qt::OtherFocusReason); }
+
+void TDualListDlgView::ScrollToRow(TListSide side, std::size_t row) {
+  QTreeView* list = ListOf(side);
+  if (row < static_cast<std::size_t>(list->model()->rowCount()))
+    list->scrollTo(list->model()->index(static_cast<int>(row), 0), QAbstractItemView::EnsureVisible);
+}
+
+void TDualListDlgView::OpenPicture(const std::string& path) {
+  // A file URL, so that no name can be taken for an option of the opener; the desktop shows its
+  // own message when the file is gone or nothing opens it.
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::fromNativeSeparators(QString::fromStdString(path))));
+}
+
+void TDualListDlgView::ShowModeChecks(const TModeChecks& checks) {
+  const bool marks[] = {checks.TileDstMenuItem,   checks.CenterDstMenuItem,  checks.LastTileDstMenuItem,
+                        checks.ZoomOnDstMenuItem, checks.ZoomOffDstMenuItem, checks.LastZoomDstMenuItem};
+  // Unchecked first, so that a radio group may end with none of its items checked.
+  for (std::size_t i = 0; i < std::size(marks); ++i)
+    if (!marks[i])
+      DstMenuItems[i]->setChecked(false);
+  for (std::size_t i = 0; i < std::size(marks); ++i)
+    if (marks[i])
+      DstMenuItems[i]->setChecked(true);
+}
+
+void TDualListDlgView::ShowSaveError(std::string_view title, const std::string& message) {
+  QMessageBox::warning(this, Text(title), QString::fromStdString(message));
+}
 
 void TDualListDlgView::reject() { Presenter.CancelBtnClick(); }
 

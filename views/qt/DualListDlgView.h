@@ -70,6 +70,11 @@ public:
   void ShowSortColumn(TListSide side, int column) override;
   void ProcessPendingMessages() override;
   void CloseWindow() override;
+  void FocusList(TListSide side) override;
+  void ScrollToRow(TListSide side, std::size_t row) override;
+  void OpenPicture(const std::string& path) override;
+  void ShowModeChecks(const TModeChecks& checks) override;
+  void ShowSaveError(std::string_view title, const std::string& message) override;
 
   // Escape, the cancel button and the close box all come here.
   void reject() override;
@@ -79,11 +84,15 @@ protected:
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-  QTreeView* MakeList(TEntryListModel* model, QMenu* menu);
+  QTreeView* MakeList(TEntryListModel* model, QMenu* menu, TListSide side);
   void BindSelection(QTreeView* view, TEntryListModel* model);
   void CentreOnScreen();
+  // Binds the buttons, menu items, keys, double clicks and drags of the editing commands.
+  void BindEditing();
+  QTreeView* ListOf(TListSide side) const { return side == TListSide::Source ? SrcList : DstList; }
 
   TDualListDlg& Presenter;
   bool Shown = false;

@@ -73,7 +73,8 @@ QVariant TEntryListModel::headerData(int section, Qt::Orientation orientation, i
 }
 
 Qt::ItemFlags TEntryListModel::flags(const QModelIndex& index) const {
-  return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
+  return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren | Qt::ItemIsDragEnabled
+                         : Qt::NoItemFlags;
 }
 
 void TEntryListModel::RowsAboutToBeInserted(std::size_t first, std::size_t last) {
@@ -95,20 +96,43 @@ void TEntryListModel::RowsAboutToBeMoved(std::size_t first, std::size_t last, st
 void TEntryListModel::RowsMoved(std::size_t, std::size_t, std::size_t) { endMoveRows(); }
 
 void TEntryListModel::OrderAboutToChange() {
+  if (OnCoreRowsAboutToBeRearranged)
+    OnCoreRowsAboutToBeRearranged();
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void TEntryListModel::OrderChanged(std::span<const std::size_t> newRowOfOldRow) {
-  // The views' selection, focus and scroll anchors follow their rows to the new places.
+  FollowRows(newRowOfOldRow);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+  SelectionChanged();
+}
+
+void TEntryListModel::FollowRows(std::span<const std::size_t> newRowOfOldRow) {
+  // The views' selection, focus and scroll anchors follow their rows to the new places; those of
+  // rows that left the list are dropped.
   const QModelIndexList before = persistentIndexList();
   QModelIndexList after;
   after.reserve(before.size());
   for (const QModelIndex& old : before) {
     const auto row = static_cast<std::size_t>(old.row());
-    after.append(row < newRowOfOldRow.size() ? index(Row(newRowOfOldRow[row]), old.column()) : QModelIndex());
+    const bool kept = row < newRowOfOldRow.size() && newRowOfOldRow[row] != NoRow;
+    after.append(kept ? index(Row(newRowOfOldRow[row]), old.column()) : QModelIndex());
   }
   changePersistentIndexList(before, after);
-  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+// Many rows left, arrived or moved at once: one change of the layout, whose cost does not grow
+// with the number of places touched, as a removal or insertion per place would.
+void TEntryListModel::RowsAboutToBeRearranged() {
+  if (OnCoreRowsAboutToBeRearranged)
+    OnCoreRowsAboutToBeRearranged();
+  emit layoutAboutToBeChanged();
+}
+
+void TEntryListModel::RowsRearranged(std::span<const std::size_t> newRowOfOldRow) {
+  FollowRows(newRowOfOldRow);
+  emit layoutChanged();
+  SelectionChanged();
 }
 
 void TEntryListModel::RowsChanged(std::size_t first, std::size_t last) {

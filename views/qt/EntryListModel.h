@@ -26,6 +26,9 @@ public:
   void SetThumbnailSize(QSize size);
   // Run when a command of the core changed the list's selection or focus.
   std::function<void()> OnCoreSelectionChanged;
+  // Run before the rows are put into another order or many leave or arrive at once; afterwards
+  // OnCoreSelectionChanged runs, since the core's selection travelled with its rows.
+  std::function<void()> OnCoreRowsAboutToBeRearranged;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -44,6 +47,10 @@ private:
   void OrderChanged(std::span<const std::size_t> newRowOfOldRow) override;
   void RowsChanged(std::size_t first, std::size_t last) override;
   void SelectionChanged() override;
+  void RowsAboutToBeRearranged() override;
+  void RowsRearranged(std::span<const std::size_t> newRowOfOldRow) override;
+  // Moves the views' persistent rows (selection, focus, scroll anchors) to their new places.
+  void FollowRows(std::span<const std::size_t> newRowOfOldRow);
 
   TEntryList& Rows;
   QStringList Captions;

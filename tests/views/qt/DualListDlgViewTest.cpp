@@ -195,7 +195,8 @@ private slots:
         continue;
       names << item->text(QAccessible::Name);
       QCOMPARE(bool(item->state().checkable), names.size() <= 6);
-      QCOMPARE(bool(item->state().checked), names.size() == 2);
+      // The zoom group keeps its initial mark, "keep".
+      QCOMPARE(bool(item->state().checked), names.size() == 2 || names.size() == 6);
     }
     QCOMPARE(names.size(), 11);
     QCOMPARE(names[0], QString::fromUtf8("Als Fläche / kacheln"));

@@ -1,0 +1,63 @@
+#pragma once
+// The selection window's presenter over many pictures, for the editing benchmarks: the entries are
+// made once, and each measured command starts from lists filled anew.
+
+#include "selection/SetupDlg.h"
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace valtura::bench {
+
+class TNoStore : public IStoreBackend {
+public:
+  std::unique_ptr<IStoreKey> OpenKey(std::string_view, bool, std::error_code&) override { return nullptr; }
+  bool DeleteKey(std::string_view, std::error_code&) override { return false; }
+  std::string Location() const override { return "none"; }
+};
+
+class TEditingFixture {
+public:
+  explicit TEditingFixture(std::size_t count) {
+    std::mt19937 random(11);
+    for (std::size_t i = 0; i < count; ++i) {
+      TImageEntry entry;
+      const auto n = random();
+      entry.Name = (n % 3 ? "Bild " : "foto_") + std::to_string(n % 1000003) + ".bmp";
+      entry.Columns = {"640x480", "24bit", std::to_string(1000 + n % 90000), "01.02.2020", "/home/user/Bilder/", "   "};
+      Ids.push_back(Window.Catalogue.Entries.Add(std::move(entry)));
+      Window.Catalogue.CatalogueList.Append(Ids.back());
+    }
+    Window.SrcList.SetPlacementRule(SortByName);
+  }
+
+  // The first `inSource` entries in the name-sorted source list, the others in the sequence.
+  void Fill(std::size_t inSource) {
+    Window.SrcList.TakeAll();
+    Window.DstList.TakeAll();
+    Window.SrcList.AddAll(std::span(Ids).first(inSource));
+    Window.DstList.AddAll(std::span(Ids).subspan(inSource));
+    Window.SetButtons();
+  }
+  // Selects every `step`-th row of the list, `count` of them at most, in one notification.
+  static void SelectEvery(TEntryList& list, std::size_t step, std::size_t count = static_cast<std::size_t>(-1)) {
+    for (std::size_t row = 0, n = 0; row < list.Count() && n < count; row += step, ++n)
+      list.ViewSelected(row, true);
+    // The view copies the command's selection once.
+    if (list.Count() > 0 && list.Selected(0)) {
+      list.SetSelected(0, false);
+      list.SetSelected(0, true);
+    }
+  }
+
+  TNoStore Store;
+  std::unique_ptr<IFileFacts> Files = NativeFileFacts();
+  std::unique_ptr<IPathRules> Paths = NativePathRules();
+  std::unique_ptr<IUserLocale> Locale = UserLocale();
+  TDualListDlg Window{TSetupEnv{Store, *Files, *Paths, *Locale}, TLanguage::German};
+  std::vector<TEntryId> Ids;
+};
+
+} // namespace valtura::bench

@@ -1,0 +1,81 @@
+#include "selection/SequenceSave.h"
+
+#include "store/Layout.h"
+#include "store/Store.h"
+
+namespace valtura {
+
+namespace {
+
+std::optional<bool> Flag(char c) {
+  if (c == '+')
+    return true;
+  if (c == '-')
+    return false;
+  return std::nullopt;
+}
+
+// Worded as the store words its own errors: what, on which key, where the store lives, why.
+std::string Failure(const IStoreBackend& store, const std::string& what, std::string_view key, std::error_code ec) {
+  std::string text = what + " in HKEY_CURRENT_USER\\" + std::string(key);
+  if (const std::string where = store.Location(); where != "HKEY_CURRENT_USER")
+    text += " (" + where + ")";
+  return text + ": " + ec.message();
+}
+
+std::string ValueFailure(const IStoreBackend& store, std::string_view value, std::string_view key, std::error_code ec) {
+  return Failure(store, "cannot write value \"" + std::string(value) + "\"", key, ec);
+}
+
+} // namespace
+
+TPictureMode PictureModeOf(std::string_view modeString) {
+  TPictureMode mode;
+  if (!modeString.empty())
+    mode.Tile = Flag(modeString[0]);
+  if (modeString.size() > 2)
+    mode.Zoom = Flag(modeString[2]);
+  return mode;
+}
+
+std::vector<TStoredPicture> SequencePictures(const TEntryList& sequence) {
+  std::vector<TStoredPicture> pictures;
+  pictures.reserve(sequence.Count());
+  for (std::size_t row = 0; row < sequence.Count(); ++row)
+    pictures.push_back({sequence[row].FullPath(), PictureModeOf(sequence[row].Columns[ColMode])});
+  return pictures;
+}
+
+std::optional<std::string> WriteSequenceList(IStoreBackend& store, const IPathRules& paths,
+                                             std::string_view sequenceKey, std::string_view settingsKey,
+                                             const TEntryList& sequence, bool randomSequence) {
+  const TStore access(store);
+  {
+    TStoreResult<TStoreKey> key = access.TryOpenKey(sequenceKey, true);
+    if (!key)
+      return Failure(store, "cannot open key", sequenceKey, key.Error());
+    std::string failedValue;
+    if (const std::error_code ec = WriteSequence(key.Value(), SequencePictures(sequence), &failedValue))
+      return ValueFailure(store, failedValue, sequenceKey, ec);
+  }
+
+  TStoreResult<TStoreKey> key = access.TryOpenKey(settingsKey, true);
+  if (!key)
+    return Failure(store, "cannot open key", settingsKey, key.Error());
+  TStoreKey& settings = key.Value();
+  // A current picture that cannot be read counts as none: the switch then starts at the first.
+  const std::string current = settings.TryReadString(layout::CurrentBitmapValue).ValueOr(std::string());
+  const std::string currentRuled = paths.CaseRuled(current);
+  bool found = false;
+  for (std::size_t row = 0; row < sequence.Count() && !found; ++row)
+    found = paths.CaseRuled(sequence[row].FullPath()) == currentRuled;
+  // The name alone matches no stored path, so the next switch starts at the first picture.
+  if (sequence.Count() > 0 && !found)
+    if (const std::error_code ec = settings.TryWriteString(layout::CurrentBitmapValue, sequence[0].Name))
+      return ValueFailure(store, layout::CurrentBitmapValue, settingsKey, ec);
+  if (const std::error_code ec = settings.TryWriteBool(layout::RandomSequenceValue, randomSequence))
+    return ValueFailure(store, layout::RandomSequenceValue, settingsKey, ec);
+  return std::nullopt;
+}
+
+} // namespace valtura
