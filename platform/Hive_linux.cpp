@@ -92,6 +92,8 @@ public:
   THive& operator=(const THive&) = delete;
   ~THive() override {
     EndReadRun();
+    if (WritesActive)
+      sqlite3_exec(Db, "ROLLBACK", nullptr, nullptr, nullptr);
     for (TStatement& st : Statements) { // statements go before the connection they belong to
       sqlite3_finalize(st.Stmt);
       st.Stmt = nullptr;
@@ -103,28 +105,33 @@ public:
   std::unique_ptr<IStoreKey> OpenKey(std::string_view path, bool create, std::error_code& ec) override;
   bool DeleteKey(std::string_view path, std::error_code& ec) override;
   std::string Location() const override { return File; }
+  std::error_code BeginWrites() override;
+  std::error_code EndWrites(bool keep) override;
 
-  // A transaction that rolls back unless committed.
+  // A transaction that rolls back unless committed. Inside a run of writes it is a savepoint of
+  // the run's transaction, so that a failed operation still leaves nothing half done.
   class TTransaction {
   public:
-    TTransaction(THive& hive, bool write, std::error_code& ec) : Hive(hive) {
-      ec = Hive.Exec(write ? "BEGIN IMMEDIATE" : "BEGIN");
+    TTransaction(THive& hive, bool write, std::error_code& ec) : Hive(hive), Nested(hive.WritesActive) {
+      ec = Hive.Exec(Nested ? "SAVEPOINT operation" : write ? "BEGIN IMMEDIATE" : "BEGIN");
       Active = !ec;
     }
     TTransaction(const TTransaction&) = delete;
     TTransaction& operator=(const TTransaction&) = delete;
     ~TTransaction() {
       if (Active)
-        sqlite3_exec(Hive.Db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(Hive.Db, Nested ? "ROLLBACK TO operation; RELEASE operation" : "ROLLBACK", nullptr, nullptr,
+                     nullptr);
     }
     bool Commit(std::error_code& ec) {
-      ec = Hive.Exec("COMMIT");
+      ec = Hive.Exec(Nested ? "RELEASE operation" : "COMMIT");
       Active = static_cast<bool>(ec); // a failed COMMIT still holds the transaction open
       return !ec;
     }
 
   private:
     THive& Hive;
+    bool Nested;
     bool Active = false;
   };
 
@@ -133,6 +140,8 @@ public:
   // a read, when its key closes, or once it is older than ReadRunLimit, so a reader never sees
   // the hive older than that; a writer in another program is not held up by it (WAL).
   bool EnsureReadRun(std::error_code& ec) {
+    if (WritesActive)
+      return true; // the run of writes already holds a transaction
     const auto now = std::chrono::steady_clock::now();
     if (ReadRunActive && now - ReadRunStart <= ReadRunLimit)
       return true;
@@ -162,6 +171,8 @@ public:
 
   sqlite3* Db = nullptr;
   bool ReadOnly = false;
+  // Between BeginWrites and EndWrites: one write transaction holds every operation.
+  bool WritesActive = false;
 
 private:
   static constexpr std::chrono::milliseconds ReadRunLimit{50};
@@ -420,6 +431,27 @@ std::unique_ptr<IStoreKey> THive::OpenKey(std::string_view path, bool create, st
   if (txn && !txn->Commit(ec))
     return nullptr;
   return std::make_unique<THiveKey>(*this, id, names.size());
+}
+
+std::error_code THive::BeginWrites() {
+  EndReadRun();
+  if (WritesActive)
+    return std::make_error_code(std::errc::operation_in_progress);
+  if (ReadOnly)
+    return {}; // each write is refused by itself, as without a run
+  std::error_code ec = Exec("BEGIN IMMEDIATE");
+  WritesActive = !ec;
+  return ec;
+}
+
+std::error_code THive::EndWrites(bool keep) {
+  if (!WritesActive)
+    return {};
+  std::error_code ec = keep ? Exec("COMMIT") : Exec("ROLLBACK");
+  if (ec && keep)
+    sqlite3_exec(Db, "ROLLBACK", nullptr, nullptr, nullptr); // a failed COMMIT keeps the transaction open
+  WritesActive = false;
+  return ec;
 }
 
 bool THive::DeleteKey(std::string_view path, std::error_code& ec) {

@@ -49,6 +49,10 @@ std::vector<TStoredPicture> SequencePictures(const TEntryList& sequence) {
 std::optional<std::string> WriteSequenceList(IStoreBackend& store, const IPathRules& paths,
                                              std::string_view sequenceKey, std::string_view settingsKey,
                                              const TEntryList& sequence, bool randomSequence) {
+  // One run: a long sequence is written at once, and a failure leaves the stored one as it was.
+  TStoreWrites writes(store);
+  if (const std::error_code ec = writes.BeginError())
+    return Failure(store, "cannot begin writing", sequenceKey, ec);
   const TStore access(store);
   {
     TStoreResult<TStoreKey> key = access.TryOpenKey(sequenceKey, true);
@@ -75,6 +79,8 @@ std::optional<std::string> WriteSequenceList(IStoreBackend& store, const IPathRu
       return ValueFailure(store, layout::CurrentBitmapValue, settingsKey, ec);
   if (const std::error_code ec = settings.TryWriteBool(layout::RandomSequenceValue, randomSequence))
     return ValueFailure(store, layout::RandomSequenceValue, settingsKey, ec);
+  if (const std::error_code ec = writes.Commit())
+    return Failure(store, "cannot save the sequence", sequenceKey, ec);
   return std::nullopt;
 }
 

@@ -113,4 +113,31 @@ private:
   IStoreBackend& Backend;
 };
 
+// A run of writes that lands whole or not at all where the store can (IStoreBackend::BeginWrites):
+// dropped unless committed.
+class TStoreWrites {
+public:
+  explicit TStoreWrites(IStoreBackend& backend)
+      : Backend(backend), Error(backend.BeginWrites()), Ended(static_cast<bool>(Error)) {}
+  TStoreWrites(const TStoreWrites&) = delete;
+  TStoreWrites& operator=(const TStoreWrites&) = delete;
+  ~TStoreWrites() {
+    if (!Ended)
+      Backend.EndWrites(false);
+  }
+  // Why the run could not begin; empty when it did.
+  std::error_code BeginError() const { return Error; }
+  [[nodiscard]] std::error_code Commit() {
+    if (Ended)
+      return Error;
+    Ended = true;
+    return Backend.EndWrites(true);
+  }
+
+private:
+  IStoreBackend& Backend;
+  std::error_code Error;
+  bool Ended;
+};
+
 } // namespace valtura

@@ -76,6 +76,12 @@ public:
   virtual bool DeleteKey(std::string_view path, std::error_code& ec) = 0;
   // Where the store lives, for messages ("HKEY_CURRENT_USER", or the hive's file).
   virtual std::string Location() const = 0;
+  // Makes the operations until EndWrites one change where the store can: the hive then writes a
+  // long run of values at once, and all of them or none. The registry has no such change and
+  // writes each value at once. Runs do not nest.
+  virtual std::error_code BeginWrites() { return {}; }
+  // Ends the run: keeps its writes, or with `keep` false drops them where the store can.
+  virtual std::error_code EndWrites([[maybe_unused]] bool keep) { return {}; }
 };
 
 // Splits a key path at "\" into its names. Returns false for a path with an empty name inside

@@ -70,6 +70,8 @@ public:
   }
   bool DeleteKey(std::string_view path, std::error_code& ec) override { return Store->DeleteKey(path, ec); }
   std::string Location() const override { return Store->Location(); }
+  std::error_code BeginWrites() override { return Store->BeginWrites(); }
+  std::error_code EndWrites(bool keep) override { return Store->EndWrites(keep); }
 
 private:
   std::unique_ptr<IStoreBackend> Store;

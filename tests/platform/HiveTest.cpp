@@ -133,6 +133,45 @@ TEST_F(HiveTest, TwoWritersAtOnceLoseNothing) {
       EXPECT_EQ(key.ReadString(std::string(prefix) + "-" + std::to_string(i)), std::string(prefix) + "-round-9");
 }
 
+TEST_F(HiveTest, ARunOfWritesLandsWholeOrNotAtAll) {
+  auto hive = OpenHive(File);
+  auto other = OpenHive(File); // another program reading the same hive
+  const TStore store(*hive);
+  test::MustOpen(*hive, TestKey).WriteString("old", "kept");
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "committed" : "dropped");
+    {
+      TStoreWrites writes(*hive);
+      ASSERT_FALSE(writes.BeginError());
+      // Creating keys, writing, deleting and reading inside the run, as saving does.
+      TStoreKey key = test::MustOpen(*hive, std::string(TestKey) + "\\Neu\\Tiefer");
+      for (int i = 1; i <= 100; ++i)
+        key.WriteString(std::to_string(i), "value " + std::to_string(i));
+      EXPECT_EQ(key.ReadString("100"), "value 100");
+      TStoreKey old = test::MustOpen(*hive, TestKey);
+      EXPECT_TRUE(old.DeleteValue("old"));
+      // An operation that fails inside the run leaves the run usable.
+      EXPECT_FALSE(store.TryOpenKey("Software\\\\Leer", true));
+      key.WriteString("last", "x");
+      // Nothing shows outside the run before its end.
+      EXPECT_FALSE(TStore(*other).OpenKey(std::string(TestKey) + "\\Neu", false));
+      if (keep) {
+        ASSERT_FALSE(writes.Commit());
+      }
+    }
+    const std::optional<TStoreKey> added = TStore(*other).OpenKey(std::string(TestKey) + "\\Neu\\Tiefer", false);
+    EXPECT_EQ(added.has_value(), keep);
+    if (added) {
+      EXPECT_EQ(added->GetKeyInfo().NumValues, 101u);
+      EXPECT_EQ(added->ReadString("last"), "x");
+    }
+    EXPECT_EQ(test::MustOpen(*other, TestKey, false).ValueExists("old"), !keep);
+  }
+  // Only one run at a time.
+  TStoreWrites first(*hive);
+  EXPECT_TRUE(TStoreWrites(*hive).BeginError());
+}
+
 TEST_F(HiveTest, WriterWaitsForALockThenFailsWithAClearError) {
   OpenHive(File);
   TWriter holder({File, "lock", "30"}, true);

@@ -66,5 +66,98 @@ TEST(SequenceSaveReadBack, ValturaRegReadsTheSavedSequenceAndSettings) {
                              "\n");
 }
 
+// The user's hive, refusing to write one value name.
+class TRefusingStore final : public IStoreBackend {
+  class TKey final : public IStoreKey {
+  public:
+    TKey(std::unique_ptr<IStoreKey> key, const std::string& refused) : Key(std::move(key)), Refused(refused) {}
+    bool Writable() const override { return Key->Writable(); }
+    bool QueryValue(std::string_view name, TRawValue& out, std::error_code& ec) override {
+      return Key->QueryValue(name, out, ec);
+    }
+    bool SetValue(std::string_view name, std::uint32_t kind, std::span<const std::uint8_t> data,
+                  std::error_code& ec) override {
+      if (name == Refused) {
+        ec = std::make_error_code(std::errc::no_space_on_device);
+        return false;
+      }
+      return Key->SetValue(name, kind, data, ec);
+    }
+    bool DeleteValue(std::string_view name, std::error_code& ec) override { return Key->DeleteValue(name, ec); }
+    bool ListSubkeys(std::vector<std::string>& names, std::error_code& ec) override {
+      return Key->ListSubkeys(names, ec);
+    }
+    bool ListValues(std::vector<TRawValue>& values, std::error_code& ec) override {
+      return Key->ListValues(values, ec);
+    }
+    bool CountEntries(std::size_t& subkeys, std::size_t& values, std::error_code& ec) override {
+      return Key->CountEntries(subkeys, values, ec);
+    }
+
+  private:
+    std::unique_ptr<IStoreKey> Key;
+    const std::string& Refused;
+  };
+
+public:
+  explicit TRefusingStore(IStoreBackend& store) : Store(store) {}
+  std::unique_ptr<IStoreKey> OpenKey(std::string_view path, bool create, std::error_code& ec) override {
+    std::unique_ptr<IStoreKey> key = Store.OpenKey(path, create, ec);
+    return key ? std::make_unique<TKey>(std::move(key), Refused) : nullptr;
+  }
+  bool DeleteKey(std::string_view path, std::error_code& ec) override { return Store.DeleteKey(path, ec); }
+  std::string Location() const override { return Store.Location(); }
+  std::error_code BeginWrites() override { return Store.BeginWrites(); }
+  std::error_code EndWrites(bool keep) override { return Store.EndWrites(keep); }
+  std::string Refused;
+
+private:
+  IStoreBackend& Store;
+};
+
+// A save that fails part-way leaves the stored sequence as it was, not half old and half new;
+// once the store takes the writes, OK saves everything.
+TEST(SequenceSaveReadBack, AFailedSaveLeavesTheStoredSequenceAsItWas) {
+  test::TUserStoreSandbox sandbox;
+  test::MustOpen(sandbox.Backend(), layout::SequenceKey).WriteString("1", "/alt/bild.bmp");
+  TRefusingStore store(sandbox.Backend());
+  test::TFakeFiles files;
+  const std::unique_ptr<IPathRules> paths = NativePathRules();
+  test::TFakeLocale locale;
+  test::TRecordingView view;
+  TDualListDlg window(TSetupEnv{store, files, *paths, locale}, TLanguage::German);
+  window.SetView(view);
+  for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) {
+    TImageEntry entry;
+    entry.Name = name;
+    entry.Columns = {"?x?", "?", "1", "", "/neu/", "+-+"};
+    const TEntryId id = window.Catalogue.Entries.Add(std::move(entry));
+    window.Catalogue.CatalogueList.Append(id);
+    window.DstList.Insert(window.DstList.Count(), id);
+  }
+  const auto stored = [&] {
+    std::error_code ec;
+    const std::unique_ptr<IStoreKey> key = sandbox.Backend().OpenKey(layout::SequenceKey, false, ec);
+    std::vector<TRawValue> values;
+    EXPECT_TRUE(key && key->ListValues(values, ec));
+    std::string text;
+    for (const TRawValue& value : values)
+      text += value.Name + " ";
+    return text + test::MustOpen(sandbox.Backend(), layout::SequenceKey, false).ReadString("1");
+  };
+  for (const char* refused : {"3", "RandomSequence"}) {
+    store.Refused = refused;
+    window.OKBtnClick();
+    EXPECT_EQ(view.Closed, 0) << refused;
+    EXPECT_EQ(view.Errors.size(), 1u) << refused;
+    view.Errors.clear();
+    EXPECT_EQ(stored(), "1 /alt/bild.bmp") << refused;
+  }
+  store.Refused.clear();
+  window.OKBtnClick();
+  EXPECT_EQ(view.Closed, 1);
+  EXPECT_EQ(stored(), "1 1Tile 1Zoom 2 2Tile 2Zoom 3 3Tile 3Zoom /neu/a.bmp");
+}
+
 } // namespace
 } // namespace valtura
