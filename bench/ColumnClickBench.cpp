@@ -3,6 +3,7 @@
 // between the name and the file length, so that every click sorts. Runs on the offscreen platform
 // unless another is asked for.
 
+#include "bench/NoStore.h"
 #include "selection/SetupDlg.h"
 #include "views/qt/DualListDlgView.h"
 
@@ -20,12 +21,7 @@
 namespace valtura {
 namespace {
 
-class TNoStore : public IStoreBackend {
-public:
-  std::unique_ptr<IStoreKey> OpenKey(std::string_view, bool, std::error_code&) override { return nullptr; }
-  bool DeleteKey(std::string_view, std::error_code&) override { return false; }
-  std::string Location() const override { return "none"; }
-};
+using bench::TNoStore;
 
 // Pictures as a folder of photographs has them: names, sizes, lengths and days all mixed.
 std::vector<TImageEntry> Pictures(std::size_t count, const IUserLocale& locale) {
@@ -116,13 +112,3 @@ BENCHMARK(SortWithTheRulesAlone)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(bench
 
 } // namespace
 } // namespace valtura
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

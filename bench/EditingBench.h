@@ -2,6 +2,7 @@
 // The selection window's presenter over many pictures, for the editing benchmarks: the entries are
 // made once, and each measured command starts from lists filled anew.
 
+#include "bench/NoStore.h"
 #include "selection/SetupDlg.h"
 
 #include <memory>
@@ -10,13 +11,6 @@
 #include <vector>
 
 namespace valtura::bench {
-
-class TNoStore : public IStoreBackend {
-public:
-  std::unique_ptr<IStoreKey> OpenKey(std::string_view, bool, std::error_code&) override { return nullptr; }
-  bool DeleteKey(std::string_view, std::error_code&) override { return false; }
-  std::string Location() const override { return "none"; }
-};
 
 class TEditingFixture {
 public:

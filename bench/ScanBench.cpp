@@ -1,6 +1,7 @@
 // Searching one folder of 10,000 bitmaps into a source list sorted by name, against a bare
 // listing of the same folder (read the names, sort them) in the same run.
 
+#include "bench/NoStore.h"
 #include "selection/Catalogue.h"
 #include "tests/support/FileTree.h"
 #include "tests/support/TestEnv.h"
@@ -17,12 +18,7 @@ namespace {
 constexpr int FileCount = 10000;
 
 // Store without a sequence: the search alone is measured.
-class TEmptyStore : public IStoreBackend {
-public:
-  std::unique_ptr<IStoreKey> OpenKey(std::string_view, bool, std::error_code&) override { return nullptr; }
-  bool DeleteKey(std::string_view, std::error_code&) override { return false; }
-  std::string Location() const override { return "empty"; }
-};
+using TEmptyStore = bench::TNoStore;
 
 const test::TTempDir& Folder() {
   static const auto folder = [] {
