@@ -1,0 +1,112 @@
+#pragma once
+// The thumbnail reader: a thread of its own that reads and decodes the pictures of the catalogue
+// into thumbnail cells, one after another in catalogue order, and hands each finished one to the
+// window. It never touches the window, its lists or the catalogue: it gets the entries' ids and
+// paths when it is made, and the window applies each result on its main thread. Free of any
+// window toolkit.
+
+#include "bitmap/ByteSource.h"
+#include "selection/EntryList.h"
+#include "selection/ImageList.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace valtura {
+
+// A picture to read: its entry and its full path, both taken on the main thread.
+struct TImageReadJob {
+  TEntryId Id = 0;
+  std::string Path;
+};
+
+// What the reader made of one picture.
+struct TReadThumbnail {
+  TEntryId Id = 0;
+  // False for a picture that was skipped (not a .bmp name, unreadable, not decodable): its
+  // columns keep their placeholders and it takes its place in the image list as a white cell.
+  bool Decoded = false;
+  std::string SizeText;
+  std::string DepthText;
+  // The cell in device pixels; empty for a skipped picture.
+  TThumbnailPixels Pixels;
+};
+
+// Opens the pictures' files. Used on the reader's thread.
+class IPictureFiles {
+public:
+  virtual ~IPictureFiles() = default;
+  // The bytes of the file at `path`, or nullptr when it cannot be opened.
+  virtual std::unique_ptr<IByteSource> Open(const std::string& path) = 0;
+};
+
+// Files through the platform's positioned reader.
+IPictureFiles& NativePictureFiles();
+
+// Where the reader's results go. Both calls come on the reader's thread; an implementation runs
+// the window's handlers for them later on the main thread, in the order of the calls (a queued
+// call), and drops them once its window is gone.
+class IImageReadSink {
+public:
+  virtual ~IImageReadSink() = default;
+  virtual void ThumbnailRead(TReadThumbnail thumbnail) = 0;
+  // The last call of a reader, whether it reached the end, was stopped or failed.
+  virtual void ImageReadEnded() = 0;
+};
+
+// The size of the cells a reader makes.
+struct TThumbnailCell {
+  int Width = 32;  // logical pixels
+  int Height = 32;
+  double PixelRatio = 1.0;
+};
+
+// True when the picture's name ends in ".bmp" in any case: the only pictures the reader reads.
+bool HasBitmapName(std::string_view name);
+
+// Reads the pictures of `jobs` in their order on its own thread, once Resume() is called. At most
+// MaxUndelivered results are handed over and not yet confirmed by Delivered(); then the reader
+// waits, so that a busy main thread is never flooded. Destroying it asks it to stop and waits for
+// its thread; the sink must outlive that.
+class TImageRead {
+public:
+  static constexpr std::size_t MaxUndelivered = 16;
+
+  TImageRead(std::vector<TImageReadJob> jobs, TThumbnailCell cell, IPictureFiles& files, IImageReadSink& sink);
+  TImageRead(const TImageRead&) = delete;
+  TImageRead& operator=(const TImageRead&) = delete;
+  ~TImageRead();
+
+  void Resume();
+  // The stop request: the reader ends after the picture it is reading and hands nothing more
+  // over. Never cleared.
+  void Terminate();
+  bool Terminated() const { return Stop.load(std::memory_order_acquire); }
+  // The main thread has taken one result.
+  void Delivered();
+  // Waits for the thread after a stop request; the sink gets no call afterwards.
+  void WaitFor();
+
+private:
+  void Execute();
+  TReadThumbnail Read(const TImageReadJob& job);
+  bool WaitForRoom();
+
+  const std::vector<TImageReadJob> Jobs;
+  const TThumbnailCell Cell;
+  IPictureFiles& Files;
+  IImageReadSink& Sink;
+  std::atomic<bool> Stop{false};
+  std::mutex Mutex;
+  std::condition_variable Room;
+  std::size_t Undelivered = 0;
+  std::thread Thread;
+};
+
+} // namespace valtura
