@@ -191,11 +191,15 @@ TDualListDlgView::TDualListDlgView(TDualListDlg& presenter, QWidget* parent) : Q
   BindSelection(DstList, DstModel);
 
   Presenter.SetView(*this);
+  Presenter.SetImageReadView(*this);
+  SrcModel->SetImageList(&Presenter.ImageList);
+  DstModel->SetImageList(&Presenter.ImageList);
   PlaceControls(Presenter.Layout);
   Presenter.FormCreate();
 }
 
-TDualListDlgView::~TDualListDlgView() = default;
+// The reader's thread is waited for while the window can still take its calls.
+TDualListDlgView::~TDualListDlgView() { Presenter.DetachImageReadView(); }
 
 QTreeView* TDualListDlgView::MakeList(TEntryListModel* model, QMenu* menu) {
   auto* list = new QTreeView(this);
@@ -372,6 +376,37 @@ void TDualListDlgView::ProcessPendingMessages() {
 }
 
 void TDualListDlgView::CloseWindow() { QDialog::reject(); }
+
+void TDualListDlgView::ThumbnailRead(TReadThumbnail thumbnail) {
+  QMetaObject::invokeMethod(
+      this, [this, thumbnail = std::move(thumbnail)]() mutable { Presenter.ImageReadThumbnail(std::move(thumbnail)); },
+      Qt::QueuedConnection);
+}
+
+void TDualListDlgView::ImageReadEnded() {
+  QMetaObject::invokeMethod(this, [this] { Presenter.ImageReadTerminate(); }, Qt::QueuedConnection);
+}
+
+double TDualListDlgView::PixelRatio() const { return devicePixelRatioF(); }
+
+void TDualListDlgView::ShowImageReadBusy(bool busy) {
+  for (QWidget* widget : {static_cast<QWidget*>(this), SrcList->viewport(), DstList->viewport()}) {
+    if (busy)
+      widget->setCursor(Qt::BusyCursor);
+    else
+      widget->unsetCursor();
+  }
+}
+
+void TDualListDlgView::ScrollListsToTop() {
+  SrcList->scrollToTop();
+  DstList->scrollToTop();
+}
+
+void TDualListDlgView::ShowImageList(const TImageList&) {
+  SrcModel->ThumbnailsChanged();
+  DstModel->ThumbnailsChanged();
+}
 
 void TDualListDlgView::reject() { Presenter.CancelBtnClick(); }
 
