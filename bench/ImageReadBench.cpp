@@ -22,6 +22,7 @@
 #include "tests/support/TestEnv.h"
 #include "views/qt/DualListDlgView.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -32,6 +33,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <malloc.h>
 #include <stdexcept>
@@ -171,7 +173,16 @@ struct TWindowRun {
   double Seconds = 0;
   double LongestEventMs = 0;
   double LongestGapMs = 0;
+  double LongestGapCpuMs = 0;
+  double LongestStepMs = 0;
+  double MainCpuSeconds = 0;
 };
+
+TClock::duration ThreadCpu() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
 
 TWindowRun TimeWindow(TTimedApplication& app, TDualListDlg& presenter, int cell) {
   TWindowRun run;
@@ -180,27 +191,45 @@ TWindowRun TimeWindow(TTimedApplication& app, TDualListDlg& presenter, int cell)
   probe.setTimerType(Qt::PreciseTimer);
   probe.setInterval(1);
   auto last = TClock::now();
-  TClock::duration gap{};
+  auto lastCpu = ThreadCpu();
+  TClock::duration gap{}, gapCpu{}, step{};
   QObject::connect(&probe, &QTimer::timeout, [&] {
     const auto now = TClock::now();
+    const auto cpu = ThreadCpu();
     gap = std::max(gap, now - last);
+    gapCpu = std::max(gapCpu, cpu - lastCpu);
     last = now;
+    lastCpu = cpu;
     if (presenter.ImageReadDone)
       loop.quit();
   });
+  // One step of the event loop: from waking up until it is about to wait again.
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  auto awake = TClock::now();
+  const QMetaObject::Connection woke = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&] { awake = TClock::now(); });
+  const QMetaObject::Connection blocks = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
+                                                          [&] { step = std::max(step, TClock::now() - awake); });
   app.Longest = {};
+  const auto startCpu = ThreadCpu();
   const auto start = TClock::now();
   presenter.SetThumbnailSize(cell, cell);
   last = TClock::now();
+  lastCpu = ThreadCpu();
+  awake = last;
   probe.start();
   loop.exec();
   probe.stop();
+  QObject::disconnect(woke);
+  QObject::disconnect(blocks);
   // The lists draw what arrived last.
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents();
   run.Seconds = Seconds(TClock::now() - start);
+  run.MainCpuSeconds = Seconds(ThreadCpu() - startCpu);
   run.LongestEventMs = std::chrono::duration<double, std::milli>(app.Longest).count();
   run.LongestGapMs = std::chrono::duration<double, std::milli>(gap).count();
+  run.LongestGapCpuMs = std::chrono::duration<double, std::milli>(gapCpu).count();
+  run.LongestStepMs = std::chrono::duration<double, std::milli>(step).count();
   return run;
 }
 
@@ -271,9 +300,14 @@ int Run(int argc, char** argv) {
     templates[k] = MakeBitmap(kinds[k], 1920, 1080, k);
   for (int i = 0; i < 1000; ++i) {
     std::vector<std::uint8_t>& file = templates[i % 3];
-    // Every file's own bytes, so no two share their pages in the cache.
-    file.back() = std::uint8_t(i);
-    file[file.size() / 2] = std::uint8_t(i >> 3);
+    // Every file's own bytes: a palette entry of the 8-bit ones, pixels of the others (a byte of a
+    // run-length stream could end it).
+    if (kinds[i % 3] == TKind::Rgb24) {
+      file.back() = std::uint8_t(i);
+      file[file.size() / 2] = std::uint8_t(i >> 3);
+    } else {
+      file[54 + static_cast<std::size_t>(i % 256) * 4] = std::uint8_t(i >> 2);
+    }
     char name[32];
     std::snprintf(name, sizeof name, "/bild%04d.bmp", i);
     WriteFile(big + name, file);
@@ -282,7 +316,7 @@ int Run(int argc, char** argv) {
   std::printf("  %.2f GB written\n", static_cast<double>(bytes) / 1e9);
 
   constexpr int Cell = 32;
-  std::vector<double> window[2], alone[2], events[2], gaps[2], residentShare[2];
+  std::vector<double> window[2], mainCpu[2], alone[2], events[2], gaps[2], gapsCpu[2], steps[2], residentShare[2];
   {
     TWindow w(big, Cell);
     const std::vector<std::string> paths = w.CataloguePaths();
@@ -300,8 +334,11 @@ int Run(int argc, char** argv) {
         if (w.Presenter->ImageList.Count() != paths.size())
           std::fprintf(stderr, "the window has %zu thumbnails\n", w.Presenter->ImageList.Count());
         window[cold].push_back(run.Seconds);
+        mainCpu[cold].push_back(run.MainCpuSeconds);
         events[cold].push_back(run.LongestEventMs);
         gaps[cold].push_back(run.LongestGapMs);
+        gapsCpu[cold].push_back(run.LongestGapCpuMs);
+        steps[cold].push_back(run.LongestStepMs);
         prepare();
         alone[cold].push_back(TimeDecoderAlone(paths, Cell));
       }
@@ -314,11 +351,17 @@ int Run(int argc, char** argv) {
     const double w = Median(window[cold]), a = Median(alone[cold]);
     std::printf("  window, every thumbnail shown: %.3f s\n", w);
     std::printf("  decoder alone, one thread:     %.3f s\n", a);
+    std::printf("  main thread's CPU time while the window read them: %.3f s\n", Median(mainCpu[cold]));
     std::printf("  ratio: %.2f (goal at most 1.2)\n", w / a);
     std::printf("  longest event on the main thread: %.2f ms (worst run %.2f ms)\n", Median(events[cold]),
                 *std::max_element(events[cold].begin(), events[cold].end()));
-    std::printf("  longest gap between 1 ms ticks:   %.2f ms (worst run %.2f ms; goal under 16)\n", Median(gaps[cold]),
-                *std::max_element(gaps[cold].begin(), gaps[cold].end()));
+    auto worst = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
+    std::printf("  longest event loop step (awake to about to wait): %.2f ms (worst run %.2f ms; goal under 16)\n",
+                Median(steps[cold]), worst(steps[cold]));
+    std::printf("  longest gap between 1 ms timer ticks, wall clock: %.2f ms (worst run %.2f ms)\n", Median(gaps[cold]),
+                worst(gaps[cold]));
+    std::printf("  most main-thread CPU time between two ticks:      %.2f ms (worst run %.2f ms)\n",
+                Median(gapsCpu[cold]), worst(gapsCpu[cold]));
   }
 
   // Memory: 10,000 thumbnails of 128x128 from small pictures.

@@ -5,6 +5,8 @@
 #include "selection/ImageEntry.h"
 #include "text/Ascii.h"
 
+#include <algorithm>
+
 namespace valtura {
 
 namespace {
@@ -32,8 +34,9 @@ bool HasBitmapName(std::string_view name) {
 }
 
 TImageRead::TImageRead(std::vector<TImageReadJob> jobs, TThumbnailCell cell, IPictureFiles& files,
-                       IImageReadSink& sink)
-    : Jobs(std::move(jobs)), Cell(cell), Files(files), Sink(sink) {}
+                       IImageReadSink& sink, unsigned threads)
+    : Jobs(std::move(jobs)), Cell(cell), Files(files), Sink(sink), ThreadCount(std::max(threads, 1u)),
+      Finished(Jobs.size()) {}
 
 TImageRead::~TImageRead() {
   Terminate();
@@ -41,8 +44,14 @@ TImageRead::~TImageRead() {
 }
 
 void TImageRead::Resume() {
-  if (!Thread.joinable())
-    Thread = std::thread([this] { Execute(); });
+  const std::lock_guard lock(Mutex);
+  if (!Threads.empty())
+    return;
+  // One thread is enough for a job or none: the last thread to end tells the sink.
+  const auto count = static_cast<unsigned>(std::clamp<std::size_t>(Jobs.size(), 1, ThreadCount));
+  Running = count;
+  for (unsigned i = 0; i < count; ++i)
+    Threads.emplace_back([this] { Execute(); });
 }
 
 void TImageRead::Terminate() {
@@ -54,26 +63,22 @@ void TImageRead::Terminate() {
 }
 
 void TImageRead::WaitFor() {
-  if (Thread.joinable() && Thread.get_id() != std::this_thread::get_id())
-    Thread.join();
+  std::vector<std::thread> threads;
+  {
+    const std::lock_guard lock(Mutex);
+    threads.swap(Threads);
+  }
+  for (std::thread& thread : threads)
+    if (thread.joinable() && thread.get_id() != std::this_thread::get_id())
+      thread.join();
 }
 
 void TImageRead::Delivered() {
   {
     const std::lock_guard lock(Mutex);
-    if (Undelivered > 0)
-      --Undelivered;
+    ++Confirmed;
   }
   Room.notify_all();
-}
-
-bool TImageRead::WaitForRoom() {
-  std::unique_lock lock(Mutex);
-  Room.wait(lock, [this] { return Undelivered < MaxUndelivered || Terminated(); });
-  if (Terminated())
-    return false;
-  ++Undelivered;
-  return true;
 }
 
 TReadThumbnail TImageRead::Read(const TImageReadJob& job) {
@@ -102,19 +107,36 @@ TReadThumbnail TImageRead::Read(const TImageReadJob& job) {
 }
 
 void TImageRead::Execute() {
-  for (const TImageReadJob& job : Jobs) {
-    if (Terminated())
+  std::unique_lock lock(Mutex);
+  for (;;) {
+    Room.wait(lock, [this] {
+      return Terminated() || NextJob >= Jobs.size() || NextJob < Confirmed + MaxUndelivered;
+    });
+    if (Terminated() || NextJob >= Jobs.size())
       break;
-    TReadThumbnail thumbnail = Read(job);
-    if (!WaitForRoom())
-      break;
+    const std::size_t index = NextJob++;
+    lock.unlock();
+    auto thumbnail = std::make_unique<TReadThumbnail>(Read(Jobs[index]));
+    lock.lock();
+    Finished[index] = std::move(thumbnail);
+    // Whoever finishes the next one in order hands over everything finished from there on, so the
+    // window gets the pictures in catalogue order.
     try {
-      Sink.ThumbnailRead(std::move(thumbnail));
+      while (!Terminated() && NextDelivery < Jobs.size() && Finished[NextDelivery]) {
+        Sink.ThumbnailRead(std::move(*Finished[NextDelivery]));
+        Finished[NextDelivery].reset();
+        ++NextDelivery;
+      }
     } catch (const std::exception&) {
-      break;
+      // The window cannot take more: the reader ends as if it were asked to.
+      Stop.store(true, std::memory_order_release);
+      Room.notify_all();
     }
   }
-  Sink.ImageReadEnded();
+  if (--Running == 0) {
+    lock.unlock();
+    Sink.ImageReadEnded();
+  }
 }
 
 } // namespace valtura

@@ -70,15 +70,17 @@ struct TThumbnailCell {
 // True when the picture's name ends in ".bmp" in any case: the only pictures the reader reads.
 bool HasBitmapName(std::string_view name);
 
-// Reads the pictures of `jobs` in their order on its own thread, once Resume() is called. At most
-// MaxUndelivered results are handed over and not yet confirmed by Delivered(); then the reader
-// waits, so that a busy main thread is never flooded. Destroying it asks it to stop and waits for
-// its thread; the sink must outlive that.
+// Reads the pictures of `jobs` on threads of its own once Resume() is called, and hands the
+// results over in the order of `jobs`. Two threads by default: while one waits for the disk, the
+// other decodes. No picture is begun more than MaxUndelivered places after the last one the main
+// thread has confirmed with Delivered(), so that a busy main thread is never flooded. Destroying it
+// asks it to stop and waits for its threads; the sink must outlive that.
 class TImageRead {
 public:
   static constexpr std::size_t MaxUndelivered = 16;
 
-  TImageRead(std::vector<TImageReadJob> jobs, TThumbnailCell cell, IPictureFiles& files, IImageReadSink& sink);
+  TImageRead(std::vector<TImageReadJob> jobs, TThumbnailCell cell, IPictureFiles& files, IImageReadSink& sink,
+             unsigned threads = 2);
   TImageRead(const TImageRead&) = delete;
   TImageRead& operator=(const TImageRead&) = delete;
   ~TImageRead();
@@ -90,23 +92,30 @@ public:
   bool Terminated() const { return Stop.load(std::memory_order_acquire); }
   // The main thread has taken one result.
   void Delivered();
-  // Waits for the thread after a stop request; the sink gets no call afterwards.
+  // Waits for the threads, which end by themselves at the end of the jobs or after a stop
+  // request; the sink gets no call afterwards.
   void WaitFor();
 
 private:
   void Execute();
   TReadThumbnail Read(const TImageReadJob& job);
-  bool WaitForRoom();
 
   const std::vector<TImageReadJob> Jobs;
   const TThumbnailCell Cell;
   IPictureFiles& Files;
   IImageReadSink& Sink;
+  const unsigned ThreadCount;
   std::atomic<bool> Stop{false};
+  // Under Mutex: the next job to begin, the results finished out of order, the next one to hand
+  // over, how many the main thread has confirmed, and how many threads still run.
   std::mutex Mutex;
   std::condition_variable Room;
-  std::size_t Undelivered = 0;
-  std::thread Thread;
+  std::size_t NextJob = 0;
+  std::vector<std::unique_ptr<TReadThumbnail>> Finished;
+  std::size_t NextDelivery = 0;
+  std::size_t Confirmed = 0;
+  unsigned Running = 0;
+  std::vector<std::thread> Threads;
 };
 
 } // namespace valtura
