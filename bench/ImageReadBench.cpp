@@ -154,19 +154,35 @@ void Warm(const std::vector<std::string>& paths) {
   }
 }
 
-// Times every event the main thread handles.
+TClock::duration ThreadCpu() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
+// Times every event the main thread handles, by the wall clock and by the thread's CPU time (the
+// machine may give the thread no processor for a while, which is not the window's doing).
 class TTimedApplication : public QApplication {
 public:
   using QApplication::QApplication;
   bool notify(QObject* receiver, QEvent* event) override {
     const auto start = TClock::now();
+    const auto startCpu = ThreadCpu();
+    const int type = event->type();
+    const char* name = receiver->metaObject()->className();
     const bool result = QApplication::notify(receiver, event);
     // An event sent from inside another is part of the outer one's time, so the longest is an
     // outermost one.
     Longest = std::max(Longest, TClock::now() - start);
+    if (const auto cpu = ThreadCpu() - startCpu; cpu > LongestCpu) {
+      LongestCpu = cpu;
+      LongestCpuWhat = std::string(name) + " event " + std::to_string(type);
+    }
     return result;
   }
   TClock::duration Longest{};
+  TClock::duration LongestCpu{};
+  std::string LongestCpuWhat;
 };
 
 struct TWindowRun {
@@ -176,13 +192,10 @@ struct TWindowRun {
   double LongestGapCpuMs = 0;
   double LongestStepMs = 0;
   double MainCpuSeconds = 0;
+  double LongestEventCpuMs = 0;
+  std::string LongestEventCpuWhat;
 };
 
-TClock::duration ThreadCpu() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
-}
 
 TWindowRun TimeWindow(TTimedApplication& app, TDualListDlg& presenter, int cell) {
   TWindowRun run;
@@ -210,6 +223,7 @@ TWindowRun TimeWindow(TTimedApplication& app, TDualListDlg& presenter, int cell)
   const QMetaObject::Connection blocks = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
                                                           [&] { step = std::max(step, TClock::now() - awake); });
   app.Longest = {};
+  app.LongestCpu = {};
   const auto startCpu = ThreadCpu();
   const auto start = TClock::now();
   presenter.SetThumbnailSize(cell, cell);
@@ -226,6 +240,8 @@ TWindowRun TimeWindow(TTimedApplication& app, TDualListDlg& presenter, int cell)
   QCoreApplication::processEvents();
   run.Seconds = Seconds(TClock::now() - start);
   run.MainCpuSeconds = Seconds(ThreadCpu() - startCpu);
+  run.LongestEventCpuMs = std::chrono::duration<double, std::milli>(app.LongestCpu).count();
+  run.LongestEventCpuWhat = app.LongestCpuWhat;
   run.LongestEventMs = std::chrono::duration<double, std::milli>(app.Longest).count();
   run.LongestGapMs = std::chrono::duration<double, std::milli>(gap).count();
   run.LongestGapCpuMs = std::chrono::duration<double, std::milli>(gapCpu).count();
@@ -316,6 +332,8 @@ int Run(int argc, char** argv) {
   std::printf("  %.2f GB written\n", static_cast<double>(bytes) / 1e9);
 
   constexpr int Cell = 32;
+  std::vector<double> eventsCpu[2];
+  std::string eventCpuWhat[2];
   std::vector<double> window[2], mainCpu[2], alone[2], events[2], gaps[2], gapsCpu[2], steps[2], residentShare[2];
   {
     TWindow w(big, Cell);
@@ -335,6 +353,9 @@ int Run(int argc, char** argv) {
           std::fprintf(stderr, "the window has %zu thumbnails\n", w.Presenter->ImageList.Count());
         window[cold].push_back(run.Seconds);
         mainCpu[cold].push_back(run.MainCpuSeconds);
+        if (eventsCpu[cold].empty() || run.LongestEventCpuMs > *std::max_element(eventsCpu[cold].begin(), eventsCpu[cold].end()))
+          eventCpuWhat[cold] = run.LongestEventCpuWhat;
+        eventsCpu[cold].push_back(run.LongestEventCpuMs);
         events[cold].push_back(run.LongestEventMs);
         gaps[cold].push_back(run.LongestGapMs);
         gapsCpu[cold].push_back(run.LongestGapCpuMs);
@@ -353,9 +374,11 @@ int Run(int argc, char** argv) {
     std::printf("  decoder alone, one thread:     %.3f s\n", a);
     std::printf("  main thread's CPU time while the window read them: %.3f s\n", Median(mainCpu[cold]));
     std::printf("  ratio: %.2f (goal at most 1.2)\n", w / a);
-    std::printf("  longest event on the main thread: %.2f ms (worst run %.2f ms)\n", Median(events[cold]),
+    std::printf("  longest event on the main thread, wall clock: %.2f ms (worst run %.2f ms)\n", Median(events[cold]),
                 *std::max_element(events[cold].begin(), events[cold].end()));
     auto worst = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
+    std::printf("  longest event by the main thread's CPU time: %.2f ms (worst run %.2f ms, %s)\n",
+                Median(eventsCpu[cold]), worst(eventsCpu[cold]), eventCpuWhat[cold].c_str());
     std::printf("  longest event loop step (awake to about to wait): %.2f ms (worst run %.2f ms; goal under 16)\n",
                 Median(steps[cold]), worst(steps[cold]));
     std::printf("  longest gap between 1 ms timer ticks, wall clock: %.2f ms (worst run %.2f ms)\n", Median(gaps[cold]),
