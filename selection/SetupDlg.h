@@ -106,6 +106,8 @@ public:
   // Handlers of the reader's queued calls: a finished thumbnail, and the reader's end.
   void ImageReadThumbnail(TReadThumbnail thumbnail);
   void ImageReadTerminate();
+  // The window moved to a screen of another density: the thumbnails are made anew for it.
+  void PixelRatioChanged();
   // Takes over a new list of picture directories: the source list loses the pictures of
   // directories no longer listed, the directories are searched again and the missing thumbnails
   // made. The sequence list is never touched.

@@ -71,6 +71,13 @@ void TDualListDlg::RestartImageRead() {
   StartImageRead();
 }
 
+void TDualListDlg::PixelRatioChanged() {
+  // Before the initial load there is nothing to redo; StartImageRead takes the new density.
+  if (!Activated || !ImageView || ImageView->PixelRatio() == ImageList.PixelRatio())
+    return;
+  RestartImageRead();
+}
+
 void TDualListDlg::SetThumbnailSize(int width, int height) {
   StopImageRead();
   if (ImageView)

@@ -347,6 +347,26 @@ TEST_F(ImageReadTest, ThePictureFillsTheCellInOneDirectoryAtItsTopLeftAtEverySiz
   }
 }
 
+TEST_F(ImageReadTest, AScreenOfAnotherDensityGetsEveryThumbnailMadeAnewForIt) {
+  AddPicture("C:\\WINDOWS\\", "a.bmp", 0x123456);
+  AddPicture("C:\\WINDOWS\\", "b.bmp", 0x654321);
+  ImageView.Ratio = 2.0;
+  Window->PixelRatioChanged();
+  EXPECT_TRUE(Window->ImageReadDone) << "nothing to redo before the initial load";
+  ImageView.Ratio = 1.0;
+  Open();
+  RunUntilDone();
+  ASSERT_EQ(Window->ImageList[0].size(), 32u * 32u);
+  ImageView.Ratio = 2.0;
+  Window->PixelRatioChanged();
+  RunUntilDone();
+  EXPECT_EQ(Window->ImageList.PixelRatio(), 2.0);
+  EXPECT_EQ(Window->ImageList.Width(), 32) << "the logical size stays";
+  for (std::size_t k = 0; k < Window->ImageList.Count(); ++k)
+    EXPECT_EQ(Window->ImageList[k].size(), 64u * 64u);
+  ExpectEveryThumbnailIsItsOwn();
+}
+
 TEST_F(ImageReadTest, PicturesMovedWhileThumbnailsAreMadeKeepTheirOwn) {
   for (int i = 0; i < 6; ++i)
     AddPicture("C:\\WINDOWS\\", "p" + std::to_string(i) + ".bmp", 0x010101u * static_cast<std::uint32_t>(i + 1) * 20);

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWindow>
 
 namespace valtura {
 
@@ -428,6 +429,8 @@ void TDualListDlgView::CentreOnScreen() {
 void TDualListDlgView::showEvent(QShowEvent* event) {
   if (!Shown && !event->spontaneous()) {
     Shown = true;
+    if (QWindow* window = windowHandle())
+      connect(window, &QWindow::screenChanged, this, [this] { Presenter.PixelRatioChanged(); });
     Presenter.FormShow();
     CentreOnScreen();
     // The first activation, even where no window manager activates windows; the presenter loads
