@@ -116,7 +116,7 @@ void TImageRead::Execute() {
       break;
     const std::size_t index = NextJob++;
     lock.unlock();
-    auto thumbnail = std::make_unique<TReadThumbnail>(Read(Jobs[index]));
+    TReadThumbnail thumbnail = Read(Jobs[index]);
     lock.lock();
     Finished[index] = std::move(thumbnail);
     // Whoever finishes the next one in order hands over everything finished from there on, so the

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,7 +112,7 @@ private:
   std::mutex Mutex;
   std::condition_variable Room;
   std::size_t NextJob = 0;
-  std::vector<std::unique_ptr<TReadThumbnail>> Finished;
+  std::vector<std::optional<TReadThumbnail>> Finished;
   std::size_t NextDelivery = 0;
   std::size_t Confirmed = 0;
   unsigned Running = 0;

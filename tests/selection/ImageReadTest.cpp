@@ -507,6 +507,34 @@ TEST_F(ImageReadTest, ClosingWithResultsStillQueuedDropsThem) {
   Close();
 }
 
+TEST(ImageReadOrder, ResultsComeInTheOrderOfTheJobsWhateverFinishesFirst) {
+  TMemoryPictures pictures;
+  std::vector<TImageReadJob> jobs;
+  for (TEntryId id = 0; id < 8; ++id) {
+    const std::string path = "C:\\p\\" + std::to_string(id) + ".bmp";
+    pictures.Add(path, SolidBmp(4, 4, id));
+    jobs.push_back({id * 10, path});
+  }
+  pictures.Hold("C:\\p\\1.bmp");
+  struct TSink : IImageReadSink {
+    std::vector<TEntryId> Ids;
+    int Ended = 0;
+    void ThumbnailRead(TReadThumbnail thumbnail) override { Ids.push_back(thumbnail.Id); }
+    void ImageReadEnded() override { ++Ended; }
+  } sink;
+  TImageRead reader(std::move(jobs), {4, 4, 1.0}, pictures, sink, 3);
+  reader.Resume();
+  ASSERT_TRUE(pictures.WaitUntilHeld());
+  // The other threads read the later pictures meanwhile.
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (pictures.OpenedPaths().size() < 8 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(1ms);
+  pictures.Release();
+  reader.WaitFor();
+  EXPECT_EQ(sink.Ids, (std::vector<TEntryId>{0, 10, 20, 30, 40, 50, 60, 70}));
+  EXPECT_EQ(sink.Ended, 1);
+}
+
 // The reader on real files through the platform's reader.
 TEST(ImageReadOnDisk, ReadsBitmapsThroughThePlatformsFileReader) {
   test::TTempDir dir;
