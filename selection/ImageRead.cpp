@@ -21,6 +21,14 @@ public:
   }
 };
 
+std::size_t AheadFor(const TThumbnailCell& cell) {
+  constexpr std::size_t Budget = std::size_t{8} << 20;  // bytes of cells in flight
+  const double ratio = cell.PixelRatio > 0 ? cell.PixelRatio : 1.0;
+  const auto bytes = static_cast<std::size_t>(std::max(DevicePixels(cell.Width, ratio), 1)) *
+                     static_cast<std::size_t>(std::max(DevicePixels(cell.Height, ratio), 1)) * 4;
+  return std::clamp<std::size_t>(Budget / bytes, 16, 128);
+}
+
 } // namespace
 
 IPictureFiles& NativePictureFiles() {
@@ -36,7 +44,7 @@ bool HasBitmapName(std::string_view name) {
 TImageRead::TImageRead(std::vector<TImageReadJob> jobs, TThumbnailCell cell, IPictureFiles& files,
                        IImageReadSink& sink, unsigned threads)
     : Jobs(std::move(jobs)), Cell(cell), Files(files), Sink(sink), ThreadCount(std::max(threads, 1u)),
-      Finished(Jobs.size()) {}
+      Ahead(AheadFor(cell)), Finished(Jobs.size()) {}
 
 TImageRead::~TImageRead() {
   Terminate();
@@ -110,7 +118,7 @@ void TImageRead::Execute() {
   std::unique_lock lock(Mutex);
   for (;;) {
     Room.wait(lock, [this] {
-      return Terminated() || NextJob >= Jobs.size() || NextJob < Confirmed + MaxUndelivered;
+      return Terminated() || NextJob >= Jobs.size() || NextJob < Confirmed + Ahead;
     });
     if (Terminated() || NextJob >= Jobs.size())
       break;

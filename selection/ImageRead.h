@@ -73,12 +73,11 @@ bool HasBitmapName(std::string_view name);
 
 // Reads the pictures of `jobs` on threads of its own once Resume() is called, and hands the
 // results over in the order of `jobs`. Two threads by default: while one waits for the disk, the
-// other decodes. No picture is begun more than MaxUndelivered places after the last one the main
-// thread has confirmed with Delivered(), so that a busy main thread is never flooded. Destroying it
-// asks it to stop and waits for its threads; the sink must outlive that.
+// other decodes. No picture is begun more than MaxUndelivered() places after the last one the
+// main thread has confirmed with Delivered(), so that a busy main thread is never flooded. Destroying
+// it asks it to stop and waits for its threads; the sink must outlive that.
 class TImageRead {
 public:
-  static constexpr std::size_t MaxUndelivered = 16;
 
   TImageRead(std::vector<TImageReadJob> jobs, TThumbnailCell cell, IPictureFiles& files, IImageReadSink& sink,
              unsigned threads = 2);
@@ -91,6 +90,10 @@ public:
   // over. Never cleared.
   void Terminate();
   bool Terminated() const { return Stop.load(std::memory_order_acquire); }
+  // How far the reader may run ahead of the main thread: enough that a main thread that gets
+  // the processor only now and then does not hold it up, few enough that the results it then
+  // finds waiting take it a millisecond or two, and a few megabytes of cells at most.
+  std::size_t MaxUndelivered() const { return Ahead; }
   // The main thread has taken one result.
   void Delivered();
   // Waits for the threads, which end by themselves at the end of the jobs or after a stop
@@ -106,6 +109,7 @@ private:
   IPictureFiles& Files;
   IImageReadSink& Sink;
   const unsigned ThreadCount;
+  const std::size_t Ahead;
   std::atomic<bool> Stop{false};
   // Under Mutex: the next job to begin, the results finished out of order, the next one to hand
   // over, how many the main thread has confirmed, and how many threads still run.

@@ -495,15 +495,16 @@ TEST_F(ImageReadTest, ClosingTheWindowWhileTheReaderRunsTouchesNothingAfterwards
 }
 
 TEST_F(ImageReadTest, ClosingWithResultsStillQueuedDropsThem) {
-  for (int i = 0; i < 30; ++i)
+  for (int i = 0; i < 200; ++i)
     AddPicture("C:\\WINDOWS\\", "p" + std::to_string(i) + ".bmp", 0x303030);
   Open();
   // The main thread processes nothing: the reader fills its share of the queue and waits.
   const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (ImageView.Queued() < TImageRead::MaxUndelivered && std::chrono::steady_clock::now() < deadline)
+  const std::size_t ahead = Window->ImageReader->MaxUndelivered();
+  while (ImageView.Queued() < ahead && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(1ms);
   std::this_thread::sleep_for(10ms);
-  EXPECT_EQ(ImageView.Queued(), TImageRead::MaxUndelivered) << "a busy main thread is not flooded";
+  EXPECT_EQ(ImageView.Queued(), ahead) << "a busy main thread is not flooded";
   Close();
 }
 
