@@ -6,8 +6,10 @@
 //   - the window: from the start of a reader (a change of the thumbnail size) until every
 //     thumbnail has arrived in the lists and they have been drawn;
 //   - the decoder alone: the same thumbnails, one after another in one thread.
-// While the reader runs it records the longest single event the main thread handled and the
-// longest gap between the ticks of a 1 ms timer (how long the window could not answer).
+// While the reader runs it records the longest single event the main thread handled (its wall
+// time and its CPU time) and the longest gap between the ticks of a 1 ms timer (how long the
+// window could not answer, by the wall clock and by the main thread's CPU time in between: on a
+// busy machine the thread may get no processor for a while, which is not the window's doing).
 // Then it writes 10,000 small bitmaps and measures the memory that 10,000 thumbnails of 128x128
 // take in the window, against their pixel bytes.
 //
@@ -22,7 +24,6 @@
 #include "tests/support/TestEnv.h"
 #include "views/qt/DualListDlgView.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -35,6 +36,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <malloc.h>
 #include <stdexcept>
 #include <string>
@@ -171,6 +173,11 @@ public:
     const int type = event->type();
     const char* name = receiver->metaObject()->className();
     const bool result = QApplication::notify(receiver, event);
+    if (DoneAt == TClock::time_point() && Done && Done()) {
+      DoneAt = TClock::now();
+      if (OnDone)
+        OnDone();
+    }
     // An event sent from inside another is part of the outer one's time, so the longest is an
     // outermost one.
     Longest = std::max(Longest, TClock::now() - start);
@@ -182,6 +189,10 @@ public:
   }
   TClock::duration Longest{};
   TClock::duration LongestCpu{};
+  // When the reader's end had been handled, seen after the event that handled it.
+  std::function<bool()> Done;
+  std::function<void()> OnDone;
+  TClock::time_point DoneAt;
   std::string LongestCpuWhat;
 };
 
@@ -190,8 +201,8 @@ struct TWindowRun {
   double LongestEventMs = 0;
   double LongestGapMs = 0;
   double LongestGapCpuMs = 0;
-  double LongestStepMs = 0;
   double MainCpuSeconds = 0;
+  double ReaderEndSeconds = 0;
   double LongestEventCpuMs = 0;
   std::string LongestEventCpuWhat;
 };
@@ -205,7 +216,7 @@ TWindowRun TimeWindow(TTimedApplication& app, TDualListDlg& presenter, int cell)
   probe.setInterval(1);
   auto last = TClock::now();
   auto lastCpu = ThreadCpu();
-  TClock::duration gap{}, gapCpu{}, step{};
+  TClock::duration gap{}, gapCpu{};
   QObject::connect(&probe, &QTimer::timeout, [&] {
     const auto now = TClock::now();
     const auto cpu = ThreadCpu();
@@ -213,40 +224,58 @@ TWindowRun TimeWindow(TTimedApplication& app, TDualListDlg& presenter, int cell)
     gapCpu = std::max(gapCpu, cpu - lastCpu);
     last = now;
     lastCpu = cpu;
-    if (presenter.ImageReadDone)
-      loop.quit();
   });
-  // One step of the event loop: from waking up until it is about to wait again.
-  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-  auto awake = TClock::now();
-  const QMetaObject::Connection woke = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&] { awake = TClock::now(); });
-  const QMetaObject::Connection blocks = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
-                                                          [&] { step = std::max(step, TClock::now() - awake); });
   app.Longest = {};
   app.LongestCpu = {};
+  app.DoneAt = {};
+
   const auto startCpu = ThreadCpu();
   const auto start = TClock::now();
   presenter.SetThumbnailSize(cell, cell);
+  // Only now: before the reader starts, the window reports itself done.
+  app.Done = [&presenter] { return presenter.ImageReadDone; };
+  app.OnDone = [&loop] { loop.quit(); };
   last = TClock::now();
   lastCpu = ThreadCpu();
-  awake = last;
   probe.start();
   loop.exec();
   probe.stop();
-  QObject::disconnect(woke);
-  QObject::disconnect(blocks);
   // The lists draw what arrived last.
+  app.Done = nullptr;
+  app.OnDone = nullptr;
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents();
   run.Seconds = Seconds(TClock::now() - start);
+  run.ReaderEndSeconds = Seconds(app.DoneAt - start);
   run.MainCpuSeconds = Seconds(ThreadCpu() - startCpu);
   run.LongestEventCpuMs = std::chrono::duration<double, std::milli>(app.LongestCpu).count();
   run.LongestEventCpuWhat = app.LongestCpuWhat;
   run.LongestEventMs = std::chrono::duration<double, std::milli>(app.Longest).count();
   run.LongestGapMs = std::chrono::duration<double, std::milli>(gap).count();
   run.LongestGapCpuMs = std::chrono::duration<double, std::milli>(gapCpu).count();
-  run.LongestStepMs = std::chrono::duration<double, std::milli>(step).count();
   return run;
+}
+
+// The reader's threads with a sink that takes every result at once: its cost without a window.
+double TimeReaderAlone(const std::vector<std::string>& paths, int cell) {
+  struct TSink : IImageReadSink {
+    TImageRead* Reader = nullptr;
+    std::size_t Count = 0;
+    void ThumbnailRead(TReadThumbnail) override {
+      ++Count;
+      Reader->Delivered();
+    }
+    void ImageReadEnded() override {}
+  } sink;
+  std::vector<TImageReadJob> jobs;
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    jobs.push_back({static_cast<TEntryId>(i), paths[i]});
+  const auto start = TClock::now();
+  TImageRead reader(std::move(jobs), {cell, cell, 1.0}, NativePictureFiles(), sink);
+  sink.Reader = &reader;
+  reader.Resume();
+  reader.WaitFor();
+  return Seconds(TClock::now() - start);
 }
 
 struct TWindow {
@@ -334,7 +363,8 @@ int Run(int argc, char** argv) {
   constexpr int Cell = 32;
   std::vector<double> eventsCpu[2];
   std::string eventCpuWhat[2];
-  std::vector<double> window[2], mainCpu[2], alone[2], events[2], gaps[2], gapsCpu[2], steps[2], residentShare[2];
+  std::vector<double> readerEnd[2], readerAlone[2];
+  std::vector<double> window[2], mainCpu[2], alone[2], events[2], gaps[2], gapsCpu[2], residentShare[2];
   {
     TWindow w(big, Cell);
     const std::vector<std::string> paths = w.CataloguePaths();
@@ -353,15 +383,17 @@ int Run(int argc, char** argv) {
           std::fprintf(stderr, "the window has %zu thumbnails\n", w.Presenter->ImageList.Count());
         window[cold].push_back(run.Seconds);
         mainCpu[cold].push_back(run.MainCpuSeconds);
+        readerEnd[cold].push_back(run.ReaderEndSeconds);
         if (eventsCpu[cold].empty() || run.LongestEventCpuMs > *std::max_element(eventsCpu[cold].begin(), eventsCpu[cold].end()))
           eventCpuWhat[cold] = run.LongestEventCpuWhat;
         eventsCpu[cold].push_back(run.LongestEventCpuMs);
         events[cold].push_back(run.LongestEventMs);
         gaps[cold].push_back(run.LongestGapMs);
         gapsCpu[cold].push_back(run.LongestGapCpuMs);
-        steps[cold].push_back(run.LongestStepMs);
         prepare();
         alone[cold].push_back(TimeDecoderAlone(paths, Cell));
+        prepare();
+        readerAlone[cold].push_back(TimeReaderAlone(paths, Cell));
       }
     }
   }
@@ -373,14 +405,14 @@ int Run(int argc, char** argv) {
     std::printf("  window, every thumbnail shown: %.3f s\n", w);
     std::printf("  decoder alone, one thread:     %.3f s\n", a);
     std::printf("  main thread's CPU time while the window read them: %.3f s\n", Median(mainCpu[cold]));
+    std::printf("  of the window's time, until the reader's end was handled: %.3f s\n", Median(readerEnd[cold]));
+    std::printf("  the reader without a window (its threads only): %.3f s\n", Median(readerAlone[cold]));
     std::printf("  ratio: %.2f (goal at most 1.2)\n", w / a);
     std::printf("  longest event on the main thread, wall clock: %.2f ms (worst run %.2f ms)\n", Median(events[cold]),
                 *std::max_element(events[cold].begin(), events[cold].end()));
     auto worst = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
     std::printf("  longest event by the main thread's CPU time: %.2f ms (worst run %.2f ms, %s)\n",
                 Median(eventsCpu[cold]), worst(eventsCpu[cold]), eventCpuWhat[cold].c_str());
-    std::printf("  longest event loop step (awake to about to wait): %.2f ms (worst run %.2f ms; goal under 16)\n",
-                Median(steps[cold]), worst(steps[cold]));
     std::printf("  longest gap between 1 ms timer ticks, wall clock: %.2f ms (worst run %.2f ms)\n", Median(gaps[cold]),
                 worst(gaps[cold]));
     std::printf("  most main-thread CPU time between two ticks:      %.2f ms (worst run %.2f ms)\n",
