@@ -127,19 +127,25 @@ void TImageRead::Execute() {
     TReadThumbnail thumbnail = Read(Jobs[index]);
     lock.lock();
     Finished[index] = std::move(thumbnail);
-    // Whoever finishes the next one in order hands over everything finished from there on, so the
-    // window gets the pictures in catalogue order.
-    try {
-      while (!Terminated() && NextDelivery < Jobs.size() && Finished[NextDelivery]) {
-        Sink.ThumbnailRead(std::move(*Finished[NextDelivery]));
-        Finished[NextDelivery].reset();
-        ++NextDelivery;
+    // One thread at a time hands over everything finished from the next one in order on, so the
+    // window gets the pictures in catalogue order; the sink is called without the lock held.
+    if (Delivering)
+      continue;
+    Delivering = true;
+    while (!Terminated() && NextDelivery < Jobs.size() && Finished[NextDelivery]) {
+      TReadThumbnail next = std::move(*Finished[NextDelivery]);
+      Finished[NextDelivery].reset();
+      ++NextDelivery;
+      lock.unlock();
+      try {
+        Sink.ThumbnailRead(std::move(next));
+      } catch (const std::exception&) {
+        // The window cannot take more: the reader ends as if it were asked to.
+        Terminate();
       }
-    } catch (const std::exception&) {
-      // The window cannot take more: the reader ends as if it were asked to.
-      Stop.store(true, std::memory_order_release);
-      Room.notify_all();
+      lock.lock();
     }
+    Delivering = false;
   }
   if (--Running == 0) {
     lock.unlock();

@@ -50,9 +50,9 @@ public:
 // Files through the platform's positioned reader.
 IPictureFiles& NativePictureFiles();
 
-// Where the reader's results go. Both calls come on the reader's thread; an implementation runs
-// the window's handlers for them later on the main thread, in the order of the calls (a queued
-// call), and drops them once its window is gone.
+// Where the reader's results go. Both calls come on one of the reader's threads, one call at a
+// time; an implementation runs the window's handlers for them later on the main thread, in the
+// order of the calls (a queued call), and drops them once its window is gone.
 class IImageReadSink {
 public:
   virtual ~IImageReadSink() = default;
@@ -118,6 +118,7 @@ private:
   std::size_t NextJob = 0;
   std::vector<std::optional<TReadThumbnail>> Finished;
   std::size_t NextDelivery = 0;
+  bool Delivering = false;
   std::size_t Confirmed = 0;
   unsigned Running = 0;
   std::vector<std::thread> Threads;

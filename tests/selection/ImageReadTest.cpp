@@ -517,13 +517,19 @@ TEST(ImageReadOrder, ResultsComeInTheOrderOfTheJobsWhateverFinishesFirst) {
     jobs.push_back({id * 10, path});
   }
   pictures.Hold("C:\\p\\1.bmp");
+  // A sink that takes every result at once, from inside the call.
   struct TSink : IImageReadSink {
+    TImageRead* Reader = nullptr;
     std::vector<TEntryId> Ids;
     int Ended = 0;
-    void ThumbnailRead(TReadThumbnail thumbnail) override { Ids.push_back(thumbnail.Id); }
+    void ThumbnailRead(TReadThumbnail thumbnail) override {
+      Ids.push_back(thumbnail.Id);
+      Reader->Delivered();
+    }
     void ImageReadEnded() override { ++Ended; }
   } sink;
   TImageRead reader(std::move(jobs), {4, 4, 1.0}, pictures, sink, 3);
+  sink.Reader = &reader;
   reader.Resume();
   ASSERT_TRUE(pictures.WaitUntilHeld());
   // The other threads read the later pictures meanwhile.
