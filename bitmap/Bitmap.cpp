@@ -2,6 +2,10 @@
 
 #include "bitmap/BmpPixels.h"
 
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
 namespace valtura {
 
 TBmpResult<TDecodedBitmap> DecodeBitmap(IByteSource& source) {
@@ -20,13 +24,30 @@ TBmpResult<TDecodedBitmap> DecodeBitmap(IByteSource& source) {
 }
 
 TBmpResult<TThumbnail> MakeThumbnail(IByteSource& source, std::int32_t cellWidth, std::int32_t cellHeight) {
-  TThumbnail thumbnail{{}, {}, MakeFilledImage(cellWidth, cellHeight, WhitePixel)};
+  return MakeThumbnail(source, cellWidth, cellHeight, 1.0);
+}
+
+std::int32_t DevicePixels(std::int32_t logical, double pixelRatio) {
+  if (!(pixelRatio > 0) || !std::isfinite(pixelRatio))
+    throw std::invalid_argument("pixel ratio must be positive");
+  // nearbyint rounds a half to the even neighbour in the default rounding mode; the cap keeps
+  // the conversion defined, and MakeFilledImage refuses such a cell anyway.
+  const double device = std::nearbyint(static_cast<double>(std::max(logical, 0)) * pixelRatio);
+  return static_cast<std::int32_t>(std::min(device, 2147483647.0));
+}
+
+TBmpResult<TThumbnail> MakeThumbnail(IByteSource& source, std::int32_t cellWidth, std::int32_t cellHeight,
+                                     double pixelRatio) {
+  TThumbnail thumbnail{{}, {}, MakeFilledImage(DevicePixels(cellWidth, pixelRatio), DevicePixels(cellHeight, pixelRatio), WhitePixel)};
   TBmpResult<TBmpInfo> info = ParseBmpHeader(source);
   if (!info)
     return info.Error();
   thumbnail.Info = std::move(info).Value();
   const TBmpInfo& header = thumbnail.Info;
-  thumbnail.DrawRect = FitRect(header.Width, header.Height, thumbnail.Cell.Width, thumbnail.Cell.Height);
+  const TRect logical = FitRect(header.Width, header.Height, cellWidth, cellHeight);
+  thumbnail.DrawRect = pixelRatio == 1.0 ? logical
+                                         : TRect{0, 0, std::min(DevicePixels(logical.Right, pixelRatio), thumbnail.Cell.Width),
+                                                 std::min(DevicePixels(logical.Bottom, pixelRatio), thumbnail.Cell.Height)};
   TSampleGrid grid = MakeSampleGrid(header.Width, header.Height, thumbnail.DrawRect, RleUnsetPixel);
   // A run-length stream is read to its end even for an empty cell, so that a truncated one is
   // found whatever the cell's size.

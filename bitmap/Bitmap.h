@@ -36,4 +36,15 @@ TBmpResult<TDecodedBitmap> DecodeBitmap(IByteSource& source);
 // std::invalid_argument for a cell of more than MaxBitmapPixels.
 TBmpResult<TThumbnail> MakeThumbnail(IByteSource& source, std::int32_t cellWidth, std::int32_t cellHeight);
 
+// The same for a screen of `pixelRatio` device pixels per logical pixel (2 on a double-density
+// display): the fit is taken in the logical cellWidth x cellHeight cell and then scaled, so the
+// picture covers the same part of the cell at every density. Cell and DrawRect are in device
+// pixels (the logical sizes times pixelRatio, rounded half to even). Throws std::invalid_argument
+// for a cell of more than MaxBitmapPixels or a ratio that is not positive.
+TBmpResult<TThumbnail> MakeThumbnail(IByteSource& source, std::int32_t cellWidth, std::int32_t cellHeight,
+                                     double pixelRatio);
+
+// The device pixels of `logical` logical ones at `pixelRatio`, rounded half to even.
+std::int32_t DevicePixels(std::int32_t logical, double pixelRatio);
+
 } // namespace valtura

@@ -34,6 +34,8 @@ TDualListDlg::TDualListDlg(const TSetupEnv& env, TLanguage language)
     : Catalogue(env.Store, env.Files, env.Paths, env.Locale), Env(env),
       LanguageTexts(&DualListDialogTexts(language)), SaveTexts(&SequenceSaveTexts(language)) {}
 
+TDualListDlg::~TDualListDlg() = default;
+
 void TDualListDlg::FormCreate() {
   Catalogue.SearchDirList.clear();
   ApplyLanguage();
@@ -102,6 +104,7 @@ void TDualListDlg::FormActivate() {
   bool searchWindowsDirectory = true;
   Catalogue.SearchDirList.clear();
   ReadSettings(searchWindowsDirectory);
+  ImageList.Reset(ThumbnailSize.Width, ThumbnailSize.Height, ImageView ? ImageView->PixelRatio() : 1.0);
   if (View) {
     View->ShowRandomSequence(RandomSequence);
     View->ShowThumbnailSize(ThumbnailSize);
@@ -119,6 +122,7 @@ void TDualListDlg::FormActivate() {
   Catalogue.LoadSequence();
   Catalogue.ScanDirectories();
   SetButtons();
+  StartImageRead();
 }
 
 void TDualListDlg::SetButtons() {
@@ -129,7 +133,10 @@ void TDualListDlg::SetButtons() {
 }
 
 void TDualListDlg::FormClose() {
-  // A running thumbnail reader would be asked to end here; none runs yet.
+  // Closing does not wait for the reader: its results are dropped from now on, and the view
+  // waits for its thread before it goes.
+  if (!ImageReadDone && ImageReader)
+    ImageReader->Terminate();
 }
 
 void TDualListDlg::CancelBtnClick() {

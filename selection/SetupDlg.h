@@ -12,11 +12,16 @@
 #include "selection/DisplayModes.h"
 #include "selection/DualListLayout.h"
 #include "selection/DualListView.h"
+#include "selection/ImageList.h"
+#include "selection/ImageRead.h"
+#include "selection/ImageReadView.h"
 #include "store/Layout.h"
 #include "store/StoreBackend.h"
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace valtura {
 
@@ -33,6 +38,7 @@ public:
   TDualListDlg(const TSetupEnv& env, TLanguage language);
   TDualListDlg(const TDualListDlg&) = delete;
   TDualListDlg& operator=(const TDualListDlg&) = delete;
+  ~TDualListDlg();
 
   // The view that shows this window; set before FormCreate and kept until the window is gone.
   void SetView(IDualListView& view) { View = &view; }
@@ -130,6 +136,41 @@ public:
   // Where the settings live; tests point it elsewhere.
   std::string SettingsKeyPath = layout::SettingsKey;
 
+  // The thumbnail reader and its window (SetupDlgImageRead.cpp). Without an image view no reader
+  // starts. The view is set before FormActivate; DetachImageReadView stops and waits for a
+  // running reader, and must be called before the view is destroyed.
+  void SetImageReadView(IImageReadView& view) { ImageView = &view; }
+  void DetachImageReadView();
+  // Where the reader opens the pictures; tests hand in their own.
+  void SetPictureFiles(IPictureFiles& files) { PictureFiles = &files; }
+  // Starts a reader for the entries from the first one without a thumbnail to the end of the
+  // catalogue list; does nothing while one runs.
+  void StartImageRead();
+  // Asks a running reader to end and processes the window's events until it has ended.
+  void StopImageRead();
+  void RestartImageRead();
+  // Drops every thumbnail, takes the new size and makes them all anew from the first entry.
+  void SetThumbnailSize(int width, int height);
+  // The stored thumbnail size, or the one given, applied when it differs from the current one;
+  // true when it did (the thumbnails are then made anew).
+  bool UpdateThumbnailSize();
+  bool UpdateThumbnailSize(TSize size);
+  // Handlers of the reader's queued calls: a finished thumbnail, and the reader's end.
+  void ImageReadThumbnail(TReadThumbnail thumbnail);
+  void ImageReadTerminate();
+  // The window moved to a screen of another density: the thumbnails are made anew for it.
+  void PixelRatioChanged();
+  // Takes over a new list of picture directories: the source list loses the pictures of
+  // directories no longer listed, the directories are searched again and the missing thumbnails
+  // made. The sequence list is never touched.
+  void SetSearchDirectories(const std::vector<std::string>& directories);
+  // Takes out of the source list and the catalogue every entry whose directory is not in
+  // SearchDirList, with its thumbnail; the other entries keep theirs.
+  void RemoveUnlistedEntries();
+
+  TImageList ImageList;
+  std::unique_ptr<TImageRead> ImageReader;
+
 private:
   void ReadSettings(bool& searchWindowsDirectory);
   TEntryList& ListOf(TListSide side) { return side == TListSide::Source ? SrcList : DstList; }
@@ -141,6 +182,8 @@ private:
   const TSequenceSaveLanguage* SaveTexts;
   IDualListView* View = nullptr;
   bool Activated = false;
+  IImageReadView* ImageView = nullptr;
+  IPictureFiles* PictureFiles = &NativePictureFiles();
 };
 
 // The lines of a text split at CR LF, CR or LF; a line break at the end gives no empty line.

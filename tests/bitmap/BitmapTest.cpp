@@ -41,8 +41,18 @@ void ExpectThumbnailsMatchDecode(std::span<const std::uint8_t> bytes) {
     ASSERT_EQ(thumbnail.Error(), decoded.Error()) << w << "x" << h;
     if (!decoded)
       continue;
-    EXPECT_EQ(thumbnail->DrawRect, FitRect(decoded->Info.Width, decoded->Info.Height, w, h));
+    const TRect fit = FitRect(decoded->Info.Width, decoded->Info.Height, w, h);
+    EXPECT_EQ(thumbnail->DrawRect, fit);
     ASSERT_EQ(thumbnail->Cell, ExpectedThumbnail(decoded->Image, w, h)) << w << "x" << h;
+    // On a screen of twice the density: twice the pixels, and the picture covers the same part of
+    // the cell as at the logical size (not the fit of a cell twice as large, which rounds apart).
+    const auto dense = MakeThumbnail(source, w, h, 2.0);
+    ASSERT_TRUE(dense);
+    const TRect doubled{0, 0, 2 * fit.Right, 2 * fit.Bottom};
+    EXPECT_EQ(dense->DrawRect, doubled) << w << "x" << h;
+    TPixelImage expected = MakeFilledImage(2 * std::max(w, 0), 2 * std::max(h, 0), WhitePixel);
+    DrawScaled(decoded->Image, expected, doubled);
+    ASSERT_EQ(dense->Cell, expected) << w << "x" << h << " at 2x";
   }
 }
 

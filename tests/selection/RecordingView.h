@@ -1,7 +1,7 @@
 #pragma once
 // A selection window view that records what the presenter asks of it: the keyboard focus and
 // scrolling in order, the pictures it was asked to open, the mode marks, the errors shown and
-// the closing.
+// the closing, and the thumbnail size.
 
 #include "selection/DualListView.h"
 
@@ -19,7 +19,7 @@ public:
   void PlaceControls(const TDualListLayout&) override {}
   void ShowRandomSequence(bool) override {}
   void ShowMoveButtons(const TMoveButtons& buttons) override { Buttons = buttons; }
-  void ShowThumbnailSize(TSize) override {}
+  void ShowThumbnailSize(TSize size) override { Thumbnails = size; }
   void ShowSortColumn(TListSide, int) override {}
   void ProcessPendingMessages() override {}
   void CloseWindow() override { ++Closed; }
@@ -34,6 +34,7 @@ public:
   }
 
   TMoveButtons Buttons;
+  TSize Thumbnails;
   std::vector<std::string> Log;
   std::vector<std::string> Opened;
   std::vector<std::string> Errors;

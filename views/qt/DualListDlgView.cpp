@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWindow>
 
 namespace valtura {
 
@@ -199,11 +200,15 @@ TDualListDlgView::TDualListDlgView(TDualListDlg& presenter, QWidget* parent) : Q
   BindEditing();
 
   Presenter.SetView(*this);
+  Presenter.SetImageReadView(*this);
+  SrcModel->SetImageList(&Presenter.ImageList);
+  DstModel->SetImageList(&Presenter.ImageList);
   PlaceControls(Presenter.Layout);
   Presenter.FormCreate();
 }
 
-TDualListDlgView::~TDualListDlgView() = default;
+// The reader's thread is waited for while the window can still take its calls.
+TDualListDlgView::~TDualListDlgView() { Presenter.DetachImageReadView(); }
 
 QTreeView* TDualListDlgView::MakeList(TEntryListModel* model, QMenu* menu, TListSide side) {
   auto* list = new TEntryListView(this, side, this);
@@ -489,6 +494,37 @@ void TDualListDlgView::ShowSaveError(std::string_view title, const std::string& 
   QMessageBox::warning(this, Text(title), QString::fromStdString(message));
 }
 
+void TDualListDlgView::ThumbnailRead(TReadThumbnail thumbnail) {
+  QMetaObject::invokeMethod(
+      this, [this, thumbnail = std::move(thumbnail)]() mutable { Presenter.ImageReadThumbnail(std::move(thumbnail)); },
+      Qt::QueuedConnection);
+}
+
+void TDualListDlgView::ImageReadEnded() {
+  QMetaObject::invokeMethod(this, [this] { Presenter.ImageReadTerminate(); }, Qt::QueuedConnection);
+}
+
+double TDualListDlgView::PixelRatio() const { return devicePixelRatioF(); }
+
+void TDualListDlgView::ShowImageReadBusy(bool busy) {
+  for (QWidget* widget : {static_cast<QWidget*>(this), SrcList->viewport(), DstList->viewport()}) {
+    if (busy)
+      widget->setCursor(Qt::BusyCursor);
+    else
+      widget->unsetCursor();
+  }
+}
+
+void TDualListDlgView::ScrollListsToTop() {
+  SrcList->scrollToTop();
+  DstList->scrollToTop();
+}
+
+void TDualListDlgView::ShowImageList(const TImageList&) {
+  SrcModel->ThumbnailsChanged();
+  DstModel->ThumbnailsChanged();
+}
+
 void TDualListDlgView::reject() { Presenter.CancelBtnClick(); }
 
 void TDualListDlgView::done(int result) {
@@ -509,6 +545,8 @@ void TDualListDlgView::CentreOnScreen() {
 void TDualListDlgView::showEvent(QShowEvent* event) {
   if (!Shown && !event->spontaneous()) {
     Shown = true;
+    if (QWindow* window = windowHandle())
+      connect(window, &QWindow::screenChanged, this, [this] { Presenter.PixelRatioChanged(); });
     Presenter.FormShow();
     CentreOnScreen();
     // The first activation, even where no window manager activates windows; the presenter loads

@@ -19,7 +19,7 @@ class QTreeView;
 
 namespace valtura {
 
-class TDualListDlgView final : public QDialog, public IDualListView {
+class TDualListDlgView final : public QDialog, public IDualListView, public IImageReadView {
   Q_OBJECT
 
 public:
@@ -75,6 +75,15 @@ public:
   void OpenPicture(const std::string& path) override;
   void ShowModeChecks(const TModeChecks& checks) override;
   void ShowSaveError(std::string_view title, const std::string& message) override;
+
+  // IImageReadView: the reader's results come on its thread and reach the presenter as queued
+  // calls; Qt drops those still queued when the window goes.
+  void ThumbnailRead(TReadThumbnail thumbnail) override;
+  void ImageReadEnded() override;
+  double PixelRatio() const override;
+  void ShowImageReadBusy(bool busy) override;
+  void ScrollListsToTop() override;
+  void ShowImageList(const TImageList& images) override;
 
   // Escape, the cancel button and the close box all come here.
   void reject() override;

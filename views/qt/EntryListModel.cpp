@@ -1,5 +1,7 @@
 #include "views/qt/EntryListModel.h"
 
+#include <QImage>
+
 namespace valtura {
 
 namespace {
@@ -38,6 +40,21 @@ void TEntryListModel::SetThumbnailSize(QSize size) {
     emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::DecorationRole});
 }
 
+QPixmap TEntryListModel::Thumbnail(const TThumbnailPixels& pixels) const {
+  // The pixels are wrapped, not copied, and the pixmap copies them: the image list may delete
+  // the cell once the lists have drawn it.
+  QImage cell(reinterpret_cast<const uchar*>(pixels.data()), Images->DeviceWidth(), Images->DeviceHeight(),
+              static_cast<qsizetype>(Images->DeviceWidth()) * 4, QImage::Format_RGB32);
+  // Shown at the logical size: on a high-density screen every device pixel is the picture's own.
+  cell.setDevicePixelRatio(Images->PixelRatio());
+  return QPixmap::fromImage(cell);
+}
+
+void TEntryListModel::ThumbnailsChanged() {
+  if (rowCount() > 0)
+    emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::DecorationRole});
+}
+
 int TEntryListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : Row(Rows.Count());
 }
@@ -52,7 +69,11 @@ QVariant TEntryListModel::data(const QModelIndex& index, int role) const {
   case Qt::DisplayRole:
     return index.column() == 0 ? Text(entry.Name) : Text(entry.Columns[static_cast<std::size_t>(index.column() - 1)]);
   case Qt::DecorationRole:
-    return index.column() == 0 ? QVariant(EmptyThumbnail) : QVariant();
+    if (index.column() != 0)
+      return {};
+    if (Images && entry.ThumbnailIndex >= 0 && static_cast<std::size_t>(entry.ThumbnailIndex) < Images->Count())
+      return Thumbnail((*Images)[static_cast<std::size_t>(entry.ThumbnailIndex)]);
+    return EmptyThumbnail;
   case Qt::TextAlignmentRole:
     return QVariant::fromValue(ColumnAlignment(index.column()));
   default:

@@ -4,6 +4,7 @@
 // the core; this only adapts them.
 
 #include "selection/EntryList.h"
+#include "selection/ImageList.h"
 
 #include <QAbstractTableModel>
 #include <QPixmap>
@@ -24,6 +25,11 @@ public:
   void SetCaptions(const QStringList& captions);
   // The size of the thumbnail cell in the first column.
   void SetThumbnailSize(QSize size);
+  // The thumbnails the first column shows, by the entries' thumbnail indexes; an entry without one
+  // shows an empty cell. The image list must outlive the model.
+  void SetImageList(const TImageList* images) { Images = images; }
+  // The image list changed as a whole: every row's thumbnail is drawn anew.
+  void ThumbnailsChanged();
   // Run when a command of the core changed the list's selection or focus.
   std::function<void()> OnCoreSelectionChanged;
   // Run before the rows are put into another order or many leave or arrive at once; afterwards
@@ -52,10 +58,13 @@ private:
   // Moves the views' persistent rows (selection, focus, scroll anchors) to their new places.
   void FollowRows(std::span<const std::size_t> newRowOfOldRow);
 
+  QPixmap Thumbnail(const TThumbnailPixels& pixels) const;
+
   TEntryList& Rows;
   QStringList Captions;
   // Stands in for a thumbnail until the picture has been read: an empty cell of the right size.
   QPixmap EmptyThumbnail;
+  const TImageList* Images = nullptr;
 };
 
 // The alignment of a column's texts: the colour depth and the file length are numbers.

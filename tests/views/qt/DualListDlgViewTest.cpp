@@ -4,6 +4,7 @@
 
 #include "selection/SetupDlg.h"
 #include "store/Store.h"
+#include "tests/bitmap/BmpFixtures.h"
 #include "tests/selection/Fakes.h"
 #include "tests/support/TestEnv.h"
 #include "views/qt/DualListDlgView.h"
@@ -23,7 +24,9 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace valtura {
 namespace {
@@ -45,6 +48,34 @@ QPoint HeaderPoint(QTreeView* list, int column) {
 
 QPoint RowPoint(QTreeView* list, int row) { return list->visualRect(list->model()->index(row, 1)).center(); }
 
+// Every .bmp a 64x48 picture of one colour, made from its name's length.
+class TSolidPictures : public IPictureFiles {
+public:
+  static std::uint32_t Colour(const std::string& path) { return 0x101010u * static_cast<std::uint32_t>(path.size() % 15); }
+  // Each picture takes this long to open, as from a slow disk.
+  std::chrono::milliseconds Delay{0};
+  std::unique_ptr<IByteSource> Open(const std::string& path) override {
+    std::this_thread::sleep_for(Delay);
+    test::TBmpLayout layout;
+    layout.Width = 64;
+    layout.Height = 48;
+    const std::uint32_t colour = Colour(path);
+    layout.Pixels = test::PackRows(64, 48, 24, false, [colour](std::int32_t, std::int32_t) { return colour; });
+    return std::make_unique<TOwned>(test::BuildBmp(layout));
+  }
+
+private:
+  class TOwned final : public IByteSource {
+  public:
+    explicit TOwned(std::vector<std::uint8_t> bytes) : Bytes(std::move(bytes)) {}
+    std::uint64_t Length() const override { return Bytes.size(); }
+    bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override { return TMemorySource(Bytes).ReadAt(offset, out); }
+
+  private:
+    std::vector<std::uint8_t> Bytes;
+  };
+};
+
 } // namespace
 
 class DualListDlgViewTest : public QObject {
@@ -58,19 +89,23 @@ class DualListDlgViewTest : public QObject {
   std::unique_ptr<TDualListDlgView> View;
 
   // The window as the program opens it, over three pictures in C:\WINDOWS and a sequence of one.
-  void Open(TLanguage language) {
+  void Open(TLanguage language, IPictureFiles* pictures = nullptr) {
     Presenter = std::make_unique<TDualListDlg>(TSetupEnv{Env->Backend(), Files, Paths, Locale}, language);
     Presenter->SettingsKeyPath = Env->Root() + "\\Settings";
     Presenter->Catalogue.SequenceKeyPath = Env->Root() + "\\SlideBmps";
+    if (pictures)
+      Presenter->SetPictureFiles(*pictures);
     View = std::make_unique<TDualListDlgView>(*Presenter);
     View->show();
     QVERIFY(QTest::qWaitForWindowExposed(View.get()));
     QTRY_COMPARE(View->SrcList->model()->rowCount(), 3);
   }
+  TSolidPictures Pictures;
 
 private slots:
   void init() {
     Env = std::make_unique<test::TTestStore>();
+    Pictures.Delay = {};
     Files = test::TFakeFiles();
     Files.AddFile("C:\\WINDOWS\\", "Wolken.bmp", 300);
     Files.AddFile("C:\\WINDOWS\\", "kacheln.bmp", 20);
@@ -250,6 +285,51 @@ private slots:
     QTRY_VERIFY(!View->isVisible());
     QCOMPARE(finished.size(), 1);
     QVERIFY(!TStore(Env->Backend()).OpenKey(Env->Root() + "\\Settings", false));
+  }
+
+  // Run again with QT_SCALE_FACTOR=2 by CTest: the cells then hold twice the pixels.
+  void ThumbnailsArriveInTheListsAtTheScreensDensity() {
+    Open(TLanguage::German, &Pictures);
+    QTRY_VERIFY(Presenter->ImageReadDone);
+    const qreal ratio = View->devicePixelRatioF();
+    if (qEnvironmentVariable("QT_SCALE_FACTOR") == "2")
+      QCOMPARE(ratio, 2.0);
+    const QModelIndex stored = View->DstList->model()->index(0, 0);
+    QCOMPARE(stored.siblingAtColumn(1).data().toString(), QString("64x48"));
+    QCOMPARE(stored.siblingAtColumn(2).data().toString(), QString("24bit"));
+    const QPixmap thumbnail = stored.data(Qt::DecorationRole).value<QPixmap>();
+    QCOMPARE(thumbnail.devicePixelRatio(), ratio);
+    QCOMPARE(thumbnail.size(), QSize(32, 32) * ratio);
+    const QImage cell = thumbnail.toImage();
+    // 64x48 fills 32x24 logical pixels at the top; the rest of the cell is white.
+    QCOMPARE(cell.pixel(0, 0), 0xFF000000u | TSolidPictures::Colour("C:\\WINDOWS\\Stern.bmp"));
+    QCOMPARE(cell.pixel(0, qRound(23 * ratio)), 0xFF000000u | TSolidPictures::Colour("C:\\WINDOWS\\Stern.bmp"));
+    QCOMPARE(cell.pixel(0, qRound(24 * ratio)), 0xFFFFFFFFu);
+    // The busy cursor is gone from the window and both lists.
+    for (QWidget* widget : {static_cast<QWidget*>(View.get()), View->SrcList->viewport(), View->DstList->viewport()})
+      QCOMPARE(widget->cursor().shape(), Qt::ArrowCursor);
+  }
+
+  void ClosingTheWindowWhileTheReaderRunsIsSafe() {
+    for (int i = 0; i < 400; ++i)
+      Files.AddFile("C:\\WINDOWS\\", "bild" + std::to_string(i) + ".bmp");
+    Presenter = std::make_unique<TDualListDlg>(TSetupEnv{Env->Backend(), Files, Paths, Locale}, TLanguage::German);
+    Presenter->SettingsKeyPath = Env->Root() + "\\Settings";
+    Presenter->Catalogue.SequenceKeyPath = Env->Root() + "\\SlideBmps";
+    Pictures.Delay = std::chrono::milliseconds(2);
+    Presenter->SetPictureFiles(Pictures);
+    View = std::make_unique<TDualListDlgView>(*Presenter);
+    View->show();
+    QTRY_VERIFY(!Presenter->ImageReadDone);
+    QCOMPARE(View->SrcList->viewport()->cursor().shape(), Qt::BusyCursor);
+    View->close();
+    QVERIFY(Presenter->ImageReader && Presenter->ImageReader->Terminated());
+    View.reset();
+    QVERIFY(Presenter->ImageReadDone);
+    QVERIFY(!Presenter->ImageReader);
+    // What the reader queued for the window before it went is dropped with it.
+    QTest::qWait(20);
+    QVERIFY(Presenter->ImageList.Count() < 404);
   }
 
   void ResizingMovesTheControlsByTheLayoutRules() {

@@ -166,9 +166,15 @@ def check_window(pyatspi, pid, texts, sequence_dir, check):
                 check.failures.append(f"{name}: header {c} is not showing")
 
     source, sequence = tables[0].queryTable(), tables[1].queryTable()
-    row = [source.getAccessibleAt(0, c).name for c in range(7)]
+    # The size and depth columns are filled by the thumbnail reader once it has read the picture.
+    deadline = time.monotonic() + 10
+    while True:
+        row = [source.getAccessibleAt(0, c).name for c in range(7)]
+        if row[1] != "?x?" or time.monotonic() > deadline:
+            break
+        time.sleep(0.05)
     check.equal("first source row", [row[0], row[1], row[2], row[3], row[6]],
-                ["a.bmp", "?x?", "?", "246", "   "])
+                ["a.bmp", "8x8", "24bit", "246", "   "])
     row = [sequence.getAccessibleAt(0, c).name for c in range(7)]
     check.equal("sequence row", [row[0], row[5], row[6]], ["c.bmp", sequence_dir + "/", "+- "])
 
