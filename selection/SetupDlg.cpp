@@ -139,6 +139,13 @@ void TDualListDlg::FormClose() {
     ImageReader->Terminate();
 }
 
+void TDualListDlg::ConfigButtonClick(const std::function<bool(std::vector<std::string>&)>& execute) {
+  std::vector<std::string> directories = Catalogue.SearchDirList;
+  if (execute(directories))
+    Catalogue.SearchDirList = std::move(directories);
+  SetButtons();
+}
+
 void TDualListDlg::CancelBtnClick() {
   if (View)
     View->CloseWindow();

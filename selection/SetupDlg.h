@@ -18,6 +18,7 @@
 #include "store/Layout.h"
 #include "store/StoreBackend.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,6 +67,10 @@ public:
 
   // Enables the move buttons from the sizes of the lists.
   void SetButtons();
+  // The settings button: the settings dialog (`execute`, modal; true for OK) works on a copy of
+  // the search directories, which the window takes over when the dialog ends with OK. Its commits
+  // change the window while it is open (SetSearchDirectories, UpdateThumbnailSize).
+  void ConfigButtonClick(const std::function<bool(std::vector<std::string>& directories)>& execute);
 
   // Saves the sequence and closes the window; when the store refuses a write the window shows
   // what could not be written and stays open with the user's edits.

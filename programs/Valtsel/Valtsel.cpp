@@ -4,12 +4,15 @@
 #include "platform/CommandLine.h"
 #include "platform/ErrorReport.h"
 #include "platform/LanguageIds.h"
+#include "platform/RunningProgram.h"
 #include "programs/ProgramStore.h"
 #include "programs/StandardOptions.h"
 #include "selection/SetupDlg.h"
+#include "settings/ConfigDlg.h"
 #include "switch/Slide.h"
 #include "views/qt/AboutBoxView.h"
 #include "views/qt/Application.h"
+#include "views/qt/ConfigDialogView.h"
 #include "views/qt/DualListDlgView.h"
 
 #include <QPushButton>
@@ -18,6 +21,23 @@
 #include <iostream>
 
 namespace valtura {
+
+namespace {
+
+// The settings dialog's commits change the selection window while the dialog is open.
+class TSelectionSettingsTarget final : public ISettingsTarget {
+public:
+  explicit TSelectionSettingsTarget(TDualListDlg& window) : Window(window) {}
+  void SetSearchDirectories(const std::vector<std::string>& directories) override {
+    Window.SetSearchDirectories(directories);
+  }
+  void UpdateThumbnailSize() override { Window.UpdateThumbnailSize(); }
+
+private:
+  TDualListDlg& Window;
+};
+
+} // namespace
 
 int RunValtsel(int argc, char** argv, const std::function<void(TDualListDlg&, TDualListDlgView&)>& onWindow) {
   std::unique_ptr<IStoreBackend> store;
@@ -51,6 +71,15 @@ int RunValtsel(int argc, char** argv, const std::function<void(TDualListDlg&, TD
   TAboutBox about(language.CurrentLanguage);
   TAboutBoxView aboutView(about, &window);
   QObject::connect(window.HelpBtn, &QPushButton::clicked, &aboutView, [&about] { about.Execute(); });
+  TSelectionSettingsTarget settingsTarget(selection);
+  TConfigDialog settings(
+      TConfigEnv{*store, *files, *pathRules, *locale, RunningProgramPath(), ProgramFileName("Valtrun")},
+      settingsTarget, language.CurrentLanguage);
+  TConfigDialogView settingsView(settings, &window);
+  QObject::connect(window.ConfigButton, &QPushButton::clicked, &settingsView, [&selection, &settings] {
+    selection.ConfigButtonClick(
+        [&settings](std::vector<std::string>& directories) { return settings.Execute(directories) == ResultOK; });
+  });
   window.show();
   if (onWindow)
     onWindow(selection, window);

@@ -322,6 +322,27 @@ TEST_F(SetupDlgTest, CancelClosesTheWindowAndStoresNothing) {
   EXPECT_EQ(sequence->GetKeyInfo().NumValues, 1u);
 }
 
+// The dialog works on a copy: its commits reach the window through SetSearchDirectories, and only
+// OK hands its own list back.
+TEST_F(SetupDlgTest, TheSettingsDialogsListIsTakenOverOnlyOnOk) {
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel or cleared");
+    Make(TLanguage::German);
+    Open();
+    Window->ConfigButtonClick([&](std::vector<std::string>& directories) {
+      EXPECT_EQ(directories, (std::vector<std::string>{"C:\\WINDOWS"}));
+      directories.push_back("D:\\Bilder");
+      Window->SetSearchDirectories({"C:\\WINDOWS", "E:\\mehr"}); // a commit inside the dialog
+      View.Buttons = {};
+      return ok;
+    });
+    EXPECT_EQ(Window->Catalogue.SearchDirList,
+              ok ? (std::vector<std::string>{"C:\\WINDOWS", "D:\\Bilder"}) : (std::vector<std::string>{"C:\\WINDOWS", "E:\\mehr"}));
+    EXPECT_EQ(test::Names(Window->SrcList), (std::vector<std::string>{"azur.bmp", "Kacheln.bmp", "see.bmp", "Wolken.bmp"}));
+    EXPECT_EQ(View.Buttons, (TMoveButtons{true, true, false, false})) << "the buttons are set afterwards";
+  }
+}
+
 TEST_F(SetupDlgTest, EveryLanguageButGermanGetsTheEnglishTexts) {
   const std::pair<TLanguage, const TDualListDialogLanguage*> cases[] = {
       {TLanguage::German, &GermanDualListDialog},
