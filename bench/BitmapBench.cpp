@@ -30,7 +30,7 @@ void Thumbnail(benchmark::State& state, TBenchPicture picture) {
 // decoder's file source reads the same way (an unbuffered stream).
 void SampledRowsOnly(benchmark::State& state, TBenchPicture picture) {
   const TBenchFile& file = BenchFile(picture);
-  const TRect rect = FitRect(file.Width, file.Height, Cell, Cell);
+  const TPixelRect rect = FitRect(file.Width, file.Height, Cell, Cell);
   std::vector<char> row(file.RowStride);
   for (auto _ : state) {
     std::ifstream in;

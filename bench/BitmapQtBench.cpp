@@ -22,7 +22,7 @@ void QtThumbnail(benchmark::State& state, TBenchPicture picture) {
     const QImage image = reader.read();
     if (image.isNull())
       state.SkipWithError("Qt could not read the file");
-    const TRect rect = FitRect(image.width(), image.height(), Cell, Cell);
+    const TPixelRect rect = FitRect(image.width(), image.height(), Cell, Cell);
     QImage cell(Cell, Cell, QImage::Format_RGB32);
     cell.fill(Qt::white);
     QPainter painter(&cell);

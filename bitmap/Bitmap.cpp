@@ -44,9 +44,9 @@ TBmpResult<TThumbnail> MakeThumbnail(IByteSource& source, std::int32_t cellWidth
     return info.Error();
   thumbnail.Info = std::move(info).Value();
   const TBmpInfo& header = thumbnail.Info;
-  const TRect logical = FitRect(header.Width, header.Height, cellWidth, cellHeight);
+  const TPixelRect logical = FitRect(header.Width, header.Height, cellWidth, cellHeight);
   thumbnail.DrawRect = pixelRatio == 1.0 ? logical
-                                         : TRect{0, 0, std::min(DevicePixels(logical.Right, pixelRatio), thumbnail.Cell.Width),
+                                         : TPixelRect{0, 0, std::min(DevicePixels(logical.Right, pixelRatio), thumbnail.Cell.Width),
                                                  std::min(DevicePixels(logical.Bottom, pixelRatio), thumbnail.Cell.Height)};
   TSampleGrid grid = MakeSampleGrid(header.Width, header.Height, thumbnail.DrawRect, RleUnsetPixel);
   // A run-length stream is read to its end even for an empty cell, so that a truncated one is

@@ -22,7 +22,7 @@ struct TDecodedBitmap {
 
 struct TThumbnail {
   TBmpInfo Info;
-  TRect DrawRect;     // where the picture lies in the cell: FitRect of its size into the cell's
+  TPixelRect DrawRect;     // where the picture lies in the cell: FitRect of its size into the cell's
   TPixelImage Cell;   // the cell, white where the picture does not cover it
 };
 

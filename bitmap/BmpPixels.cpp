@@ -325,7 +325,7 @@ void TPixelFormat::DecodeRow(const std::uint8_t* row, std::uint32_t* out, std::u
   }
 }
 
-TSampleGrid MakeSampleGrid(std::int32_t width, std::int32_t height, const TRect& rect, std::uint32_t fill) {
+TSampleGrid MakeSampleGrid(std::int32_t width, std::int32_t height, const TPixelRect& rect, std::uint32_t fill) {
   TSampleGrid grid;
   if (rect.Empty())
     return grid;
@@ -335,7 +335,7 @@ TSampleGrid MakeSampleGrid(std::int32_t width, std::int32_t height, const TRect&
   return grid;
 }
 
-void PaintSampleGrid(const TSampleGrid& grid, TPixelImage& target, const TRect& rect) {
+void PaintSampleGrid(const TSampleGrid& grid, TPixelImage& target, const TPixelRect& rect) {
   for (std::size_t r = 0; r < grid.TargetRow.size(); ++r) {
     const std::uint32_t* from = grid.Pixels.data() + grid.TargetRow[r] * grid.Columns.size();
     std::uint32_t* to = target.Row(rect.Top + static_cast<std::int32_t>(r)) + rect.Left;

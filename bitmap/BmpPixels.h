@@ -76,9 +76,9 @@ std::vector<std::uint32_t> SampleAxis(std::int32_t targetLength, std::int32_t so
 std::vector<std::uint32_t> IndexRange(std::uint32_t first, std::uint32_t count);
 
 // The grid for drawing a width x height picture into `rect`, its pixels set to `fill`.
-TSampleGrid MakeSampleGrid(std::int32_t width, std::int32_t height, const TRect& rect, std::uint32_t fill);
+TSampleGrid MakeSampleGrid(std::int32_t width, std::int32_t height, const TPixelRect& rect, std::uint32_t fill);
 // Draws the sampled pixels into `rect` of `target` (which must lie inside it).
-void PaintSampleGrid(const TSampleGrid& grid, TPixelImage& target, const TRect& rect);
+void PaintSampleGrid(const TSampleGrid& grid, TPixelImage& target, const TPixelRect& rect);
 
 // Uncompressed pixels (bit fields included): every row into `image`, which has the picture's size.
 TBmpError DecodeRows(IByteSource& source, const TBmpInfo& info, TPixelImage& image);

@@ -27,7 +27,7 @@ std::int64_t RoundHalfEven(std::int64_t numerator, std::int64_t denominator) {
   return quotient;
 }
 
-TRect FitRect(std::int32_t pictureWidth, std::int32_t pictureHeight, std::int32_t cellWidth,
+TPixelRect FitRect(std::int32_t pictureWidth, std::int32_t pictureHeight, std::int32_t cellWidth,
               std::int32_t cellHeight) {
   if (pictureWidth < 1 || pictureHeight < 1 || cellWidth < 1 || cellHeight < 1)
     return {};
@@ -40,7 +40,7 @@ TRect FitRect(std::int32_t pictureWidth, std::int32_t pictureHeight, std::int32_
   return {0, 0, static_cast<std::int32_t>(RoundHalfEven(h * pictureWidth, pictureHeight)), cellHeight};
 }
 
-void DrawScaled(const TPixelImage& source, TPixelImage& target, const TRect& rect) {
+void DrawScaled(const TPixelImage& source, TPixelImage& target, const TPixelRect& rect) {
   if (rect.Empty() || source.Width < 1 || source.Height < 1)
     return;
   const std::int32_t left = std::max(rect.Left, 0);

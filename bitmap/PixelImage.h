@@ -29,7 +29,7 @@ struct TPixelImage {
 // std::invalid_argument for more pixels than MaxBitmapPixels.
 TPixelImage MakeFilledImage(std::int32_t width, std::int32_t height, std::uint32_t colour);
 
-struct TRect {
+struct TPixelRect {
   std::int32_t Left = 0;
   std::int32_t Top = 0;
   std::int32_t Right = 0;
@@ -38,7 +38,7 @@ struct TRect {
   std::int32_t Width() const { return Right - Left; }
   std::int32_t Height() const { return Bottom - Top; }
   bool Empty() const { return Right <= Left || Bottom <= Top; }
-  bool operator==(const TRect&) const = default;
+  bool operator==(const TPixelRect&) const = default;
 };
 
 // numerator / denominator rounded to the nearest integer, a half to the even neighbour
@@ -49,7 +49,7 @@ std::int64_t RoundHalfEven(std::int64_t numerator, std::int64_t denominator);
 // Where a picture of pictureWidth x pictureHeight is drawn in a cell of cellWidth x cellHeight:
 // at the cell's top-left corner, keeping its aspect ratio and filling the cell in one direction.
 // Empty when either size has a side below 1.
-TRect FitRect(std::int32_t pictureWidth, std::int32_t pictureHeight, std::int32_t cellWidth,
+TPixelRect FitRect(std::int32_t pictureWidth, std::int32_t pictureHeight, std::int32_t cellWidth,
               std::int32_t cellHeight);
 
 // The source coordinate a nearest-neighbour scaling from sourceLength to targetLength takes for
@@ -61,7 +61,7 @@ inline std::int32_t NearestSource(std::int64_t target, std::int64_t targetLength
 
 // Draws `source` scaled into `rect` of `target` with nearest neighbours; the parts of `rect`
 // outside `target` are left out.
-void DrawScaled(const TPixelImage& source, TPixelImage& target, const TRect& rect);
+void DrawScaled(const TPixelImage& source, TPixelImage& target, const TPixelRect& rect);
 
 // `source` scaled to width x height with nearest neighbours. Throws std::invalid_argument for
 // more pixels than MaxBitmapPixels.

@@ -41,14 +41,14 @@ void ExpectThumbnailsMatchDecode(std::span<const std::uint8_t> bytes) {
     ASSERT_EQ(thumbnail.Error(), decoded.Error()) << w << "x" << h;
     if (!decoded)
       continue;
-    const TRect fit = FitRect(decoded->Info.Width, decoded->Info.Height, w, h);
+    const TPixelRect fit = FitRect(decoded->Info.Width, decoded->Info.Height, w, h);
     EXPECT_EQ(thumbnail->DrawRect, fit);
     ASSERT_EQ(thumbnail->Cell, ExpectedThumbnail(decoded->Image, w, h)) << w << "x" << h;
     // On a screen of twice the density: twice the pixels, and the picture covers the same part of
     // the cell as at the logical size (not the fit of a cell twice as large, which rounds apart).
     const auto dense = MakeThumbnail(source, w, h, 2.0);
     ASSERT_TRUE(dense);
-    const TRect doubled{0, 0, 2 * fit.Right, 2 * fit.Bottom};
+    const TPixelRect doubled{0, 0, 2 * fit.Right, 2 * fit.Bottom};
     EXPECT_EQ(dense->DrawRect, doubled) << w << "x" << h;
     TPixelImage expected = MakeFilledImage(2 * std::max(w, 0), 2 * std::max(h, 0), WhitePixel);
     DrawScaled(decoded->Image, expected, doubled);
@@ -112,7 +112,7 @@ TEST(BitmapGeometry, FitKeepsAspectAtTopLeft) {
       {5, 3, 200, 150, 200, 120}, {0, 5, 32, 32, 0, 0},      {5, 0, 32, 32, 0, 0},
       {5, 5, 32, 0, 0, 0},       {5, 5, 0, 32, 0, 0}};
   for (const TCase& c : cases)
-    EXPECT_EQ(FitRect(c.W, c.H, c.CellW, c.CellH), (TRect{0, 0, c.Right, c.Bottom}))
+    EXPECT_EQ(FitRect(c.W, c.H, c.CellW, c.CellH), (TPixelRect{0, 0, c.Right, c.Bottom}))
         << c.W << "x" << c.H << " in " << c.CellW << "x" << c.CellH;
 }
 
@@ -194,7 +194,7 @@ std::uint32_t Synthetic24Pixel(const TSyntheticSource& source, std::int32_t widt
 
 void ExpectSyntheticCell(const TSyntheticSource& source, const TThumbnail& thumbnail, std::int32_t width,
                          std::int32_t height) {
-  const TRect& rect = thumbnail.DrawRect;
+  const TPixelRect& rect = thumbnail.DrawRect;
   for (std::int32_t y = 0; y < thumbnail.Cell.Height; ++y) {
     for (std::int32_t x = 0; x < thumbnail.Cell.Width; ++x) {
       const bool inside = x < rect.Right && y < rect.Bottom;
@@ -212,7 +212,7 @@ TEST(BitmapReading, ThumbnailReadsOnlyHeadersAndSampledRows) {
   const auto thumbnail = MakeThumbnail(source, 32, 32);
   ASSERT_TRUE(thumbnail) << BmpErrorText(thumbnail.Error());
   EXPECT_EQ(SizeText(thumbnail->Info), "4000x3000");
-  EXPECT_EQ(thumbnail->DrawRect, (TRect{0, 0, 32, 24}));
+  EXPECT_EQ(thumbnail->DrawRect, (TPixelRect{0, 0, 32, 24}));
   ExpectSyntheticCell(source, thumbnail.Value(), 4000, 3000);
   const std::uint64_t rowBytes = 4000 * 3;
   EXPECT_LE(source.BytesRead(), 14 + 124 + 24 * rowBytes);
@@ -227,7 +227,7 @@ TEST(BitmapReading, LongRowsAreSampledPixelByPixel) {
   TSyntheticSource source = Synthetic24(100000, 2000);
   const auto thumbnail = MakeThumbnail(source, 32, 32);
   ASSERT_TRUE(thumbnail) << BmpErrorText(thumbnail.Error());
-  EXPECT_EQ(thumbnail->DrawRect, (TRect{0, 0, 32, 1}));
+  EXPECT_EQ(thumbnail->DrawRect, (TPixelRect{0, 0, 32, 1}));
   ExpectSyntheticCell(source, thumbnail.Value(), 100000, 2000);
   for (const auto& [offset, size] : source.Reads)
     EXPECT_TRUE(offset < 54 || size == 3u) << offset;
@@ -237,7 +237,7 @@ TEST(BitmapReading, PictureTooNarrowToShowReadsNoPixels) {
   TSyntheticSource source = Synthetic24(1, 100000);
   const auto thumbnail = MakeThumbnail(source, 32, 32);
   ASSERT_TRUE(thumbnail);
-  EXPECT_EQ(thumbnail->DrawRect, (TRect{0, 0, 0, 32}));
+  EXPECT_EQ(thumbnail->DrawRect, (TPixelRect{0, 0, 0, 32}));
   EXPECT_EQ(thumbnail->Cell, MakeFilledImage(32, 32, WhitePixel));
   EXPECT_EQ(source.Reads.size(), 1u);  // the headers
 }
