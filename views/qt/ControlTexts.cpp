@@ -1,6 +1,7 @@
 #include "views/qt/ControlTexts.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QGroupBox>
 #include <QLabel>
 
@@ -34,6 +35,12 @@ void ApplyText(QWidget* widget, const TVCLStringResource& text, bool named) {
   widget->setAccessibleDescription(hint);
   if (named && caption.isEmpty())
     widget->setAccessibleName(hint);
+}
+
+void ApplyText(QAction* action, const TVCLStringResource& text) {
+  action->setText(QtText(text.Caption));
+  action->setToolTip(QtText(text.Hint));
+  action->setStatusTip(QtText(text.Hint));
 }
 
 } // namespace valtura

@@ -8,6 +8,7 @@
 
 #include <string_view>
 
+class QAction;
 class QWidget;
 
 namespace valtura {
@@ -21,5 +22,7 @@ QString WithoutShortcutMarks(const QString& caption);
 // accessible description. Unless `named` is false, a control without a caption is named by its
 // hint, so that a screen reader can say what it does.
 void ApplyText(QWidget* widget, const TVCLStringResource& text, bool named = true);
+// Caption and hint on a menu item; the hint is its tool tip and status tip.
+void ApplyText(QAction* action, const TVCLStringResource& text);
 
 } // namespace valtura

@@ -1,5 +1,6 @@
 #include "views/qt/DualListDlgView.h"
 
+#include "views/qt/ControlTexts.h"
 #include "views/qt/EntryListView.h"
 
 #include <QAction>
@@ -31,43 +32,6 @@ namespace {
 
 // The widths of the seven columns; they do not change with the window.
 constexpr int ColumnWidths[] = {140, 70, 45, 65, 60, 85, 40};
-
-QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-// Caption without the ampersands that mark shortcut letters ("&&" stays one "&").
-QString WithoutShortcutMarks(const QString& caption) {
-  QString plain;
-  for (qsizetype i = 0; i < caption.size(); ++i) {
-    if (caption[i] == u'&') {
-      if (i + 1 < caption.size() && caption[i + 1] == u'&')
-        plain += caption[++i];
-      continue;
-    }
-    plain += caption[i];
-  }
-  return plain;
-}
-
-// Caption and hint on a control; the hint is its tool tip and its accessible description. A
-// control without a caption is named by its hint, so that a screen reader can say what it does.
-void Apply(QWidget* widget, const TVCLStringResource& text, bool named = true) {
-  const QString caption = Text(text.Caption);
-  const QString hint = Text(text.Hint);
-  if (auto* button = qobject_cast<QAbstractButton*>(widget))
-    button->setText(caption);
-  else if (auto* label = qobject_cast<QLabel*>(widget))
-    label->setText(caption);
-  widget->setToolTip(hint);
-  widget->setAccessibleDescription(hint);
-  if (named && caption.isEmpty())
-    widget->setAccessibleName(hint);
-}
-
-void Apply(QAction* action, const TVCLStringResource& text) {
-  action->setText(Text(text.Caption));
-  action->setToolTip(Text(text.Hint));
-  action->setStatusTip(Text(text.Hint));
-}
 
 enum class TGlyph { Top, Up, Down, Bottom };
 
@@ -356,16 +320,16 @@ bool TDualListDlgView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TDualListDlgView::ApplyTexts(const TDualListDialogLanguage& texts) {
-  setWindowTitle(Text(texts.DualListDlg.Caption));
-  Apply(OKBtn, texts.OKBtn);
-  Apply(CancelBtn, texts.CancelBtn);
-  Apply(HelpBtn, texts.HelpBtn);
-  Apply(ConfigButton, texts.ConfigButton);
-  Apply(SrcLabel, texts.SrcLabel);
-  Apply(DstLabel, texts.DstLabel);
+  setWindowTitle(QtText(texts.DualListDlg.Caption));
+  ApplyText(OKBtn, texts.OKBtn);
+  ApplyText(CancelBtn, texts.CancelBtn);
+  ApplyText(HelpBtn, texts.HelpBtn);
+  ApplyText(ConfigButton, texts.ConfigButton);
+  ApplyText(SrcLabel, texts.SrcLabel);
+  ApplyText(DstLabel, texts.DstLabel);
   // The lists take only their hints; they are named by their labels, without the closing colon.
-  Apply(SrcList, texts.SrcList, false);
-  Apply(DstList, texts.DstList, false);
+  ApplyText(SrcList, texts.SrcList, false);
+  ApplyText(DstList, texts.DstList, false);
   for (auto [list, label] : {std::pair{SrcList, SrcLabel}, std::pair{DstList, DstLabel}}) {
     QString name = WithoutShortcutMarks(label->text());
     if (name.endsWith(u':'))
@@ -374,30 +338,30 @@ void TDualListDlgView::ApplyTexts(const TDualListDialogLanguage& texts) {
   }
   QStringList captions;
   for (const std::string_view caption : texts.Columns)
-    captions << Text(caption);
+    captions << QtText(caption);
   SrcModel->SetCaptions(captions);
   DstModel->SetCaptions(captions);
-  Apply(IncludeBtn, texts.IncludeBtn);
-  Apply(IncAllBtn, texts.IncAllBtn);
-  Apply(ExcludeBtn, texts.ExcludeBtn);
-  Apply(ExcAllBtn, texts.ExcAllBtn);
-  Apply(TopBtn, texts.TopBtn);
-  Apply(UpBtn, texts.UpBtn);
-  Apply(DownBtn, texts.DownBtn);
-  Apply(BottomBtn, texts.BottomBtn);
-  Apply(RandomSequenceCheckBox, texts.RandomSequenceCheckBox);
+  ApplyText(IncludeBtn, texts.IncludeBtn);
+  ApplyText(IncAllBtn, texts.IncAllBtn);
+  ApplyText(ExcludeBtn, texts.ExcludeBtn);
+  ApplyText(ExcAllBtn, texts.ExcAllBtn);
+  ApplyText(TopBtn, texts.TopBtn);
+  ApplyText(UpBtn, texts.UpBtn);
+  ApplyText(DownBtn, texts.DownBtn);
+  ApplyText(BottomBtn, texts.BottomBtn);
+  ApplyText(RandomSequenceCheckBox, texts.RandomSequenceCheckBox);
   const TSrcPopupLanguage& src = texts.SrcPopup;
   const TVCLStringResource* srcItems[] = {&src.SelectAllSrcMenuItem, &src.MoveRightSrcMenuItem,
                                           &src.MoveAllRightSrcMenuItem};
   for (std::size_t i = 0; i < SrcMenuItems.size(); ++i)
-    Apply(SrcMenuItems[i], *srcItems[i]);
+    ApplyText(SrcMenuItems[i], *srcItems[i]);
   const TDstPopupLanguage& dst = texts.DstPopup;
   const TVCLStringResource* dstItems[] = {
       &dst.TileDstMenuItem,      &dst.CenterDstMenuItem,     &dst.LastTileDstMenuItem, &dst.ZoomOnDstMenuItem,
       &dst.ZoomOffDstMenuItem,   &dst.LastZoomDstMenuItem,   &dst.SelectAllDstMenuItem, &dst.MoveTopDstMenuItem,
       &dst.MoveBottomDstMenuItem, &dst.MoveLeftDstMenuItem, &dst.MoveAllLeftDstMenuItem};
   for (std::size_t i = 0; i < DstMenuItems.size(); ++i)
-    Apply(DstMenuItems[i], *dstItems[i]);
+    ApplyText(DstMenuItems[i], *dstItems[i]);
 }
 
 TSize TDualListDlgView::ClientSize() const { return {width(), height()}; }
@@ -491,7 +455,7 @@ void TDualListDlgView::ShowModeChecks(const TModeChecks& checks) {
 }
 
 void TDualListDlgView::ShowSaveError(std::string_view title, const std::string& message) {
-  QMessageBox::warning(this, Text(title), QString::fromStdString(message));
+  QMessageBox::warning(this, QtText(title), QString::fromStdString(message));
 }
 
 void TDualListDlgView::ThumbnailRead(TReadThumbnail thumbnail) {
