@@ -3,7 +3,8 @@
 private session bus, read through AT-SPI. Every control must be named by its caption (or, without
 one, by its hint), described by its hint; the lists must be tables whose header cells carry the
 column captions and whose cells are named exactly by the texts they show, with the selection
-readable and settable. The help button opens the about box, whose read-me memo gives its whole text.
+readable and settable. The help button opens the about box, whose read-me memo gives its whole text;
+the settings button opens the settings dialog.
 
 Usage: accessibility_test.py VALTSEL VALTURA_REG. Exits 77 (skipped) when Xvfb, a session bus, the
 AT-SPI bus or the Python AT-SPI bindings are missing.
@@ -36,6 +37,7 @@ GERMAN = {
                 ("Markierte Bilder ans Ende bringen", "Markierte Bilder ans Ende bringen")],
     "check box": ("Zufällige Reihenfolge", "Die Bilder in zufälliger Folge wechseln, statt in Sortierreihenfolge"),
     "help": "Hilfe...",
+    "settings": ("Einstellungen...", "Einstellungen", "Abbrechen"),
     "mail hint": "Mit Doppelklick wird das Standard-Mail-Programm aufgerufen",
     "readme": "--- Installation ---",
 }
@@ -53,6 +55,7 @@ ENGLISH = {
                 ("Move marked images to the end", "Move marked images to the end")],
     "check box": ("Random order", "Change the background image in a random sequence"),
     "help": "Help...",
+    "settings": ("Settings...", "Settings", "Cancel"),
     "mail hint": "With double click the default e-mail client will be launched",
     "readme": "--- Terms of use and distribution ---",
 }
@@ -186,6 +189,43 @@ def check_window(pyatspi, pid, texts, sequence_dir, check):
     check.equal("cell selected state", source.getAccessibleAt(1, 3).getState().contains(pyatspi.STATE_SELECTED), True)
 
     check_about_box(pyatspi, dialog, texts, check)
+    check_settings_dialog(pyatspi, dialog, texts, check)
+
+
+def check_settings_dialog(pyatspi, window, texts, check):
+    """The settings button opens the settings dialog, whose size boxes are labelled X and Y, and
+    its cancel button closes it."""
+    def descendants(node):
+        for child in node:
+            yield child
+            yield from descendants(child)
+
+    button_name, title, cancel_name = texts["settings"]
+    button = [b for b in descendants(window) if b.getRole() == pyatspi.ROLE_PUSH_BUTTON and b.name == button_name]
+    if not button:
+        check.failures.append("no settings button")
+        return
+    button[0].queryAction().doAction(0)
+    application = window.getApplication()
+
+    def settings():
+        for child in application:
+            if child is not None and child.name == title and child.getState().contains(pyatspi.STATE_SHOWING):
+                return child
+        return None
+
+    dialog = wait_for(settings, 10)
+    if not dialog:
+        check.failures.append("the settings button did not open the settings dialog")
+        return
+    labels = sorted(label.name for label in descendants(dialog) if label.getRole() == pyatspi.ROLE_LABEL
+                    and any(r.getRelationType() == pyatspi.RELATION_LABEL_FOR for r in label.getRelationSet()))
+    check.equal("labels of the size boxes", [name for name in labels if name in ("X", "Y")], ["X", "Y"])
+    cancel = [b for b in descendants(dialog) if b.getRole() == pyatspi.ROLE_PUSH_BUTTON and b.name == cancel_name]
+    check.equal("settings cancel buttons", len(cancel), 1)
+    if cancel:
+        cancel[0].queryAction().doAction(0)
+        check.equal("Cancel closes the settings dialog", wait_for(lambda: settings() is None, 10) is not None, True)
 
 
 def check_about_box(pyatspi, window, texts, check):
