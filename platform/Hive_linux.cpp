@@ -264,6 +264,7 @@ public:
   bool Virtual = false;
   // Counts the reopenings; keys opened before one find themselves again.
   unsigned Generation = 0;
+  bool ReopenFailed = false;
   // Between BeginWrites and EndWrites: one write transaction holds every operation.
   bool WritesActive = false;
   // A run of writes begun on a hive without a file; the file is made at its first write.
@@ -275,7 +276,7 @@ private:
   bool ReadRunActive = false;
   std::chrono::steady_clock::time_point ReadRunStart;
   std::error_code CreateFile();
-  std::error_code OpenFile();
+  std::error_code OpenFile(bool replaced = false);
   std::error_code OpenEmpty();
   std::error_code Reopen();
   void CloseConnection() noexcept;
@@ -419,7 +420,7 @@ std::error_code THive::OpenEmpty() {
   return rc == SQLITE_OK ? std::error_code() : SqliteError(rc);
 }
 
-std::error_code THive::OpenFile() {
+std::error_code THive::OpenFile(bool replaced) {
   Virtual = false;
   FolderLock = open(FolderOf(File).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   const bool alone = FolderLock >= 0 && flock(FolderLock, LOCK_EX | LOCK_NB) == 0;
@@ -427,6 +428,11 @@ std::error_code THive::OpenFile() {
     DropForeignLog();
   else if (FolderLock >= 0)
     flock(FolderLock, LOCK_SH);
+  // A file put in the place of one that another program still has open: the log and index beside
+  // it are that program's, for the file it has open, and joining them would damage this one.
+  struct stat side {};
+  if (replaced && !alone && (stat((File + "-wal").c_str(), &side) == 0 || stat((File + "-shm").c_str(), &side) == 0))
+    return std::make_error_code(std::errc::device_or_resource_busy);
   struct stat st {};
   if (stat(File.c_str(), &st) != 0)
     return Errno();
@@ -471,6 +477,7 @@ void THive::CloseConnection() noexcept {
 }
 
 std::error_code THive::Reopen() {
+  const bool replaced = !Virtual || ReopenFailed;
   CloseConnection();
   ++Generation;
   struct stat st {};
@@ -478,7 +485,8 @@ std::error_code THive::Reopen() {
   if (stat(File.c_str(), &st) != 0)
     ec = errno == ENOENT ? CreateFile() : Errno();
   if (!ec)
-    ec = OpenFile();
+    ec = OpenFile(replaced);
+  ReopenFailed = static_cast<bool>(ec);
   if (ec) {
     // Reads find an empty hive; the next write tries the path again.
     CloseConnection();

@@ -505,6 +505,24 @@ TEST_F(HiveTest, AFileReplacedOrRemovedUnderAnOpenHiveGetsTheNextWrite) {
       EXPECT_EQ(test::MustOpen(*OpenHive(File), layout::SettingsKey, false).ReadString("Saved"), "yes");
     }
   }
+  // A backup moved over the file while another program too has the old one open: the log beside
+  // the new file is that program's, so the write fails and the restored file stays as it was.
+  {
+    std::filesystem::remove_all(folder);
+    auto hive = MadeHive(File);
+    auto other = OpenHive(File);
+    EXPECT_EQ(test::MustOpen(*other, TestKey, false).ReadString("Who"), "");
+    test::MustOpen(*MadeHive(backup), TestKey).WriteString("Who", "restored");
+    std::filesystem::rename(backup, File);
+    const std::string restoredBytes = Slurp(File);
+    EXPECT_THROW(test::MustOpen(*hive, TestKey).WriteString("Saved", "no"), StoreError);
+    EXPECT_EQ(Slurp(File), restoredBytes);
+    other.reset();
+    test::MustOpen(*hive, TestKey).WriteString("Saved", "yes"); // alone now: it goes to the restored file
+    hive.reset();
+    ExpectWholeOnItsOwn(File, "restored");
+    EXPECT_EQ(ReadValue(File, "Saved"), "yes");
+  }
   // A folder that cannot be made again: every write fails, naming the file, and a run reports it.
   auto hive = MadeHive(File);
   std::optional<TStoreKey> key = test::MustOpen(*hive, TestKey);
