@@ -42,6 +42,20 @@ constexpr sqlite3_int64 RootId = 1;
 
 std::error_code Errno() { return {errno, std::generic_category()}; }
 
+class TReplacedCategory : public std::error_category {
+public:
+  const char* name() const noexcept override { return "valtura-hive"; }
+  std::string message(int) const override {
+    return "the file was replaced while another program still has the old one open; close that program and try again";
+  }
+};
+
+// A file put in place of the hive while another program has the old one open.
+std::error_code ReplacedWhileOpen() {
+  static const TReplacedCategory category;
+  return {1, category};
+}
+
 constexpr const char* Schema = R"sql(
 PRAGMA journal_mode = WAL;
 PRAGMA application_id = 1447119956;
@@ -432,7 +446,7 @@ std::error_code THive::OpenFile(bool replaced) {
   // it are that program's, for the file it has open, and joining them would damage this one.
   struct stat side {};
   if (replaced && !alone && (stat((File + "-wal").c_str(), &side) == 0 || stat((File + "-shm").c_str(), &side) == 0))
-    return std::make_error_code(std::errc::device_or_resource_busy);
+    return ReplacedWhileOpen();
   struct stat st {};
   if (stat(File.c_str(), &st) != 0)
     return Errno();

@@ -515,7 +515,12 @@ TEST_F(HiveTest, AFileReplacedOrRemovedUnderAnOpenHiveGetsTheNextWrite) {
     test::MustOpen(*MadeHive(backup), TestKey).WriteString("Who", "restored");
     std::filesystem::rename(backup, File);
     const std::string restoredBytes = Slurp(File);
-    EXPECT_THROW(test::MustOpen(*hive, TestKey).WriteString("Saved", "no"), StoreError);
+    try {
+      test::MustOpen(*hive, TestKey).WriteString("Saved", "no");
+      FAIL() << "a write beside another program's log must fail";
+    } catch (const StoreError& e) {
+      EXPECT_NE(std::string(e.what()).find("another program"), std::string::npos) << e.what();
+    }
     EXPECT_EQ(Slurp(File), restoredBytes);
     other.reset();
     test::MustOpen(*hive, TestKey).WriteString("Saved", "yes"); // alone now: it goes to the restored file
