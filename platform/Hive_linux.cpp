@@ -1,6 +1,11 @@
 // The Linux store: an SQLite database that keeps the registry's model (keys, values with kind and
 // bytes, names compared without regard to ASCII case). Each operation is one transaction; WAL lets
 // readers go on while another program writes, and a writer waits for the lock a bounded time.
+// Whenever no program has the hive open, its file alone is the whole store: the last program to
+// close it writes the log back and removes it, and a log found beside a file it does not belong to
+// (a file restored over the hive) is removed unread. A hive that does not exist reads as a new one
+// and is made by the first write; a file replaced or removed under an open hive is reopened
+// before the next write.
 
 #include "platform/Hive.h"
 #include "platform/FileWriter.h"
@@ -19,6 +24,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <optional>
+#include <utility>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <stdio.h>
@@ -35,6 +41,20 @@ constexpr const char* TemporarySuffix = ".new-XXXXXX";
 constexpr sqlite3_int64 RootId = 1;
 
 std::error_code Errno() { return {errno, std::generic_category()}; }
+
+class TReplacedCategory : public std::error_category {
+public:
+  const char* name() const noexcept override { return "valtura-hive"; }
+  std::string message(int) const override {
+    return "the file was replaced while another program still has the old one open; close that program and try again";
+  }
+};
+
+// A file put in place of the hive while another program has the old one open.
+std::error_code ReplacedWhileOpen() {
+  static const TReplacedCategory category;
+  return {1, category};
+}
 
 constexpr const char* Schema = R"sql(
 PRAGMA journal_mode = WAL;
@@ -60,6 +80,83 @@ COMMIT;
 static_assert(ApplicationId == 1447119956);
 
 
+// Makes the tables of a new hive and the two Windows keys every profile has; programs write to
+// them only when they exist.
+int BuildNewHive(sqlite3* db) {
+  int rc = sqlite3_exec(db, Schema, nullptr, nullptr, nullptr);
+  for (const char* key : layout::WindowsKeys) {
+    if (rc != SQLITE_OK)
+      break;
+    std::vector<std::string_view> names;
+    SplitKeyPath(key, names);
+    sqlite3_int64 parent = RootId;
+    for (std::string_view name : names) {
+      sqlite3_stmt* st = nullptr;
+      rc = sqlite3_prepare_v2(db, "INSERT INTO Keys(Parent, Name) VALUES (?1, ?2)", -1, &st, nullptr);
+      if (rc == SQLITE_OK) {
+        sqlite3_bind_int64(st, 1, parent);
+        sqlite3_bind_text(st, 2, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+        rc = sqlite3_step(st) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
+        parent = sqlite3_last_insert_rowid(db);
+      }
+      sqlite3_finalize(st);
+      if (rc != SQLITE_OK)
+        break;
+    }
+  }
+  return rc;
+}
+
+std::string FolderOf(const std::string& file) {
+  const std::size_t slash = file.find_last_of('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+}
+
+// Whether `file` alone, without any log, is a sound hive. Read as a copy in memory: the file's
+// own log must not be opened, and SQLite would.
+bool SoundOnItsOwn(const std::string& file) {
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  struct stat st {};
+  std::vector<unsigned char> bytes;
+  if (fstat(fd, &st) == 0 && st.st_size >= 100)
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+    if (n <= 0)
+      break;
+    got += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  if (bytes.empty() || got != bytes.size())
+    return false;
+  bytes[18] = bytes[19] = 1; // read as a file without a log
+  auto* image = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size()));
+  if (!image)
+    return false;
+  std::copy(bytes.begin(), bytes.end(), image);
+  sqlite3* db = nullptr;
+  bool sound = false;
+  if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    sqlite3_free(image);
+  } else if (sqlite3_deserialize(db, "main", image, static_cast<sqlite3_int64>(bytes.size()),
+                          static_cast<sqlite3_int64>(bytes.size()),
+                          SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT (SELECT application_id FROM pragma_application_id) = ?1 AND "
+                               "(SELECT group_concat(quick_check) FROM pragma_quick_check) = 'ok'",
+                           -1, &st, nullptr) == SQLITE_OK) {
+      sqlite3_bind_int(st, 1, ApplicationId);
+      sound = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 1;
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return sound;
+}
+
 class THive;
 
 // One cached statement per kind of query.
@@ -68,7 +165,7 @@ enum TSlot { SlotFindChild, SlotInsertChild, SlotGetValue, SlotSetValue, SlotDel
 
 class THiveKey final : public IStoreKey {
 public:
-  THiveKey(THive& hive, sqlite3_int64 id, std::size_t depth) : Hive(hive), Id(id), Depth(depth) {}
+  THiveKey(THive& hive, sqlite3_int64 id, const std::vector<std::string_view>& names, bool mayCreate);
   ~THiveKey() override;
   bool Writable() const override;
   bool QueryValue(std::string_view name, TRawValue& out, std::error_code& ec) override;
@@ -80,9 +177,18 @@ public:
   bool CountEntries(std::size_t& subkeys, std::size_t& values, std::error_code& ec) override;
 
 private:
+  // Finds the key again after the hive was reopened on another file: its id there may differ.
+  // False when the key is not in that file (with `ec` set for a write).
+  bool Current(bool write, std::error_code& ec);
+  // Before a change: the hive's file must be the one at its path (THive::PrepareWrite).
+  bool PrepareWrite(std::error_code& ec);
+
   THive& Hive;
   sqlite3_int64 Id;
+  std::vector<std::string> Names;
   std::size_t Depth; // names below the root; a key at MaxKeyDepth shows no subkeys
+  bool MayCreate;    // opened with create: made again in a file that lacks it
+  unsigned Generation;
 };
 
 class THive final : public IStoreBackend {
@@ -90,16 +196,7 @@ public:
   explicit THive(std::string file) : File(std::move(file)) {}
   THive(const THive&) = delete;
   THive& operator=(const THive&) = delete;
-  ~THive() override {
-    EndReadRun();
-    if (WritesActive)
-      sqlite3_exec(Db, "ROLLBACK", nullptr, nullptr, nullptr);
-    for (TStatement& st : Statements) { // statements go before the connection they belong to
-      sqlite3_finalize(st.Stmt);
-      st.Stmt = nullptr;
-    }
-    sqlite3_close_v2(Db);
-  }
+  ~THive() override { CloseConnection(); }
 
   std::error_code Open();
   std::unique_ptr<IStoreKey> OpenKey(std::string_view path, bool create, std::error_code& ec) override;
@@ -169,19 +266,43 @@ public:
   // Finds (or creates) the key named by `names`; 0 when absent.
   sqlite3_int64 Walk(const std::vector<std::string_view>& names, bool create, std::error_code& ec);
 
+  // Before a change outside a run of writes, and at the start of a run: a hive that does not
+  // exist yet is made, and a file replaced or removed since the hive was opened is left for the
+  // one now at the path (made anew when there is none), so that a write never lands in a file
+  // nobody will read, nor a log in the folder that does not belong to the file beside it.
+  std::error_code PrepareWrite();
+
   sqlite3* Db = nullptr;
   bool ReadOnly = false;
+  // No file yet (or the last reopening failed): an empty hive in memory answers the reads.
+  bool Virtual = false;
+  // Counts the reopenings; keys opened before one find themselves again.
+  unsigned Generation = 0;
+  bool ReopenFailed = false;
   // Between BeginWrites and EndWrites: one write transaction holds every operation.
   bool WritesActive = false;
+  // A run of writes begun on a hive without a file; the file is made at its first write.
+  bool RunPending = false;
+  std::error_code RunError;
 
 private:
   static constexpr std::chrono::milliseconds ReadRunLimit{50};
   bool ReadRunActive = false;
   std::chrono::steady_clock::time_point ReadRunStart;
   std::error_code CreateFile();
+  std::error_code OpenFile(bool replaced = false);
+  std::error_code OpenEmpty();
+  std::error_code Reopen();
+  void CloseConnection() noexcept;
+  void DropForeignLog() const;
   std::error_code Connect(const std::string& name, int flags);
   void RemoveStaleTemporaries() const;
   std::string File;
+  // The folder, held with a shared lock while the hive is open: a program that can lock it
+  // alone knows that a log beside the file is no other program's live one.
+  int FolderLock = -1;
+  dev_t Device = 0;
+  ino_t Inode = 0;
   std::array<TStatement, SlotCount> Statements;
 };
 
@@ -207,28 +328,7 @@ std::error_code THive::CreateFile() {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
   if (rc == SQLITE_OK)
-    rc = sqlite3_exec(db, Schema, nullptr, nullptr, nullptr);
-  // Every Windows profile has these two; programs write to them only when they exist.
-  for (const char* key : layout::WindowsKeys) {
-    if (rc != SQLITE_OK)
-      break;
-    std::vector<std::string_view> names;
-    SplitKeyPath(key, names);
-    sqlite3_int64 parent = RootId;
-    for (std::string_view name : names) {
-      sqlite3_stmt* st = nullptr;
-      rc = sqlite3_prepare_v2(db, "INSERT INTO Keys(Parent, Name) VALUES (?1, ?2)", -1, &st, nullptr);
-      if (rc == SQLITE_OK) {
-        sqlite3_bind_int64(st, 1, parent);
-        sqlite3_bind_text(st, 2, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
-        rc = sqlite3_step(st) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
-        parent = sqlite3_last_insert_rowid(db);
-      }
-      sqlite3_finalize(st);
-      if (rc != SQLITE_OK)
-        break;
-    }
-  }
+    rc = BuildNewHive(db);
   if (sqlite3_close(db) != SQLITE_OK && rc == SQLITE_OK)
     rc = SQLITE_ERROR;
   if (rc != SQLITE_OK) {
@@ -316,12 +416,42 @@ std::string ImmutableUri(const std::string& file) {
 std::error_code THive::Open() {
   RemoveStaleTemporaries();
   struct stat st {};
-  if (stat(File.c_str(), &st) != 0) {
-    if (errno != ENOENT)
-      return Errno();
-    if (std::error_code ec = CreateFile())
-      return ec;
+  if (stat(File.c_str(), &st) != 0)
+    return errno == ENOENT ? OpenEmpty() : Errno();
+  return OpenFile();
+}
+
+std::error_code THive::OpenEmpty() {
+  Virtual = true;
+  ReadOnly = false;
+  int rc = sqlite3_open_v2(":memory:", &Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_extended_result_codes(Db, 1);
+    rc = sqlite3_exec(Db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
   }
+  if (rc == SQLITE_OK)
+    rc = BuildNewHive(Db);
+  return rc == SQLITE_OK ? std::error_code() : SqliteError(rc);
+}
+
+std::error_code THive::OpenFile(bool replaced) {
+  Virtual = false;
+  FolderLock = open(FolderOf(File).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool alone = FolderLock >= 0 && flock(FolderLock, LOCK_EX | LOCK_NB) == 0;
+  if (alone)
+    DropForeignLog();
+  else if (FolderLock >= 0)
+    flock(FolderLock, LOCK_SH);
+  // A file put in the place of one that another program still has open: the log and index beside
+  // it are that program's, for the file it has open, and joining them would damage this one.
+  struct stat side {};
+  if (replaced && !alone && (stat((File + "-wal").c_str(), &side) == 0 || stat((File + "-shm").c_str(), &side) == 0))
+    return ReplacedWhileOpen();
+  struct stat st {};
+  if (stat(File.c_str(), &st) != 0)
+    return Errno();
+  Device = st.st_dev;
+  Inode = st.st_ino;
   // Without SQLITE_OPEN_CREATE: an existing hive is only ever opened, never made anew. A hive
   // this user may read but not write is read: a reader of a database in a write-ahead log needs
   // its shared-memory file, which it may be unable to make beside the hive; when there is no log
@@ -336,8 +466,87 @@ std::error_code THive::Open() {
   }
   if (ec)
     return ec;
+  if (alone)
+    flock(FolderLock, LOCK_SH);
   ReadOnly = sqlite3_db_readonly(Db, "main") == 1;
   return {};
+}
+
+void THive::CloseConnection() noexcept {
+  EndReadRun();
+  if (WritesActive)
+    sqlite3_exec(Db, "ROLLBACK", nullptr, nullptr, nullptr);
+  WritesActive = false;
+  for (TStatement& st : Statements) { // statements go before the connection they belong to
+    sqlite3_finalize(st.Stmt);
+    st.Stmt = nullptr;
+  }
+  // The last program to close the hive writes its log back into the file and removes it; the
+  // folder's lock goes after, so that no program takes the log for one left behind meanwhile.
+  sqlite3_close_v2(Db);
+  Db = nullptr;
+  if (FolderLock >= 0)
+    close(FolderLock);
+  FolderLock = -1;
+}
+
+std::error_code THive::Reopen() {
+  const bool replaced = !Virtual || ReopenFailed;
+  CloseConnection();
+  ++Generation;
+  struct stat st {};
+  std::error_code ec;
+  if (stat(File.c_str(), &st) != 0)
+    ec = errno == ENOENT ? CreateFile() : Errno();
+  if (!ec)
+    ec = OpenFile(replaced);
+  ReopenFailed = static_cast<bool>(ec);
+  if (ec) {
+    // Reads find an empty hive; the next write tries the path again.
+    CloseConnection();
+    OpenEmpty();
+  }
+  return ec;
+}
+
+std::error_code THive::PrepareWrite() {
+  if (WritesActive)
+    return {};
+  if (RunPending && RunError)
+    return RunError; // a run whose write failed stays failed, so that it never lands in part
+  if (!Virtual) {
+    struct stat st {};
+    if (stat(File.c_str(), &st) == 0 && st.st_dev == Device && st.st_ino == Inode)
+      return {};
+  }
+  std::error_code ec = Reopen();
+  if (!ec && RunPending) {
+    ec = Exec("BEGIN IMMEDIATE");
+    WritesActive = !ec;
+    RunPending = static_cast<bool>(ec);
+  }
+  if (ec && RunPending)
+    RunError = ec;
+  return ec;
+}
+
+// A log beside the file, found while no program has the hive open, is applied when it was written
+// after the file last changed. A file changed after its log was either put there (a restore, a
+// copy of another hive) or was being written back from that log when its program died; only in
+// the second case is the file damaged without its log, so a file that is a sound hive on its own
+// keeps its content and the log goes unread.
+void THive::DropForeignLog() const {
+  const std::string log = File + "-wal";
+  struct stat file {}, logSt {};
+  if (stat(File.c_str(), &file) != 0 || stat(log.c_str(), &logSt) != 0 || logSt.st_size == 0)
+    return;
+  const timespec changed = file.st_ctim, written = logSt.st_mtim;
+  if (changed.tv_sec < written.tv_sec || (changed.tv_sec == written.tv_sec && changed.tv_nsec <= written.tv_nsec))
+    return;
+  if (!SoundOnItsOwn(File))
+    return;
+  unlink(log.c_str());
+  unlink((File + "-shm").c_str());
 }
 
 std::error_code THive::Connect(const std::string& name, int flags) {
@@ -350,13 +559,10 @@ std::error_code THive::Connect(const std::string& name, int flags) {
     return SqliteError(rc);
   sqlite3_busy_timeout(Db, BusyTimeoutMs);
   sqlite3_extended_result_codes(Db, 1);
-  // The auto program runs at every log-on and writes a handful of values: closing without a
-  // checkpoint spares it the file syncs a checkpoint costs. The changes stay in the write-ahead
-  // log, which every reader of the hive sees, until a later write checkpoints them. The log is
-  // kept short, since the first program to open the hive reads all of it back.
-  sqlite3_db_config(Db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  // The log is written back only when the last program closes the hive, never while one works
+  // on it: a file changed after its log is then one put there from outside (DropForeignLog).
   std::error_code ec =
-      Exec("PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL; PRAGMA journal_size_limit = 1048576; PRAGMA wal_autocheckpoint = 64");
+      Exec("PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL; PRAGMA journal_size_limit = 1048576; PRAGMA wal_autocheckpoint = 0");
   if (ec)
     return ec;
   sqlite3_stmt* check = nullptr;
@@ -418,6 +624,11 @@ std::unique_ptr<IStoreKey> THive::OpenKey(std::string_view path, bool create, st
   }
   if (create && ReadOnly)
     return nullptr; // writing is refused: the key does not open, as the registry answers
+  // A key that exists already opens without making the file of a hive that has none.
+  if (create && !(Virtual && Walk(names, false, ec) != 0) && !ec)
+    ec = PrepareWrite();
+  if (ec)
+    return nullptr;
   // A lone read needs no explicit transaction; a walk over several names or a creation does.
   std::optional<TTransaction> txn;
   if (create || names.size() > 1) {
@@ -430,21 +641,33 @@ std::unique_ptr<IStoreKey> THive::OpenKey(std::string_view path, bool create, st
     return nullptr;
   if (txn && !txn->Commit(ec))
     return nullptr;
-  return std::make_unique<THiveKey>(*this, id, names.size());
+  return std::make_unique<THiveKey>(*this, id, names, create);
 }
 
 std::error_code THive::BeginWrites() {
   EndReadRun();
-  if (WritesActive)
+  if (WritesActive || RunPending)
     return std::make_error_code(std::errc::operation_in_progress);
   if (ReadOnly)
     return {}; // each write is refused by itself, as without a run
+  if (Virtual) {
+    RunPending = true; // the file is made by the run's first write, if it has one
+    RunError.clear();
+    return {};
+  }
+  if (std::error_code ec = PrepareWrite())
+    return ec;
   std::error_code ec = Exec("BEGIN IMMEDIATE");
   WritesActive = !ec;
   return ec;
 }
 
 std::error_code THive::EndWrites(bool keep) {
+  if (RunPending) {
+    RunPending = false;
+    const std::error_code failed = std::exchange(RunError, {});
+    return keep ? failed : std::error_code();
+  }
   if (!WritesActive)
     return {};
   std::error_code ec = keep ? Exec("COMMIT") : Exec("ROLLBACK");
@@ -463,6 +686,10 @@ bool THive::DeleteKey(std::string_view path, std::error_code& ec) {
     return false;
   }
   if (names.size() > MaxKeyDepth)
+    return false;
+  if (Virtual && Walk(names, false, ec) == 0)
+    return false; // nothing to delete, and no file to make for it
+  if ((ec = PrepareWrite()))
     return false;
   TTransaction txn(*this, true, ec);
   if (ec)
@@ -500,13 +727,50 @@ bool THive::DeleteKey(std::string_view path, std::error_code& ec) {
   return txn.Commit(ec);
 }
 
+THiveKey::THiveKey(THive& hive, sqlite3_int64 id, const std::vector<std::string_view>& names, bool mayCreate)
+    : Hive(hive), Id(id), Names(names.begin(), names.end()), Depth(names.size()), MayCreate(mayCreate),
+      Generation(hive.Generation) {}
+
 THiveKey::~THiveKey() { Hive.EndReadRun(); }
+
+bool THiveKey::Current(bool write, std::error_code& ec) {
+  if (Generation == Hive.Generation)
+    return true;
+  const std::vector<std::string_view> names(Names.begin(), Names.end());
+  sqlite3_int64 id = 0;
+  if (write && MayCreate) {
+    THive::TTransaction txn(Hive, true, ec);
+    if (ec)
+      return false;
+    id = Hive.Walk(names, true, ec);
+    if (ec || id == 0 || !txn.Commit(ec))
+      return false;
+  } else {
+    id = Hive.Walk(names, false, ec);
+    if (ec)
+      return false;
+    if (id == 0) {
+      if (write)
+        ec = SqliteError(SQLITE_CONSTRAINT_FOREIGNKEY); // not in the file now at the hive's path
+      return false;
+    }
+  }
+  Id = id;
+  Generation = Hive.Generation;
+  return true;
+}
+
+bool THiveKey::PrepareWrite(std::error_code& ec) {
+  Hive.EndReadRun();
+  ec = Hive.PrepareWrite();
+  return !ec && Current(true, ec);
+}
 
 bool THiveKey::Writable() const { return !Hive.ReadOnly; }
 
 bool THiveKey::QueryValue(std::string_view name, TRawValue& out, std::error_code& ec) {
   ec.clear();
-  if (!Hive.EnsureReadRun(ec))
+  if (!Hive.EnsureReadRun(ec) || !Current(false, ec))
     return false;
   TQuery q(Hive.Db, Hive.Statement(SlotGetValue), "SELECT Kind, Data FROM Vals WHERE Key = ?1 AND Name = ?2", ec);
   if (!q.Ok())
@@ -524,7 +788,8 @@ bool THiveKey::QueryValue(std::string_view name, TRawValue& out, std::error_code
 bool THiveKey::SetValue(std::string_view name, std::uint32_t kind, std::span<const std::uint8_t> data,
                         std::error_code& ec) {
   ec.clear();
-  Hive.EndReadRun();
+  if (!PrepareWrite(ec))
+    return false;
   TQuery q(Hive.Db, Hive.Statement(SlotSetValue),
            // Seq keeps the order in which values were first written, the registry's enumeration order.
            "INSERT INTO Vals(Key, Name, Seq, Kind, Data) "
@@ -546,6 +811,10 @@ bool THiveKey::SetValue(std::string_view name, std::uint32_t kind, std::span<con
 bool THiveKey::DeleteValue(std::string_view name, std::error_code& ec) {
   ec.clear();
   Hive.EndReadRun();
+  if (Hive.Virtual && !Hive.WritesActive)
+    return false; // a hive without a file holds no values to delete
+  if (!PrepareWrite(ec))
+    return false;
   TQuery q(Hive.Db, Hive.Statement(SlotDeleteValue), "DELETE FROM Vals WHERE Key = ?1 AND Name = ?2", ec);
   if (!q.Ok())
     return false;
@@ -560,6 +829,8 @@ bool THiveKey::ListSubkeys(std::vector<std::string>& names, std::error_code& ec)
   ec.clear();
   Hive.EndReadRun();
   names.clear();
+  if (!Current(false, ec))
+    return !ec;
   if (Depth >= MaxKeyDepth)
     return true;
   TQuery q(Hive.Db, Hive.Statement(SlotListChildren), "SELECT Name FROM Keys WHERE Parent = ?1 ORDER BY upper(Name)", ec);
@@ -575,6 +846,8 @@ bool THiveKey::ListValues(std::vector<TRawValue>& values, std::error_code& ec) {
   ec.clear();
   Hive.EndReadRun();
   values.clear();
+  if (!Current(false, ec))
+    return !ec;
   TQuery q(Hive.Db, Hive.Statement(SlotListValues), "SELECT Name, Kind, Data FROM Vals WHERE Key = ?1 ORDER BY Seq",
            ec);
   if (!q.Ok())
@@ -588,6 +861,9 @@ bool THiveKey::ListValues(std::vector<TRawValue>& values, std::error_code& ec) {
 bool THiveKey::CountEntries(std::size_t& subkeys, std::size_t& values, std::error_code& ec) {
   ec.clear();
   Hive.EndReadRun();
+  subkeys = values = 0;
+  if (!Current(false, ec))
+    return !ec;
   THive::TTransaction txn(Hive, false, ec);
   if (ec)
     return false;

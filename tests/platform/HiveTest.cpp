@@ -94,31 +94,58 @@ std::string Slurp(const std::string& file) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// A hive whose file is made, as by a program's first write.
+std::unique_ptr<IStoreBackend> MadeHive(const std::string& file) {
+  auto hive = OpenHive(file);
+  test::MustOpen(*hive, TestKey);
+  return hive;
+}
+
 class HiveTest : public ::testing::Test {
 protected:
   test::TTempDir Dir;
   std::string File = Dir.Path() + "/valtura/registry.db";
 };
 
-TEST_F(HiveTest, NewHiveIsPrivateAndHoldsTheWindowsKeys) {
+// A hive that does not exist reads as a new one and leaves no trace; the first write makes it.
+TEST_F(HiveTest, NewHiveIsMadeByTheFirstWritePrivateAndHoldingTheWindowsKeys) {
   ASSERT_EQ(setenv("XDG_CONFIG_HOME", (Dir.Path() + "/config").c_str(), 1), 0);
   const std::string expected = Dir.Path() + "/config/valtura/registry.db";
   EXPECT_EQ(UserHivePath(), expected);
   auto hive = OpenUserStore();
+  unsetenv("XDG_CONFIG_HOME");
+  TStore store(*hive);
+  for (const bool made : {false, true}) {
+    SCOPED_TRACE(made ? "after the first write" : "before any write");
+    std::optional<TStoreKey> desktop = store.OpenKey(layout::DesktopKey, false);
+    ASSERT_TRUE(desktop);
+    EXPECT_EQ(desktop->ReadString(layout::WallpaperValue), made ? "x" : "");
+    EXPECT_TRUE(store.OpenKey(layout::RunKey, false));
+    EXPECT_FALSE(store.OpenKey(layout::CompanyKey, false));
+    if (!made) {
+      // Nothing that only looks, and nothing that finds nothing to change, makes the file.
+      EXPECT_TRUE(store.OpenKey(layout::DesktopKey, true));
+      EXPECT_FALSE(desktop->DeleteValue(layout::WallpaperValue));
+      EXPECT_FALSE(store.DeleteKey(layout::CompanyKey));
+      {
+        TStoreWrites nothing(*hive);
+        EXPECT_FALSE(nothing.Commit());
+      }
+      EXPECT_FALSE(std::filesystem::exists(Dir.Path() + "/config")) << "the folder was made by a read";
+      desktop->WriteString(layout::WallpaperValue, "x"); // a key opened before the file was made
+    }
+  }
   struct stat st {};
   ASSERT_EQ(stat(expected.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   ASSERT_EQ(stat((Dir.Path() + "/config/valtura").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
-  const TStore store(*hive);
-  EXPECT_TRUE(store.OpenKey(layout::DesktopKey, false));
-  EXPECT_TRUE(store.OpenKey(layout::RunKey, false));
-  EXPECT_FALSE(store.OpenKey(layout::CompanyKey, false));
-  unsetenv("XDG_CONFIG_HOME");
+  hive.reset();
+  EXPECT_EQ(test::MustOpen(*OpenHive(expected), layout::DesktopKey, false).ReadString(layout::WallpaperValue), "x");
 }
 
 TEST_F(HiveTest, TwoWritersAtOnceLoseNothing) {
-  OpenHive(File); // both writers find the hive made
+  MadeHive(File); // both writers find the hive made
   {
     TWriter a({File, "write", "A", "1000"});
     TWriter b({File, "write", "B", "1000"});
@@ -134,7 +161,7 @@ TEST_F(HiveTest, TwoWritersAtOnceLoseNothing) {
 }
 
 TEST_F(HiveTest, ARunOfWritesLandsWholeOrNotAtAll) {
-  auto hive = OpenHive(File);
+  auto hive = MadeHive(File);
   auto other = OpenHive(File); // another program reading the same hive
   const TStore store(*hive);
   test::MustOpen(*hive, TestKey).WriteString("old", "kept");
@@ -173,7 +200,7 @@ TEST_F(HiveTest, ARunOfWritesLandsWholeOrNotAtAll) {
 }
 
 TEST_F(HiveTest, WriterWaitsForALockThenFailsWithAClearError) {
-  OpenHive(File);
+  MadeHive(File);
   TWriter holder({File, "lock", "30"}, true);
   ASSERT_EQ(holder.ReadLine(), "locked");
   auto hive = OpenHive(File);
@@ -339,11 +366,196 @@ TEST_F(HiveTest, KeysNestAtMostTheRegistrysDepthAndDeepTreesStillDelete) {
   EXPECT_EQ(Count(File, "SELECT count(*) FROM Vals"), 0);
 }
 
+std::string ReadValue(const std::string& file, const char* name) {
+  auto hive = OpenHive(file);
+  const std::optional<TStoreKey> key = TStore(*hive).OpenKey(TestKey, false);
+  return key ? key->ReadString(name) : "(no key)";
+}
+
+bool HasSideFiles(const std::string& file) {
+  return std::filesystem::exists(file + "-wal") || std::filesystem::exists(file + "-shm");
+}
+
+// The file alone, copied elsewhere, is a sound hive holding `value` under "Who".
+void ExpectWholeOnItsOwn(const std::string& file, const std::string& value) {
+  const std::string copy = file + ".alone/registry.db";
+  std::filesystem::create_directories(file + ".alone");
+  std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
+  EXPECT_EQ(ReadValue(copy, "Who"), value);
+  EXPECT_EQ(Count(copy, "SELECT count(*) FROM pragma_quick_check WHERE quick_check = 'ok'"), 1);
+}
+
+TEST_F(HiveTest, TheLastProgramToCloseTheHiveLeavesItsFileWholeOnItsOwn) {
+  {
+    auto first = MadeHive(File);
+    auto second = OpenHive(File);
+    test::MustOpen(*first, TestKey).WriteString("Who", "first");
+    first.reset(); // another program still has the hive open
+    test::MustOpen(*second, TestKey).WriteString("Who", "second");
+  }
+  EXPECT_FALSE(HasSideFiles(File));
+  ExpectWholeOnItsOwn(File, "second");
+}
+
+// Writes "Who" into the hive at `file` and leaves the change in its log, as a program killed
+// before its end, or an older version that closed without writing its log back, leaves it.
+void LeaveLog(const std::string& file, const std::string& who) {
+  sqlite3* keeper = nullptr; // holds the hive open, so that the hive's close is not the last
+  ASSERT_EQ(sqlite3_open_v2(file.c_str(), &keeper, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  sqlite3_db_config(keeper, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  ASSERT_EQ(sqlite3_exec(keeper, "SELECT count(*) FROM Keys", nullptr, nullptr, nullptr), SQLITE_OK);
+  {
+    auto hive = OpenHive(file);
+    TStoreKey key = test::MustOpen(*hive, TestKey);
+    key.WriteString("Who", who);
+    for (int i = 0; i < 200; ++i) // enough pages that another hive's do not fit them
+      key.WriteString("pad" + std::to_string(i), std::string(100, 'l'));
+  }
+  sqlite3_close(keeper);
+  ASSERT_TRUE(std::filesystem::file_size(file + "-wal") > 0);
+}
+
+// The log was left an hour before what the case then does to the file.
+void AgeLog(const std::string& file) {
+  const timespec times[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (file + "-wal").c_str(), times, 0), 0);
+}
+
+TEST_F(HiveTest, ALogIsAppliedOnlyToTheFileItBelongsTo) {
+  const std::string restored = Dir.Path() + "/backup/registry.db";
+  enum TAction { Nothing, CopyOver, MoveOver, WriteBackCutShort };
+  const struct {
+    const char* Name;
+    TAction Action;
+    const char* Expected;
+  } cases[] = {
+      {"the log of a program that died", Nothing, "log"},
+      {"another hive copied over the file", CopyOver, "restored"},
+      {"another hive moved over the file", MoveOver, "restored"},
+      {"the log's write-back cut short, the file damaged without it", WriteBackCutShort, "log"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::filesystem::remove_all(Dir.Path() + "/valtura");
+    test::MustOpen(*MadeHive(File), TestKey).WriteString("Who", "file");
+    LeaveLog(File, "log");
+    if (c.Action != Nothing)
+      AgeLog(File);
+    if (c.Action == CopyOver || c.Action == MoveOver) {
+      std::filesystem::remove_all(Dir.Path() + "/backup");
+      test::MustOpen(*MadeHive(restored), TestKey).WriteString("Who", "restored");
+      ASSERT_FALSE(HasSideFiles(restored));
+      if (c.Action == CopyOver)
+        std::filesystem::copy_file(restored, File, std::filesystem::copy_options::overwrite_existing);
+      else
+        std::filesystem::rename(restored, File);
+    } else if (c.Action == WriteBackCutShort) {
+      // A page the log holds a newer copy of, half written into the file.
+      const std::string log = Slurp(File + "-wal");
+      const std::size_t pageSize = std::filesystem::file_size(File) > 0 ? 4096 : 0;
+      std::uint32_t page = 0;
+      for (std::size_t frame = 32; frame + 24 <= log.size() && (page == 0 || page == 1); frame += 24 + pageSize)
+        page = (std::uint32_t(std::uint8_t(log[frame])) << 24) | (std::uint32_t(std::uint8_t(log[frame + 1])) << 16) |
+               (std::uint32_t(std::uint8_t(log[frame + 2])) << 8) | std::uint8_t(log[frame + 3]);
+      ASSERT_GT(page, 1u);
+      std::fstream file(File, std::ios::in | std::ios::out | std::ios::binary);
+      file.seekp(std::streamoff(page - 1) * std::streamoff(pageSize));
+      file << std::string(pageSize / 2, '\x5A');
+    }
+    EXPECT_EQ(ReadValue(File, "Who"), c.Expected);
+    EXPECT_FALSE(HasSideFiles(File));
+    ExpectWholeOnItsOwn(File, c.Expected);
+  }
+}
+
+// A backup restored over the hive, or the hive's folder removed, while a program has it open:
+// the program's next write goes to the file now at the path (made anew when there is none), and
+// the restored file is left whole. Where no file can be made, the write fails.
+TEST_F(HiveTest, AFileReplacedOrRemovedUnderAnOpenHiveGetsTheNextWrite) {
+  const std::string folder = Dir.Path() + "/valtura";
+  const std::string backup = Dir.Path() + "/backup/registry.db";
+  for (const bool run : {false, true}) {
+    for (const bool removed : {false, true}) {
+      SCOPED_TRACE(std::string(run ? "a run of writes" : "a single write") + (removed ? ", folder removed" : ", file replaced"));
+      std::filesystem::remove_all(folder);
+      {
+        auto hive = MadeHive(File);
+        TStoreKey key = test::MustOpen(*hive, TestKey);
+        key.WriteString("Who", "before");
+        if (removed) {
+          std::filesystem::remove_all(folder);
+        } else {
+          test::MustOpen(*MadeHive(backup), TestKey).WriteString("Who", "restored");
+          std::filesystem::rename(backup, File);
+        }
+        std::optional<TStoreWrites> writes;
+        if (run) {
+          writes.emplace(*hive);
+          ASSERT_FALSE(writes->BeginError());
+        }
+        key.WriteString("Saved", "yes"); // a key opened before
+        test::MustOpen(*hive, layout::SettingsKey).WriteString("Saved", "yes");
+        if (run) {
+          ASSERT_FALSE(writes->Commit());
+        }
+      }
+      EXPECT_FALSE(HasSideFiles(File));
+      ExpectWholeOnItsOwn(File, removed ? "" : "restored");
+      EXPECT_EQ(ReadValue(File, "Saved"), "yes");
+      EXPECT_EQ(test::MustOpen(*OpenHive(File), layout::SettingsKey, false).ReadString("Saved"), "yes");
+    }
+  }
+  // A backup moved over the file while another program too has the old one open: the log beside
+  // the new file is that program's, so the write fails and the restored file stays as it was.
+  {
+    std::filesystem::remove_all(folder);
+    auto hive = MadeHive(File);
+    auto other = OpenHive(File);
+    EXPECT_EQ(test::MustOpen(*other, TestKey, false).ReadString("Who"), "");
+    test::MustOpen(*MadeHive(backup), TestKey).WriteString("Who", "restored");
+    std::filesystem::rename(backup, File);
+    const std::string restoredBytes = Slurp(File);
+    try {
+      test::MustOpen(*hive, TestKey).WriteString("Saved", "no");
+      FAIL() << "a write beside another program's log must fail";
+    } catch (const StoreError& e) {
+      EXPECT_NE(std::string(e.what()).find("another program"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Slurp(File), restoredBytes);
+    other.reset();
+    test::MustOpen(*hive, TestKey).WriteString("Saved", "yes"); // alone now: it goes to the restored file
+    hive.reset();
+    ExpectWholeOnItsOwn(File, "restored");
+    EXPECT_EQ(ReadValue(File, "Saved"), "yes");
+  }
+  // A folder that cannot be made again: every write fails, naming the file, and a run reports it.
+  auto hive = MadeHive(File);
+  std::optional<TStoreKey> key = test::MustOpen(*hive, TestKey);
+  std::filesystem::remove_all(folder);
+  std::ofstream(folder) << "not a folder";
+  for (const bool run : {false, true}) {
+    SCOPED_TRACE(run ? "a run of writes" : "a single write");
+    std::optional<TStoreWrites> writes;
+    if (run)
+      writes.emplace(*hive);
+    try {
+      key->WriteString("Saved", "no");
+      FAIL() << "a write with nowhere to go must fail";
+    } catch (const StoreError& e) {
+      EXPECT_NE(std::string(e.what()).find(File), std::string::npos) << e.what();
+    }
+    if (run) {
+      EXPECT_TRUE(writes->Commit());
+    }
+  }
+  key.reset();
+}
+
 // A creation killed before it linked the new hive into place leaves its temporary files; the
 // next program to open the hive removes them. A temporary file that its maker still holds
 // locked, or one made a moment ago, belongs to a creation that is still going on.
 TEST_F(HiveTest, KilledCreationsLeaveNoTemporaryFilesBehind) {
-  OpenHive(File);
+  MadeHive(File);
   const std::string folder = Dir.Path() + "/valtura/";
   const auto make = [&](const std::string& name, bool old) {
     std::ofstream(folder + name) << "x";

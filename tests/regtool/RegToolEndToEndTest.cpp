@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sys/file.h>
@@ -103,6 +104,35 @@ TEST_F(RegToolEndToEndTest, KeepsItsHiveUnderXdgConfigHomeAndPrintsLinuxLines) {
   const TRunResult syntax = Run({"frobnicate"});
   EXPECT_EQ(syntax.ExitCode, 1);
   EXPECT_EQ(syntax.Errors, "ERROR: Invalid syntax.\nType \"valtura-reg /?\" for usage.\n");
+}
+
+// Reads, exports and deletions of what is not there, on a user without a hive, leave the user
+// without one; the first write makes it.
+TEST_F(RegToolEndToEndTest, AUserWithoutAHiveReadsANewOneAndOnlyAWriteMakesIt) {
+  const std::string folder = Dir.Path() + "/config/valtura";
+  const struct {
+    TArgs Args;
+    int ExitCode;
+  } reads[] = {
+      {{"query", "HKCU\\Control Panel\\desktop"}, 0},
+      {{"query", "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run", "/s"}, 0},
+      {{"query", Key}, 1},
+      {{"export", "HKCU\\Control Panel", File("out.reg"), "/y"}, 0},
+      {{"delete", Key, "/f"}, 1},
+      {{"delete", "HKCU\\Control Panel\\desktop", "/v", "Wallpaper", "/f"}, 1},
+  };
+  for (const auto& read : reads) {
+    SCOPED_TRACE(read.Args[0] + " " + read.Args[1]);
+    const TRunResult r = Run(read.Args);
+    EXPECT_EQ(r.ExitCode, read.ExitCode) << r.Errors;
+    EXPECT_FALSE(std::filesystem::exists(folder));
+  }
+  const TBytes exported = ReadFile(File("out.reg"));
+  const TBytes desktopKey = Utf16LeBytes(Utf8ToUtf16("[HKEY_CURRENT_USER\\Control Panel\\desktop]"));
+  EXPECT_NE(std::search(exported.begin(), exported.end(), desktopKey.begin(), desktopKey.end()), exported.end());
+  MustRun({"add", Key, "/f"});
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/registry.db"));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/registry.db-wal"));
 }
 
 TEST_F(RegToolEndToEndTest, QuestionsReadStandardInputAndItsEndMeansNo) {
@@ -367,21 +397,20 @@ TEST_F(RegToolEndToEndTest, ReadOnlyHiveCanBeQueried) {
   std::filesystem::create_directories(Dir.Path() + "/config");
   ASSERT_EQ(chmod(Dir.Path().c_str(), 0755), 0);
   const std::string expected = "\nHKEY_CURRENT_USER\\Software\\E2E\n    Name    REG_SZ    Wert\n\n";
-  // As the last writer leaves it (the log beside the hive), and after the log went into the hive.
+  // As a program that died while it wrote leaves it (the log beside the hive), and as the last
+  // program to close it leaves it (the log back in the hive).
   for (const bool withLog : {true, false}) {
     SCOPED_TRACE(withLog ? "with the write-ahead log" : "without the write-ahead log");
     ASSERT_EQ(chmod((Dir.Path() + "/config").c_str(), 0755), 0);
     std::filesystem::remove_all(folder);
+    MustRun({"add", "HKCU\\Software", "/v", "Made", "/d", "", "/f"});
+    sqlite3* keeper = nullptr; // another program that keeps the log: the tool's close is not the last
+    ASSERT_EQ(sqlite3_open_v2(hive.c_str(), &keeper, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_db_config(keeper, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, withLog ? 1 : 0, nullptr);
+    EXPECT_EQ(sqlite3_exec(keeper, "SELECT count(*) FROM Keys", nullptr, nullptr, nullptr), SQLITE_OK);
     MustRun({"add", Key, "/v", "Name", "/d", "Wert", "/f"});
-    if (!withLog) { // the last connection to close without leaving the log behind moves it into the hive
-      sqlite3* db = nullptr;
-      ASSERT_EQ(sqlite3_open_v2(hive.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-      EXPECT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
-      sqlite3_close(db);
-      ASSERT_FALSE(std::filesystem::exists(hive + "-wal"));
-    } else {
-      ASSERT_TRUE(std::filesystem::exists(hive + "-wal"));
-    }
+    sqlite3_close(keeper);
+    ASSERT_EQ(std::filesystem::exists(hive + "-wal"), withLog);
     for (const auto& entry : std::filesystem::directory_iterator(folder))
       ASSERT_EQ(chown(entry.path().c_str(), uid, gid), 0);
     ASSERT_EQ(chown(folder.c_str(), uid, gid), 0);

@@ -80,12 +80,18 @@ TEST(ValtrunStore, ADamagedHiveIsReportedWithItsFileAndKept) {
   EXPECT_EQ(Slurp(file), damaged);
 }
 
-TEST(ValtrunStore, TheFirstRunMakesTheHiveAndChangesNothing) {
+// Nothing to do, nothing written: a user without a hive is left without one.
+TEST(ValtrunStore, TheFirstRunChangesNothingAndMakesNoHive) {
   TTempDir dir;
-  const TRunResult result = RunProgram(ProgramPath("Valtrun"), {}, {{"XDG_CONFIG_HOME", dir.Path()}});
-  EXPECT_EQ(result.ExitCode, 0) << result.Errors;
-  EXPECT_EQ(result.Errors, "");
-  EXPECT_TRUE(std::filesystem::is_regular_file(dir.Path() + "/valtura/registry.db"));
+  for (const char* mode : {"", "-auto", "-now"}) {
+    SCOPED_TRACE(mode);
+    const TRunResult result =
+        RunProgram(ProgramPath("Valtrun"), *mode ? std::vector<std::string>{mode} : std::vector<std::string>{},
+                   {{"XDG_CONFIG_HOME", dir.Path()}});
+    EXPECT_EQ(result.ExitCode, 0) << result.Errors;
+    EXPECT_EQ(result.Errors, "");
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/valtura"));
+  }
 }
 
 } // namespace
