@@ -4,31 +4,45 @@
 
 #include <clocale>
 #include <ctime>
-#include <cwchar>
-#include <cwctype>
 #include <langinfo.h>
 #include <locale.h>
+
+#include <unicode/ucol.h>
 
 namespace valtura {
 
 namespace {
 
-// Internal texts are UTF-8 whatever the locale's own code set; the wide functions work on Unicode
-// code points in every glibc locale, so convert here rather than through the locale.
-std::wstring CodePoints(std::string_view text) {
-  const std::u16string utf16 = Utf8ToUtf16(text);
-  std::wstring result;
-  result.reserve(utf16.size());
-  for (std::size_t i = 0; i < utf16.size(); ++i) {
-    const char32_t unit = utf16[i];
-    if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] < 0xE000) {
-      result.push_back(static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (utf16[i + 1] - 0xDC00)));
-      ++i;
-    } else {
-      result.push_back(static_cast<wchar_t>(unit));
-    }
+struct TCollatorClose {
+  void operator()(UCollator* collator) const { ucol_close(collator); }
+};
+using TCollator = std::unique_ptr<UCollator, TCollatorClose>;
+
+// The collator of a POSIX locale name ("de_DE.UTF-8", "C"): ICU's order for its language, where
+// punctuation and digits count and come before letters, as on Windows and in file managers
+// (glibc's collation ignores punctuation, so "bb.bmp" would come before "b.bmp"). The secondary
+// strength compares without regard to case while accents still count. Null when ICU has no
+// collator at all.
+TCollator OpenCollator(std::string_view posixName) {
+  std::string name(posixName.substr(0, posixName.find_first_of(".@")));
+  if (name == "C" || name == "POSIX")
+    name.clear(); // the root order, not ICU's case-first "POSIX" tailoring
+  UErrorCode status = U_ZERO_ERROR;
+  TCollator collator(ucol_open(name.c_str(), &status));
+  if (U_FAILURE(status)) {
+    status = U_ZERO_ERROR;
+    collator.reset(ucol_open("", &status));
+    if (U_FAILURE(status))
+      return nullptr;
   }
-  return result;
+  ucol_setStrength(collator.get(), UCOL_SECONDARY);
+  // Some languages' tailorings make punctuation ignorable; names sort by it everywhere.
+  ucol_setAttribute(collator.get(), UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+  // A name in decomposed form (as some file systems store it) sorts as its composed form.
+  ucol_setAttribute(collator.get(), UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+  if (U_FAILURE(status))
+    return nullptr;
+  return collator;
 }
 
 // Monday = 1 ... Sunday = 0, as struct tm counts; a format may name the weekday.
@@ -45,7 +59,8 @@ int WeekDay(const TCalendarDate& date) {
 
 class TPosixLocale : public IUserLocale {
 public:
-  explicit TPosixLocale(locale_t locale) : Locale(locale), DateFormat(nl_langinfo_l(D_FMT, locale)) {}
+  TPosixLocale(locale_t locale, TCollator collator)
+      : Locale(locale), DateFormat(nl_langinfo_l(D_FMT, locale)), Collator(std::move(collator)) {}
   TPosixLocale(const TPosixLocale&) = delete;
   TPosixLocale& operator=(const TPosixLocale&) = delete;
   ~TPosixLocale() override { freelocale(Locale); }
@@ -83,60 +98,47 @@ public:
   }
 
   int CompareText(std::string_view a, std::string_view b) const override {
-    const int result = wcscoll_l(Folded(a).c_str(), Folded(b).c_str(), Locale);
-    return (result > 0) - (result < 0);
+    const std::u16string wa = Utf8ToUtf16(a), wb = Utf8ToUtf16(b);
+    const UCollationResult result = ucol_strcoll(Collator.get(), wa.data(), static_cast<std::int32_t>(wa.size()),
+                                                 wb.data(), static_cast<std::int32_t>(wb.size()));
+    return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
   }
 
   std::string TextSortKey(std::string_view text) const override {
-    const std::wstring folded = Folded(text);
-    std::wstring key(folded.size() * 4 + 16, L'\0');
-    std::size_t length = wcsxfrm_l(key.data(), folded.c_str(), key.size(), Locale);
-    if (length >= key.size()) {
-      key.resize(length + 1);
-      length = wcsxfrm_l(key.data(), folded.c_str(), key.size(), Locale);
+    const std::u16string wide = Utf8ToUtf16(text);
+    const auto length = static_cast<std::int32_t>(wide.size());
+    // Most keys fit a first guess; the call tells the full size of one that does not.
+    std::string key(wide.size() * 3 + 16, '\0');
+    std::int32_t size = ucol_getSortKey(Collator.get(), wide.data(), length, Bytes(key), static_cast<std::int32_t>(key.size()));
+    if (size > static_cast<std::int32_t>(key.size())) {
+      key.resize(static_cast<std::size_t>(size));
+      size = ucol_getSortKey(Collator.get(), wide.data(), length, Bytes(key), size);
     }
-    // Each weight in an order-keeping form of one to five bytes: weights are mostly small, and
-    // short keys compare faster.
-    std::string bytes(length * 5, '\0');
-    char* out = bytes.data();
-    for (std::size_t i = 0; i < length; ++i) {
-      const auto weight = static_cast<std::uint32_t>(key[i]);
-      if (weight < 0x80) {
-        *out++ = static_cast<char>(weight);
-      } else if (weight < 0x4000) {
-        *out++ = static_cast<char>(0x80 | weight >> 8);
-        *out++ = static_cast<char>(weight);
-      } else if (weight < 0x200000) {
-        *out++ = static_cast<char>(0xC0 | weight >> 16);
-        *out++ = static_cast<char>(weight >> 8);
-        *out++ = static_cast<char>(weight);
-      } else {
-        *out++ = static_cast<char>(0xE0);
-        for (int shift = 24; shift >= 0; shift -= 8)
-          *out++ = static_cast<char>(weight >> shift);
-      }
-    }
-    bytes.resize(static_cast<std::size_t>(out - bytes.data()));
-    return bytes;
+    // Without the closing zero byte, which std::string's comparison does not need.
+    key.resize(size > 0 ? static_cast<std::size_t>(size) - 1 : 0);
+    return key;
   }
 
 private:
-  std::wstring Folded(std::string_view text) const {
-    std::wstring wide = CodePoints(text);
-    for (wchar_t& c : wide)
-      c = static_cast<wchar_t>(towlower_l(static_cast<wint_t>(c), Locale));
-    return wide;
-  }
+  static std::uint8_t* Bytes(std::string& key) { return reinterpret_cast<std::uint8_t*>(key.data()); }
 
   locale_t Locale;
   std::string DateFormat;
+  TCollator Collator;
 };
 
 std::unique_ptr<IUserLocale> Make(const char* name) {
   const locale_t locale = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(0));
   if (!locale)
     return nullptr;
-  return std::make_unique<TPosixLocale>(locale);
+  // The collation follows the locale's LC_COLLATE as the environment resolved it (LC_ALL,
+  // LC_COLLATE, LANG), the name glibc found installed.
+  TCollator collator = OpenCollator(nl_langinfo_l(_NL_LOCALE_NAME(LC_COLLATE), locale));
+  if (!collator) {
+    freelocale(locale);
+    return nullptr;
+  }
+  return std::make_unique<TPosixLocale>(locale, std::move(collator));
 }
 
 } // namespace

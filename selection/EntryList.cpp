@@ -216,9 +216,13 @@ std::vector<TEntryId> TEntryList::TakeSelected() {
     if (Rows[row].Selected)
       continue;
     newRowOfOldRow[row] = kept;
-    Rows[kept] = Rows[row];
-    if (Placement != SortNone)
-      Keys[kept] = std::move(Keys[row]);
+    // The rows before the first selected one stay where they are: moving a key onto itself
+    // would empty a long one.
+    if (kept != row) {
+      Rows[kept] = Rows[row];
+      if (Placement != SortNone)
+        Keys[kept] = std::move(Keys[row]);
+    }
     ++kept;
   }
   Rows.resize(kept);
@@ -366,19 +370,54 @@ void TEntryList::EntryChanged(TEntryId id) {
   const std::size_t row = RowOf(id);
   if (row == NoRow)
     return;
-  if (Placement != SortNone)
-    Keys[row] = KeyOf(id);
+  bool keyChanged = false;
+  if (Placement != SortNone) {
+    TSortKey key = KeyOf(id);
+    keyChanged = CompareSortKeys(key, Keys[row]) != 0;
+    Keys[row] = std::move(key);
+  }
   Notify([&](IEntryListObserver& o) { o.RowsChanged(row, row); });
+  if (keyChanged)
+    MoveToSortedPlace(row);
 }
 
 void TEntryList::RowTextsChanged(std::size_t first, std::size_t last) {
   if (Rows.empty() || first >= Rows.size() || first > last)
     return;
   last = std::min(last, Rows.size() - 1);
+  bool keyChanged = false;
   if (Placement != SortNone)
-    for (std::size_t row = first; row <= last; ++row)
-      Keys[row] = KeyOf(Rows[row].Id);
+    for (std::size_t row = first; row <= last; ++row) {
+      TSortKey key = KeyOf(Rows[row].Id);
+      keyChanged = keyChanged || CompareSortKeys(key, Keys[row]) != 0;
+      Keys[row] = std::move(key);
+    }
   Notify([&](IEntryListObserver& o) { o.RowsChanged(first, last); });
+  if (keyChanged && !std::is_sorted(Keys.begin(), Keys.end(), [](const TSortKey& a, const TSortKey& b) {
+        return CompareSortKeys(a, b) < 0;
+      }))
+    Sort(Placement);
+}
+
+void TEntryList::MoveToSortedPlace(std::size_t row) {
+  // Where a stable sort of the whole list would put the row, the others being in order already:
+  // after the rows whose key is smaller, before those whose key is greater, and among the rows
+  // it equals where it stood.
+  const TSortKey& key = Keys[row];
+  const auto middle = Keys.begin() + static_cast<std::ptrdiff_t>(row);
+  // How many of the other rows belong before the key: the smaller ones, with `orEqual` the equal
+  // ones too.
+  const auto othersBefore = [&](bool orEqual) {
+    const auto before = [&](const TSortKey& other) {
+      const int order = CompareSortKeys(other, key);
+      return order < 0 || (orEqual && order == 0);
+    };
+    const auto inFront = std::partition_point(Keys.begin(), middle, before);
+    if (inFront != middle)
+      return static_cast<std::size_t>(inFront - Keys.begin());
+    return static_cast<std::size_t>(std::partition_point(middle + 1, Keys.end(), before) - Keys.begin()) - 1;
+  };
+  Move(row, std::clamp(row, othersBefore(false), othersBefore(true)));
 }
 
 std::size_t TEntryList::SelectedCount() const {

@@ -113,9 +113,11 @@ public:
   void Move(std::size_t from, std::size_t to);
   // Sorts every row once by `rule`, keeping the order of rows it finds equal.
   void Sort(TSortRule rule);
-  // Tells the views that the texts of the entry changed; sorted placement keeps its key in step.
+  // Tells the views that the texts of the entry changed. With a placement rule, a change of the
+  // text that rule reads moves the row to its place, so the list stays in the rule's order.
   void EntryChanged(TEntryId id);
-  // The same for the entries of rows first..last (clamped to the list), in one notification.
+  // The same for the entries of rows first..last (clamped to the list), in one notification; when
+  // their new texts put the list out of order, it is sorted again as a whole.
   void RowTextsChanged(std::size_t first, std::size_t last);
 
   bool Selected(std::size_t row) const { return Rows[row].Selected; }
@@ -144,6 +146,8 @@ private:
   };
   TSortKey KeyOf(TEntryId id) const { return MakeSortKey(Placement, Entries[id], Locale); }
   std::size_t SortedPlace(const TSortKey& key) const;
+  // Moves the row whose key changed to where a stable sort would put it.
+  void MoveToSortedPlace(std::size_t row);
   void InsertRows(std::size_t at, std::span<const TRow> rows, std::span<const TSortKey> keys);
   // Merges rows sorted by `keys` into the sorted list, each after the rows it equals.
   void MergeRows(std::span<const TRow> rows, std::vector<TSortKey> keys);

@@ -156,8 +156,9 @@ void TDualListDlg::SrcListColumnClick(int column) {
   if (rule == SortNone)
     return;
   SrcSortRule = rule;
-  // Sorted by name, the list is already in that order; another column sorts at every click,
-  // since the texts it reads may have changed since the last one.
+  // Sorted by name, the list is already in that order; another column sorts at every click, as
+  // the list controls always have (the list keeps itself in that order, so rows it finds equal
+  // keep their places).
   if (rule != SortByName || SrcList.PlacementRule() != SortByName) {
     SrcList.SetPlacementRule(rule);
     SrcList.Sort(rule);

@@ -60,6 +60,13 @@ TEST(UserLocale, TextsCompareWithoutCaseInTheLocalesOrder) {
       {"b.bmp", "C.bmp", -1},        {"c.bmp", "B.bmp", 1},           {"Äpfel.bmp", "Birne.bmp", -1},
       {"äpfel.bmp", "Zebra.bmp", -1}, {"ÖL.bmp", "öl.bmp", 0},         {"file10.bmp", "file9.bmp", -1},
       {"", "a", -1},
+      // Punctuation and digits count, and come before letters: "." before "1" before "a".
+      {"b.bmp", "bb.bmp", -1},       {"b.bmp", "b1.bmp", -1},         {"b1.bmp", "ba.bmp", -1},
+      {"_x.bmp", "1.bmp", -1},       {"1.bmp", "a.bmp", -1},          {"B.bmp", "a.bmp", 1},
+      // Umlauts sort with their base letters (German dictionary order), after them where the
+      // texts are otherwise equal: accents count where case does not.
+      {"Apfel.bmp", "Äpfel.bmp", -1}, {"Äpfel.bmp", "Apfelsine.bmp", -1}, {"Mueller.bmp", "Müller.bmp", -1},
+      {"Müller.bmp", "Mutter.bmp", -1}, {"MÜLLER.bmp", "müller.bmp", 0},
   };
   for (const char* name : TestLocales) {
     const auto locale = Locale(name);
@@ -75,7 +82,8 @@ TEST(UserLocale, TextsCompareWithoutCaseInTheLocalesOrder) {
 TEST(UserLocale, SortKeysOrderAsTheComparisonDoes) {
   const std::vector<std::string> texts = {"a.bmp", "A.BMP", "b.bmp", "Äpfel.bmp", "apfel.bmp", "Zebra.bmp",
                                           "zebra.bmp", "file10.bmp", "file9.bmp", "ÖL.bmp", "öl.bmp", "",
-                                          "Ölfass", "_x.bmp", "x_.bmp", "日本.bmp", "\xff\xfe.bmp"};
+                                          "Ölfass", "_x.bmp", "x_.bmp", "日本.bmp", "\xff\xfe.bmp",
+                                          "bb.bmp", "b1.bmp", "1.bmp", "Müller.bmp", "Mueller.bmp"};
   for (const char* name : TestLocales) {
     const auto locale = Locale(name);
     if (!locale)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 namespace valtura {
 namespace {
@@ -233,10 +234,73 @@ TEST_F(EntryListTest, AChangedEntryIsReportedAtItsRowAndPlacedByItsNewTextsNextT
   EXPECT_EQ(mirror.Changed, (std::vector<std::size_t>{0}));
   List.EntryChanged(Make("elsewhere"));
   EXPECT_EQ(mirror.Changed.size(), 1u);
-  // The new texts do not move a row, but an arrival is placed by them.
+  // An arrival is placed by the new texts.
   const TEntryId c = Make("c");
   Entries[c].Columns[ColSize] = "5x5";
   EXPECT_EQ(List.Insert(9, c), 0u);
+}
+
+// The thumbnail reader fills in sizes one picture after another while the list is sorted by
+// them: each change leaves the list as a stable sort of the whole list would, with every
+// selected flag and the focus on their entries, and the next arrival finds a sorted list.
+TEST_F(EntryListTest, ChangedKeysMoveTheirRowsWhereASortOfTheWholeListWouldPutThem) {
+  std::mt19937 random(7);
+  // Few distinct sizes, so that many rows are equal; "?x?" after every known one.
+  auto size = [&] {
+    const auto side = random() % 5;
+    return side == 0 ? std::string("?x?") : std::to_string(side) + "x" + std::to_string(side);
+  };
+  List.SetPlacementRule(SortBySize);
+  for (int i = 0; i < 40; ++i) {
+    const std::size_t row = List.Insert(0, Make("p" + std::to_string(i)));
+    List.SetSelected(row, random() % 3 == 0);
+  }
+  List.SetFocused(17);
+  TMirror mirror(List);
+  auto rows = [&] {
+    std::vector<TEntryId> ids;
+    for (std::size_t row = 0; row < List.Count(); ++row)
+      ids.push_back(List.IdAt(row));
+    return ids;
+  };
+  auto sortedBySize = [&](std::vector<TEntryId> ids) {
+    std::stable_sort(ids.begin(), ids.end(), [&](TEntryId a, TEntryId b) {
+      return CompareEntries(SortBySize, Entries[a], Entries[b], Locale) < 0;
+    });
+    return ids;
+  };
+  auto selectedIds = [&] {
+    std::set<TEntryId> ids;
+    for (const std::size_t row : List.SelectedRows())
+      ids.insert(List.IdAt(row));
+    return ids;
+  };
+  const TEntryId focused = List.IdAt(17);
+  const std::set<TEntryId> selected = selectedIds();
+  for (int change = 0; change < 300; ++change) {
+    const std::vector<TEntryId> before = rows();
+    if (change % 10 == 9) {
+      // A batch of rows changed at once.
+      const std::size_t first = random() % List.Count(), last = std::min(List.Count() - 1, first + random() % 6);
+      for (std::size_t row = first; row <= last; ++row)
+        Entries[List.IdAt(row)].Columns[ColSize] = size();
+      List.RowTextsChanged(first, last);
+    } else {
+      const TEntryId id = List.IdAt(random() % List.Count());
+      Entries[id].Columns[ColSize] = size();
+      List.EntryChanged(id);
+    }
+    ASSERT_EQ(rows(), sortedBySize(before)) << "change " << change;
+  }
+  EXPECT_EQ(List.IdAt(List.FocusedRow()), focused);
+  EXPECT_EQ(selectedIds(), selected);
+  EXPECT_TRUE(mirror.InStep()) << mirror.Problems;
+  const TEntryId arrival = Make("arrival");
+  Entries[arrival].Columns[ColSize] = "2x2";
+  const std::size_t row = List.Insert(0, arrival);
+  EXPECT_EQ(rows(), sortedBySize(rows()));
+  EXPECT_TRUE(row + 1 == List.Count() || CompareEntries(SortBySize, List[row + 1], List[row], Locale) > 0)
+      << "after every row it equals";
 }
 
 TEST_F(EntryListTest, BatchesOfScatteredRowsLeaveAndArriveInOneRearrangementThatViewsFollow) {

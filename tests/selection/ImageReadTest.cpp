@@ -287,6 +287,56 @@ TEST_F(ImageReadTest, ColumnsAndThumbnailsComeFromThePicturesAndSkippedOnesKeepT
     EXPECT_EQ(path.find(".jpg"), std::string::npos) << path;
 }
 
+// Sorted by size or depth before the reader has read anything: as it fills those texts in, each
+// picture takes its place, and a picture moved back from the sequence afterwards finds a list in
+// order.
+TEST_F(ImageReadTest, ASourceListSortedBySizeOrDepthTakesTheReadTextsIntoItsOrder) {
+  // A picture of `bits` per pixel (with a palette up to 8) in one colour.
+  auto picture = [](std::int32_t width, std::int32_t height, std::uint16_t bits) {
+    test::TBmpLayout layout;
+    layout.Width = width;
+    layout.Height = height;
+    layout.BitCount = bits;
+    if (bits <= 8)
+      layout.Palette.assign(std::size_t{1} << bits, 0x336699);
+    layout.Pixels = test::PackRows(width, height, bits, false, [](std::int32_t, std::int32_t) { return 0u; });
+    return test::BuildBmp(layout);
+  };
+  struct TCase {
+    int Column;
+    std::vector<std::string> Expected;
+  };
+  // By name a, b, c, d; m comes from the sequence.
+  const TCase cases[] = {
+      {1, {"b.bmp", "c.bmp", "m.bmp", "d.bmp", "a.bmp"}},
+      {2, {"c.bmp", "d.bmp", "b.bmp", "m.bmp", "a.bmp"}},
+  };
+  Files.AddFile("C:\\WINDOWS\\", "a.bmp");
+  Pictures.Add("C:\\WINDOWS\\a.bmp", picture(300, 200, 24));
+  Files.AddFile("C:\\WINDOWS\\", "b.bmp");
+  Pictures.Add("C:\\WINDOWS\\b.bmp", picture(10, 10, 8));
+  Files.AddFile("C:\\WINDOWS\\", "c.bmp");
+  Pictures.Add("C:\\WINDOWS\\c.bmp", picture(64, 48, 1));
+  Files.AddFile("C:\\WINDOWS\\", "d.bmp");
+  Pictures.Add("C:\\WINDOWS\\d.bmp", picture(200, 100, 4));
+  Files.AddFile("D:\\Fotos\\", "m.bmp");
+  Pictures.Add("D:\\Fotos\\m.bmp", picture(100, 100, 8));
+  StoreSequence({"D:\\Fotos\\m.bmp"});
+  for (const TCase& c : cases) {
+    if (!Window)
+      SetUp();
+    Open();
+    Window->SrcListColumnClick(c.Column);
+    RunUntilDone();
+    ASSERT_EQ(Window->DstList.Count(), 1u);
+    EXPECT_EQ(Window->DstList[0].Columns[ColDepth], "8bit");
+    Window->DstList.SetSelected(0, true);
+    Window->ExcludeBtnClick();
+    EXPECT_EQ(test::Names(Window->SrcList), c.Expected) << "column " << c.Column;
+    Close();
+  }
+}
+
 TEST_F(ImageReadTest, ThePictureFillsTheCellInOneDirectoryAtItsTopLeftAtEverySizeAndDensity) {
   // A picture a quarter as high as wide, and one of 64x33 whose fit rounds a half.
   AddPicture("C:\\WINDOWS\\", "breit.bmp", 0x102030, 128, 32);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace valtura {
 namespace {
 
@@ -330,6 +332,40 @@ TEST_F(EditingCommandsTest, PicturesMovedBackTakeTheirSortedPlacesAndAllMovesEmp
   EXPECT_EQ(Joined(Window.DstList), "Aabcdef");
   EXPECT_EQ(View.Log, (TNames{"scroll dst 6", "scroll dst 0", "focus src"}));
   EXPECT_EQ(SelectedNames(Window.DstList), "");
+}
+
+// Names longer than a string holds in itself: a sort key moved onto itself is emptied, and the
+// rows before the first moved one then no longer place arrivals.
+TEST_F(EditingCommandsTest, TheSourceStaysSortedByNameWhenScatteredRowsLeaveAndComeBack) {
+  auto add = [&](TEntryList& list, const std::string& name) {
+    TImageEntry entry;
+    entry.Name = name;
+    entry.Columns = {"?x?", "?", "1", "", "C:\\p\\", "   "};
+    const TEntryId id = Window.Catalogue.Entries.Add(std::move(entry));
+    Window.Catalogue.CatalogueList.Append(id);
+    return list.Insert(list.Count(), id);
+  };
+  for (const char* name : {"berge-im-herbst.bmp", "dorf-im-schnee.bmp", "felder-im-mai.bmp", "hafen-bei-nacht.bmp",
+                           "kirche-am-see.bmp"})
+    add(Window.SrcList, name);
+  add(Window.DstList, "citadelle-im-nebel.bmp");
+  Window.SrcList.SetSelected(2, true);
+  Window.SrcList.SetSelected(4, true);
+  Window.IncludeBtnClick();
+  EXPECT_EQ(test::Names(Window.SrcList), (TNames{"berge-im-herbst.bmp", "dorf-im-schnee.bmp", "hafen-bei-nacht.bmp"}));
+  // One of the two back, then the sequence's own picture, whose place lies before the first row
+  // that left.
+  for (const char* name : {"kirche-am-see.bmp", "citadelle-im-nebel.bmp"}) {
+    const TNames names = test::Names(Window.DstList);
+    const auto row = static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+    ASSERT_LT(row, names.size()) << name;
+    for (std::size_t r = 0; r < names.size(); ++r)
+      Window.DstList.SetSelected(r, r == row);
+    Window.ExcludeBtnClick();
+  }
+  EXPECT_EQ(test::Names(Window.SrcList), (TNames{"berge-im-herbst.bmp", "citadelle-im-nebel.bmp", "dorf-im-schnee.bmp",
+                                                 "hafen-bei-nacht.bmp", "kirche-am-see.bmp"}));
+  EXPECT_EQ(test::Names(Window.DstList), TNames{"felder-im-mai.bmp"});
 }
 
 TEST_F(EditingCommandsTest, ReorderCommandsScrollToTheMovedEntriesAndFocusTheSequence) {
