@@ -244,17 +244,19 @@ void TConfigDialog::CommitButtonClick() {
     WriteDirectories(key, Controls.DirListBox);
   }
 
+  // An entry that the log-on step would split elsewhere than the path starts another program, or
+  // none: it is not written, the entry stays as it was, and the user is told once the key is closed.
+  bool startUpRefused = false;
   if (TStoreResult<TStoreKey> run = store.TryOpenKey(Keys.Run, false)) {
-    if (Controls.StartUpLinkCheckBox) {
-      // An entry that the log-on step would split elsewhere than the path starts another program,
-      // or none: it is not written, and the entry stays as it was.
-      if (StartUpCommandHolds(Env))
-        run.Value().WriteString(layout::AutoRunValue, StartUpCommand(Env));
-      else if (View)
-        View->ShowWarning(std::string(Texts().StartUpPathSplits) + "\r\n" + StartUpArguments(Env).front());
-    } else
+    if (!Controls.StartUpLinkCheckBox)
       run.Value().DeleteValue(layout::AutoRunValue);
+    else if (StartUpCommandHolds(Env))
+      run.Value().WriteString(layout::AutoRunValue, StartUpCommand(Env));
+    else
+      startUpRefused = true;
   }
+  if (startUpRefused && View)
+    View->ShowWarning(std::string(Texts().StartUpPathSplits) + "\r\n" + StartUpArguments(Env).front());
 
   if (DirsChanged) {
     ResultDirs = Controls.DirListBox;
