@@ -330,7 +330,8 @@ TEST_F(ConfigDlgTest, AStartUpEntryThatWouldSplitElsewhereThanThePathIsRefusedAn
       EXPECT_EQ(Value(layout::RunKey, layout::AutoRunValue), StartUpCommand(env));
     } else {
       const std::string path = c.AutoBeside ? c.Program.substr(0, c.Program.rfind('/') + 1) + "Valtrun" : c.Program;
-      EXPECT_EQ(View.Warnings, (std::vector<std::string>{std::string(EnglishConfigDialog.StartUpPathSplits) + "\r\n" + path}));
+      const std::string message = std::string(EnglishConfigDialog.StartUpPathSplits) + "\r\n" + path;
+      EXPECT_EQ(View.Warnings, (std::vector<std::string>{message}));
       EXPECT_EQ(Value(layout::RunKey, layout::AutoRunValue), "earlier") << c.Program;
     }
     // The rest of the commit holds either way.
