@@ -34,6 +34,10 @@ struct TConfigDialogLanguage {
   std::string_view ConfirmClearing;
   // Shown when a key could not be deleted.
   std::string_view DeleteFailed;
+  // Shown when Add... is given a folder whose name holds a line break; the name follows.
+  std::string_view LineBreakInFolder;
+  // Shown when the program's path cannot be written as a start-up entry; the path follows.
+  std::string_view StartUpPathSplits;
 };
 
 inline constexpr TConfigDialogLanguage GermanConfigDialog{
@@ -61,6 +65,10 @@ inline constexpr TConfigDialogLanguage GermanConfigDialog{
     "entfernen. Wenn Sie wollen, daß diese dauerhaft entfernt bleiben, müssen Sie das Programm-Fenster mit "
     "\"Abbrechen\" schließen!\r\nWollen Sie die Einstellungen löschen?",
     "Der Registrierungseintrag konnte nicht gelöscht werden!",
+    "Dieser Ordner kann nicht aufgenommen werden, weil sein Name einen Zeilenumbruch enthält:",
+    "Der Autostart-Eintrag wurde nicht geschrieben: Der Pfad des Programms enthält ein Anführungszeichen (\"), "
+    "an dem der Befehl bei der Anmeldung anders getrennt würde. Verschieben Sie das Programm in einen Ordner "
+    "ohne Anführungszeichen:",
 };
 
 inline constexpr TConfigDialogLanguage EnglishConfigDialog{
@@ -88,6 +96,9 @@ inline constexpr TConfigDialogLanguage EnglishConfigDialog{
     "want them to be removed permanently, you have to close the application with \"Cancel\"!\r\nDo you want to "
     "remove the settings?",
     "The registry entry could not be deleted!",
+    "This folder cannot be added because its name contains a line break:",
+    "The start-up entry was not written: the program's path contains a double quote (\"), at which the "
+    "command would be split differently at log-on. Move the program to a folder without double quotes:",
 };
 
 // German for German, English for every other language.

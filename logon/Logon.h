@@ -6,19 +6,13 @@
 #include "platform/DesktopBackend.h"
 #include "platform/FileFacts.h"
 #include "store/StoreBackend.h"
+#include "text/CommandLine.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace valtura {
-
-// Splits a command line as Windows splits one for a program (CommandLineToArgvW): blanks and tabs
-// separate, double quotes group and are removed; 2n backslashes before a quote give n backslashes
-// and the quote groups, 2n+1 give n backslashes and a literal quote; other backslashes are kept.
-// The program's name (the first word) is split more simply: up to the first blank outside quotes,
-// quotes removed, backslashes kept.
-std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 
 // %NAME% replaced with the environment variable NAME where it is set, as Windows expands a
 // REG_EXPAND_SZ value; other text, and names that are not set, stay as they are.

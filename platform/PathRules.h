@@ -21,6 +21,11 @@ public:
   // The path under the platform's case rule; two paths name the same file exactly when their
   // case-ruled forms are equal.
   virtual std::string CaseRuled(std::string_view path) const = 0;
+  // True when `path` names the same place whatever the working folder is: on Linux it starts with
+  // "/"; on Windows with a drive, ":" and a separator, or with two separators (a share). A path
+  // rooted on the current drive ("\Bilder") or relative to a drive's current folder ("C:Bilder")
+  // is not.
+  virtual bool IsAbsolute(std::string_view path) const = 0;
 };
 
 // The rules of the platform the program runs on.

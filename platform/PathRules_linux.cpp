@@ -12,6 +12,7 @@ public:
     return slash == std::string_view::npos ? 0 : slash + 1;
   }
   std::string CaseRuled(std::string_view path) const override { return std::string(path); }
+  bool IsAbsolute(std::string_view path) const override { return !path.empty() && path.front() == '/'; }
 };
 
 } // namespace

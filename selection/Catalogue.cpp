@@ -22,6 +22,28 @@ bool HasBitmapExtension(const std::string& name) {
   return AsciiEqualNoCase(std::string_view(name).substr(dot), ".BMP");
 }
 
+// A folder's text as the search compares it with the folders already searched: closed by the
+// separator, with doubled separators (after a share's leading pair) and "." parts taken out, under
+// the platform's case rule. ".." stays: through a link it leads elsewhere than its text says.
+std::string SearchIdentity(const IPathRules& paths, std::string_view directory) {
+  const char separator = paths.Separator();
+  std::string folded;
+  for (std::size_t i = 0; i < directory.size(); ++i) {
+    const char c = directory[i];
+    if (c == separator && i > 1 && !folded.empty() && folded.back() == separator)
+      continue;
+    if (c == '.' && !folded.empty() && folded.back() == separator &&
+        (i + 1 == directory.size() || directory[i + 1] == separator)) {
+      ++i; // the "." and its separator
+      continue;
+    }
+    folded += c;
+  }
+  if (folded.empty() || folded.back() != separator)
+    folded += separator;
+  return paths.CaseRuled(folded);
+}
+
 } // namespace
 
 void TCatalogueList::Append(TEntryId id) {
@@ -103,7 +125,12 @@ void TCatalogue::ScanDirectories() {
   // The source list places the new entries all at once, as it would one by one.
   std::vector<TEntryId> added;
 
+  // A folder listed many times (Add... stores it again each time) is searched once; a relative
+  // one would be searched wherever the program happened to start, and is not searched at all.
+  std::unordered_set<std::string> searched;
   for (std::string directory : SearchDirList) {
+    if (!Paths.IsAbsolute(directory) || !searched.insert(SearchIdentity(Paths, directory)).second)
+      continue;
     if (!directory.empty() && directory.back() != Paths.Separator())
       directory += Paths.Separator();
     std::unordered_set<std::string>& knownNames = known[Paths.CaseRuled(directory)];

@@ -59,7 +59,9 @@ public:
 
   // Searches every directory of SearchDirList for bitmaps that are not yet catalogued (same name
   // and directory under the platform's case rule, in either list) and adds them to the source
-  // list, where its placement rule puts them. Missing or unreadable directories add nothing.
+  // list, where its placement rule puts them. Missing or unreadable directories add nothing;
+  // relative ones are not searched, and a folder listed again (in another spelling of the same
+  // path) is searched only where it is listed first.
   void ScanDirectories();
 
 private:

@@ -1,6 +1,7 @@
 #include "selection/SequenceSave.h"
 
 #include "store/Layout.h"
+#include "store/Settings.h"
 #include "store/Store.h"
 
 namespace valtura {
@@ -68,16 +69,15 @@ std::optional<std::string> WriteSequenceList(IStoreBackend& store, const IPathRu
     return Failure(store, "cannot open key", settingsKey, key.Error());
   TStoreKey& settings = key.Value();
   // A current picture that cannot be read counts as none: the switch then starts at the first.
-  const std::string current = settings.TryReadString(layout::CurrentBitmapValue).ValueOr(std::string());
-  const std::string currentRuled = paths.CaseRuled(current);
+  const std::string currentRuled = paths.CaseRuled(ReadCurrentBitmap(settings));
   bool found = false;
   for (std::size_t row = 0; row < sequence.Count() && !found; ++row)
     found = paths.CaseRuled(sequence[row].FullPath()) == currentRuled;
   // The name alone matches no stored path, so the next switch starts at the first picture.
   if (sequence.Count() > 0 && !found)
-    if (const std::error_code ec = settings.TryWriteString(layout::CurrentBitmapValue, sequence[0].Name))
+    if (const std::error_code ec = TryWriteCurrentBitmap(settings, sequence[0].Name))
       return ValueFailure(store, layout::CurrentBitmapValue, settingsKey, ec);
-  if (const std::error_code ec = settings.TryWriteBool(layout::RandomSequenceValue, randomSequence))
+  if (const std::error_code ec = TryWriteRandomSequence(settings, randomSequence))
     return ValueFailure(store, layout::RandomSequenceValue, settingsKey, ec);
   if (const std::error_code ec = writes.Commit())
     return Failure(store, "cannot save the sequence", sequenceKey, ec);

@@ -1,34 +1,9 @@
 #include "selection/SetupDlg.h"
 
+#include "store/Settings.h"
 #include "store/Store.h"
 
 namespace valtura {
-
-namespace {
-
-// A thumbnail size from the store is taken only when a window can show it; a damaged value would
-// otherwise ask for rows of absurd height or pictures of no size. The settings dialog offers 16
-// to 128.
-constexpr std::int32_t LargestThumbnail = 1024;
-
-bool UsableThumbnailSide(std::int32_t value) { return value >= 1 && value <= LargestThumbnail; }
-
-} // namespace
-
-std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      lines.emplace_back(text.substr(start));
-      break;
-    }
-    lines.emplace_back(text.substr(start, end - start));
-    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
-  }
-  return lines;
-}
 
 TDualListDlg::TDualListDlg(const TSetupEnv& env, TLanguage language)
     : Catalogue(env.Store, env.Files, env.Paths, env.Locale), Env(env),
@@ -70,15 +45,11 @@ void TDualListDlg::ReadSettings(bool& searchWindowsDirectory) {
   const TStoreResult<TStoreKey> opened = TStore(Env.Store).TryOpenKey(SettingsKeyPath, false);
   if (!opened)
     return;
-  const TStoreKey& key = opened.Value();
-  if (const auto width = key.TryReadInteger(layout::IconSizeXValue); width && UsableThumbnailSide(width.Value()))
-    ThumbnailSize.Width = width.Value();
-  if (const auto height = key.TryReadInteger(layout::IconSizeYValue); height && UsableThumbnailSide(height.Value()))
-    ThumbnailSize.Height = height.Value();
-  searchWindowsDirectory = key.TryReadBool(layout::WinDirValue).ValueOr(searchWindowsDirectory);
-  if (const auto directories = key.TryReadString(layout::DirectoriesValue))
-    Catalogue.SearchDirList = SplitLines(directories.Value());
-  RandomSequence = key.TryReadBool(layout::RandomSequenceValue).ValueOr(RandomSequence);
+  TSettings settings = valtura::ReadSettings(opened.Value());
+  ThumbnailSize = {settings.ThumbnailSize.Width, settings.ThumbnailSize.Height};
+  searchWindowsDirectory = settings.WinDir;
+  Catalogue.SearchDirList = std::move(settings.Directories);
+  RandomSequence = settings.RandomSequence;
 }
 
 void TDualListDlg::FormActivate() {
@@ -100,8 +71,8 @@ void TDualListDlg::FormActivate() {
     View->PlaceControls(Layout);
   }
 
-  ThumbnailSize = {32, 32};
-  bool searchWindowsDirectory = true;
+  ThumbnailSize = {DefaultThumbnailSide, DefaultThumbnailSide};
+  bool searchWindowsDirectory = TSettings().WinDir;
   Catalogue.SearchDirList.clear();
   ReadSettings(searchWindowsDirectory);
   ImageList.Reset(ThumbnailSize.Width, ThumbnailSize.Height, ImageView ? ImageView->PixelRatio() : 1.0);

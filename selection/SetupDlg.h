@@ -191,7 +191,4 @@ private:
   IPictureFiles* PictureFiles = &NativePictureFiles();
 };
 
-// The lines of a text split at CR LF, CR or LF; a line break at the end gives no empty line.
-std::vector<std::string> SplitLines(std::string_view text);
-
 } // namespace valtura

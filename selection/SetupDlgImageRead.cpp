@@ -4,19 +4,13 @@
 
 #include "selection/SetupDlg.h"
 
+#include "store/Settings.h"
 #include "store/Store.h"
 
 #include <thread>
 #include <unordered_set>
 
 namespace valtura {
-
-namespace {
-
-// As at start-up: a stored size is taken only when a window can show it.
-bool UsableSide(std::int32_t value) { return value >= 1 && value <= 1024; }
-
-} // namespace
 
 void TDualListDlg::StartImageRead() {
   if (!ImageView || !ImageReadDone)
@@ -92,7 +86,7 @@ void TDualListDlg::SetThumbnailSize(int width, int height) {
 }
 
 bool TDualListDlg::UpdateThumbnailSize(TSize size) {
-  if (!UsableSide(size.Width) || !UsableSide(size.Height))
+  if (!IsThumbnailSide(size.Width) || !IsThumbnailSide(size.Height))
     return false;
   if (size.Width == ImageList.Width() && size.Height == ImageList.Height())
     return false;
@@ -101,15 +95,11 @@ bool TDualListDlg::UpdateThumbnailSize(TSize size) {
 }
 
 bool TDualListDlg::UpdateThumbnailSize() {
-  TSize size{ImageList.Width(), ImageList.Height()};
-  if (const TStoreResult<TStoreKey> opened = TStore(Env.Store).TryOpenKey(SettingsKeyPath, false)) {
-    const TStoreKey& key = opened.Value();
-    if (const auto width = key.TryReadInteger(layout::IconSizeXValue); width && UsableSide(width.Value()))
-      size.Width = width.Value();
-    if (const auto height = key.TryReadInteger(layout::IconSizeYValue); height && UsableSide(height.Value()))
-      size.Height = height.Value();
-  }
-  return UpdateThumbnailSize(size);
+  // A side that does not read keeps the current one, not the default.
+  TThumbnailSize size{ImageList.Width(), ImageList.Height()};
+  if (const TStoreResult<TStoreKey> opened = TStore(Env.Store).TryOpenKey(SettingsKeyPath, false))
+    size = ReadThumbnailSize(opened.Value(), size);
+  return UpdateThumbnailSize(TSize{size.Width, size.Height});
 }
 
 void TDualListDlg::ImageReadThumbnail(TReadThumbnail thumbnail) {

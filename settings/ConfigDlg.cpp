@@ -1,7 +1,9 @@
 #include "settings/ConfigDlg.h"
 
-#include "selection/SetupDlg.h"
+#include "store/Settings.h"
 #include "store/Store.h"
+#include "text/CommandLine.h"
+#include "text/Lines.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -12,6 +14,14 @@ namespace {
 
 std::string Quoted(const std::string& path) {
   return path.find_first_of(" \t") == std::string::npos ? path : "\"" + path + "\"";
+}
+
+// A name as a message shows it: its line breaks written out, so that the user sees where they are.
+std::string WithBreaksShown(std::string_view name) {
+  std::string shown;
+  for (const char c : name)
+    shown += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+  return shown;
 }
 
 // True when the maker's key exists and holds nothing. Another product of the maker keeps it; so
@@ -41,14 +51,26 @@ int InsertSorted(std::vector<std::string>& list, std::string directory, const IU
 
 } // namespace
 
-std::string StartUpCommand(const TConfigEnv& env) {
+std::vector<std::string> StartUpArguments(const TConfigEnv& env) {
   // Without its own path the entry would start nothing, or something else.
   if (env.ProgramPath.empty())
     throw std::runtime_error("cannot tell where the running program lives: the start-up entry is not written");
   const std::string autoProgram = env.ProgramPath.substr(0, env.Paths.NameStart(env.ProgramPath)) + env.AutoProgramName;
   if (env.Files.FileExists(autoProgram))
-    return Quoted(autoProgram);
-  return Quoted(env.ProgramPath) + " -auto";
+    return {autoProgram};
+  return {env.ProgramPath, "-auto"};
+}
+
+std::string StartUpCommand(const TConfigEnv& env) {
+  const std::vector<std::string> arguments = StartUpArguments(env);
+  std::string command = Quoted(arguments.front());
+  for (std::size_t i = 1; i < arguments.size(); ++i)
+    command += " " + arguments[i];
+  return command;
+}
+
+bool StartUpCommandHolds(const TConfigEnv& env) {
+  return SplitCommandLine(StartUpCommand(env)) == StartUpArguments(env);
 }
 
 std::string DirectoryOfChoice(const IPathRules& paths, std::string_view chosen) {
@@ -105,14 +127,12 @@ void TConfigDialog::FormActivate() {
   }
 
   if (const TStoreResult<TStoreKey> settings = store.TryOpenKey(Keys.Settings, false)) {
-    const TStoreKey& key = settings.Value();
-    Controls.IconSizeX = key.TryReadInteger(layout::IconSizeXValue).ValueOr(Controls.IconSizeX);
-    Controls.IconSizeY = key.TryReadInteger(layout::IconSizeYValue).ValueOr(Controls.IconSizeY);
-    Controls.WinDirCheckBox = key.TryReadBool(layout::WinDirValue).ValueOr(Controls.WinDirCheckBox);
-    if (const auto directories = key.TryReadString(layout::DirectoriesValue)) {
-      for (std::string& line : SplitLines(directories.Value()))
-        InsertSorted(Controls.DirListBox, std::move(line), Env.Locale);
-    }
+    const TSettings stored = ReadSettings(settings.Value());
+    Controls.IconSizeX = stored.ThumbnailSize.Width;
+    Controls.IconSizeY = stored.ThumbnailSize.Height;
+    Controls.WinDirCheckBox = stored.WinDir;
+    for (const std::string& directory : stored.Directories)
+      InsertSorted(Controls.DirListBox, directory, Env.Locale);
   }
   Controls.DirListIndex = Controls.DirListBox.empty() ? -1 : 0;
   // Also without a settings key: nothing listed, nothing to delete.
@@ -184,6 +204,11 @@ void TConfigDialog::AddDirButtonClick() {
   std::string directory = DirectoryOfChoice(Env.Paths, *chosen);
   if (directory.empty())
     return;
+  // The stored list holds one folder a line: this one would come back as two other folders.
+  if (HasLineBreak(directory)) {
+    View->ShowWarning(std::string(Texts().LineBreakInFolder) + "\r\n" + WithBreaksShown(directory));
+    return;
+  }
   // A directory already listed is listed (and stored) again; the user deletes what is not wanted.
   Controls.DirListIndex = InsertSorted(Controls.DirListBox, std::move(directory), Env.Locale);
   Controls.DeleteDirButtonEnabled = true;
@@ -214,21 +239,24 @@ void TConfigDialog::CommitButtonClick() {
 
   if (TStoreResult<TStoreKey> settings = store.TryOpenKey(Keys.Settings, true)) {
     TStoreKey& key = settings.Value();
-    key.WriteInteger(layout::IconSizeXValue, Controls.IconSizeX);
-    key.WriteInteger(layout::IconSizeYValue, Controls.IconSizeY);
-    key.WriteBool(layout::WinDirValue, Controls.WinDirCheckBox);
-    std::string directories;
-    for (const std::string& directory : Controls.DirListBox)
-      directories += directory + "\r\n";
-    key.WriteString(layout::DirectoriesValue, directories);
+    WriteThumbnailSize(key, {Controls.IconSizeX, Controls.IconSizeY});
+    WriteWinDir(key, Controls.WinDirCheckBox);
+    WriteDirectories(key, Controls.DirListBox);
   }
 
+  // An entry that the log-on step would split elsewhere than the path starts another program, or
+  // none: it is not written, the entry stays as it was, and the user is told once the key is closed.
+  bool startUpRefused = false;
   if (TStoreResult<TStoreKey> run = store.TryOpenKey(Keys.Run, false)) {
-    if (Controls.StartUpLinkCheckBox)
+    if (!Controls.StartUpLinkCheckBox)
+      run.Value().DeleteValue(layout::AutoRunValue);
+    else if (StartUpCommandHolds(Env))
       run.Value().WriteString(layout::AutoRunValue, StartUpCommand(Env));
     else
-      run.Value().DeleteValue(layout::AutoRunValue);
+      startUpRefused = true;
   }
+  if (startUpRefused && View)
+    View->ShowWarning(std::string(Texts().StartUpPathSplits) + "\r\n" + StartUpArguments(Env).front());
 
   if (DirsChanged) {
     ResultDirs = Controls.DirListBox;

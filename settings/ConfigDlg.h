@@ -9,6 +9,7 @@
 #include "platform/PathRules.h"
 #include "platform/UserLocale.h"
 #include "store/Layout.h"
+#include "store/Settings.h"
 #include "store/StoreBackend.h"
 
 #include <array>
@@ -26,6 +27,8 @@ inline constexpr int ResultCleared = 3;
 
 // The sizes the two thumbnail size lists offer.
 inline constexpr std::array<int, 12> IconSizes{16, 20, 24, 28, 32, 40, 48, 56, 64, 80, 96, 128};
+static_assert(IconSizes.front() == SmallestThumbnailSide && IconSizes.back() == LargestThumbnailSide,
+              "the store takes exactly the range of sizes the dialog offers");
 
 // What a commit tells the selection window.
 class ISettingsTarget {
@@ -43,10 +46,10 @@ struct TConfigState {
   bool TileRadioButton = false; // CenterRadioButton shows the opposite
   bool ZoomCheckBox = false;
   // The sizes shown; a size none of IconSizes leaves its list without a selection.
-  int IconSizeX = 32;
-  int IconSizeY = 32;
+  int IconSizeX = DefaultThumbnailSide;
+  int IconSizeY = DefaultThumbnailSide;
   bool StartUpLinkCheckBox = false;
-  bool WinDirCheckBox = true;
+  bool WinDirCheckBox = TSettings().WinDir;
   // The further directories, in alphabetical order without regard to case.
   std::vector<std::string> DirListBox;
   // The selected entry of DirListBox, or -1 for none.
@@ -100,11 +103,16 @@ struct TConfigEnv {
   std::string AutoProgramName;
 };
 
-// The start-up entry's command: the auto program beside the configuration program when it is
-// there, else the configuration program with "-auto". A path holding a blank is put in double
+// What the start-up entry starts: the auto program beside the configuration program when it is
+// there, else the configuration program with "-auto".
+std::vector<std::string> StartUpArguments(const TConfigEnv& env);
+// The start-up entry's command for StartUpArguments. A path holding a blank is put in double
 // quotes, so that Windows (and the log-on step, which splits commands as Windows does) cannot
 // take its first word for the program.
 std::string StartUpCommand(const TConfigEnv& env);
+// True when the command splits back into StartUpArguments. A path that holds a double quote (only
+// Linux allows one) cannot be written so that it does.
+bool StartUpCommandHolds(const TConfigEnv& env);
 
 // The directory of a chosen file: everything before its name, without the closing separator
 // unless that is all there is or it follows ":" or another separator. Empty for a bare name.
@@ -138,9 +146,11 @@ public:
   void DirListBoxChange(int index);
   void StartUpLinkCheckBoxToggled(bool checked);
   void WinDirCheckBoxClick(bool checked);
+  // Adds the chosen file's folder; one whose name holds a line break is refused with a warning.
   void AddDirButtonClick();
   void DeleteDirButtonClick();
-  // Writes every setting and tells the selection window. A store failure while writing ends the
+  // Writes every setting and tells the selection window. A start-up entry that would not split
+  // back into its program is not written, with a warning. A store failure while writing ends the
   // commit there and passes on as StoreError.
   void CommitButtonClick();
   // Closes with ResultOK after a last commit, also when that commit fails.

@@ -2,6 +2,7 @@
 
 #include "store/Layout.h"
 #include "store/Sequence.h"
+#include "store/Settings.h"
 #include "store/Store.h"
 #include "text/Ascii.h"
 
@@ -76,9 +77,9 @@ void ChangeWallpaper(TWallpaperApply apply, const TSlideEnv& env) {
   std::optional<TStoreKey> settings = store.OpenKey(layout::SettingsKey, false);
   if (!settings)
     return;
-  const bool randomOrder = settings->TryReadBool(layout::RandomSequenceValue).ValueOr(false);
+  const bool randomOrder = ReadRandomSequence(*settings);
   // Both sides are case-ruled, so equal texts are the same picture under the platform's rule.
-  const std::string current = env.PathRules.CaseRuled(settings->TryReadString(layout::CurrentBitmapValue).ValueOr({}));
+  const std::string current = env.PathRules.CaseRuled(ReadCurrentBitmap(*settings));
 
   if (pictures.empty())
     return;
@@ -91,7 +92,7 @@ void ChangeWallpaper(TWallpaperApply apply, const TSlideEnv& env) {
   const std::string& picture = pictures[*chosen];
 
   // Not guarded: a switch whose position cannot be recorded must not touch the desktop.
-  settings->WriteString(layout::CurrentBitmapValue, picture);
+  WriteCurrentBitmap(*settings, picture);
 
   std::optional<TStoreKey> desktop = TryOpenKey(store, layout::DesktopKey);
   if (!desktop)

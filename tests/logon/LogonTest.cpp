@@ -1,5 +1,5 @@
-// The log-on step's parts: Windows' splitting of the Run key's commands, the autostart entry and
-// when the hive writes it, and the step itself against a fake desktop and a recording starter.
+// The log-on step's parts: the expansion of the Run key's commands, the autostart entry and when
+// the hive writes it, and the step itself against a fake desktop and a recording starter.
 
 #include "logon/Autostart.h"
 #include "logon/Logon.h"
@@ -27,29 +27,6 @@ using TArgs = std::vector<std::string>;
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-TEST(Logon, CommandsAreSplitAsWindowsSplitsThem) {
-  const struct {
-    const char* Line;
-    TArgs Args;
-  } cases[] = {
-      {"/usr/bin/Valtrun", {"/usr/bin/Valtrun"}},
-      {"\"/opt/My Programs/Valtrun\" -auto", {"/opt/My Programs/Valtrun", "-auto"}},
-      {"/opt/x  a\tb   ", {"/opt/x", "a", "b"}},
-      {"p \"two words\" x\"y z\"w", {"p", "two words", "xy zw"}},
-      {"p a\\\\\\\"b", {"p", "a\\\"b"}},       // 3 backslashes and a quote: one backslash, a quote
-      {"p a\\\\\"b c\"", {"p", "a\\b c"}},     // 2 backslashes and a quote: one backslash, quotes group
-      {"p a\\b\\\\c", {"p", "a\\b\\\\c"}},     // backslashes before other letters stay
-      {"p \"a\"\"b c", {"p", "a\"b", "c"}},    // "" inside quotes: a quote, and the quotes end
-      {"p \"a\"\"b\" c", {"p", "a\"b c"}},     // ... so the next quote opens them again
-      {"p \"\" x", {"p", "", "x"}},
-      {"\"C:\\Program Files\\a.exe\"b c", {"C:\\Program Files\\a.exe", "b", "c"}},
-      {"prog\\\" x", {"prog\\\"", "x"}},       // the program's name keeps quotes' backslashes as they are
-      {"", {""}},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(SplitCommandLine(c.Line), c.Args) << c.Line;
 }
 
 TEST(Logon, ExpandableCommandsTakeEnvironmentVariables) {

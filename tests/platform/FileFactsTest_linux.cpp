@@ -106,5 +106,13 @@ TEST(LinuxPathRules, PathsKeepTheirCaseAndNamesFollowTheLastSlash) {
   EXPECT_EQ(rules->NameStart("/"), 1u);
 }
 
+TEST(LinuxPathRules, OnlyAPathFromTheRootIsAbsolute) {
+  const auto rules = NativePathRules();
+  for (const auto& [path, absolute] : std::vector<std::pair<std::string, bool>>{
+           {"/", true}, {"/home/anna/Bilder", true}, {"//srv", true}, {"", false}, {"pics", false},
+           {"./pics", false}, {"../pics", false}, {"~/Bilder", false}, {"C:\\WINDOWS", false}})
+    EXPECT_EQ(rules->IsAbsolute(path), absolute) << path;
+}
+
 } // namespace
 } // namespace valtura

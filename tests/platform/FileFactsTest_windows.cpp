@@ -75,5 +75,14 @@ TEST(WindowsPathRules, PathsAreLowerCasedWithUnicodeRulesAndNamesFollowBackslash
   EXPECT_EQ(rules->NameStart("a.bmp"), 0u);
 }
 
+TEST(WindowsPathRules, ADriveWithItsRootOrAShareIsAbsolute) {
+  const auto rules = NativePathRules();
+  for (const auto& [path, absolute] : std::vector<std::pair<std::string, bool>>{
+           {"C:\\", true}, {"c:\\Windows", true}, {"D:/Bilder", true}, {"\\\\server\\bilder", true},
+           {"//server/bilder", true}, {"", false}, {"pics", false}, {"C:pics", false}, {"C:", false},
+           {"\\Bilder", false}, {".\\pics", false}, {"1:\\x", false}})
+    EXPECT_EQ(rules->IsAbsolute(path), absolute) << path;
+}
+
 } // namespace
 } // namespace valtura

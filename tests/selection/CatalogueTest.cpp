@@ -64,6 +64,28 @@ TEST_F(CatalogueRulesTest, ADirectoryListedTwiceInAnyCaseWithOrWithoutItsBacksla
   ExpectCatalogueMatches(Catalogue, {&Source});
 }
 
+TEST_F(CatalogueRulesTest, EachFolderIsSearchedOnceHoweverItIsSpelledAndRelativeOnesNotAtAll) {
+  struct TCase {
+    std::vector<std::string> Listed;
+    std::vector<std::string> Searched;
+  };
+  const TCase cases[] = {
+      {{"C:\\WINDOWS", "c:\\windows\\", "C:\\Windows\\\\", "C:\\.\\WINDOWS", "C:\\WINDOWS\\."}, {"C:\\WINDOWS\\"}},
+      {{"\\\\srv\\bilder", "\\\\SRV\\bilder\\"}, {"\\\\srv\\bilder\\"}},
+      // ".." may lead through a link elsewhere than its text says: it is a folder of its own.
+      {{"D:\\a\\..\\b", "D:\\b"}, {"D:\\a\\..\\b\\", "D:\\b\\"}},
+      {{"pics", "", ".\\pics", "..\\pics", "\\pics", "C:pics", "D:\\b"}, {"D:\\b\\"}},
+  };
+  for (const TCase& c : cases) {
+    test::TFakeFiles files;
+    TCatalogue catalogue{Env.Backend(), files, Paths, Locale};
+    catalogue.SearchDirList = c.Listed;
+    catalogue.ScanDirectories();
+    EXPECT_EQ(files.SearchedFolders, c.Searched) << c.Listed.front();
+    EXPECT_EQ(catalogue.SearchDirList, c.Listed);
+  }
+}
+
 TEST_F(CatalogueRulesTest, AStoredPictureInASearchedDirectoryStaysInTheSequenceOnly) {
   Files.AddFile("C:\\WINDOWS\\", "Wolken.bmp");
   Files.AddFile("C:\\WINDOWS\\", "Kacheln.bmp");

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -50,6 +51,22 @@ TEST_F(LinuxCatalogueTest, AStoredPictureThatCannotBeOpenedShowsEAsItsLength) {
   ASSERT_EQ(Sequence.Count(), 1u);
   EXPECT_EQ(Sequence[0].Columns[ColLength], "E");
   EXPECT_EQ(Sequence[0].Columns[ColMode], "   ");
+}
+
+TEST_F(LinuxCatalogueTest, ARelativeFolderIsNotSearchedFromTheWorkingFolder) {
+  test::MakeFolder(In("pics"));
+  test::MakeFile(In("pics/relativ.bmp"));
+  test::MakeFolder(In("abs"));
+  test::MakeFile(In("abs/absolut.bmp"));
+  char* before = getcwd(nullptr, 0);
+  ASSERT_NE(before, nullptr);
+  ASSERT_EQ(chdir(Dir.Path().c_str()), 0);
+  Catalogue.SearchDirList = {"pics", "./pics/", "", In("abs"), In("abs") + "//", In("./abs")};
+  Catalogue.ScanDirectories();
+  EXPECT_EQ(chdir(before), 0);
+  std::free(before);
+  ASSERT_EQ(Source.Count(), 1u);
+  EXPECT_EQ(Source[0].FullPath(), In("abs/absolut.bmp"));
 }
 
 TEST_F(LinuxCatalogueTest, TheRootFolderShowsOneSlash) {

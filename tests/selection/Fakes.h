@@ -23,6 +23,9 @@ public:
     return last == std::string_view::npos ? 0 : last + 1;
   }
   std::string CaseRuled(std::string_view path) const override { return AsciiLower(path); }
+  bool IsAbsolute(std::string_view path) const override {
+    return (path.size() >= 3 && path[1] == ':' && path[2] == '\\') || path.starts_with("\\\\");
+  }
 };
 
 // Dates as yyyy-mm-dd, texts in byte order after ASCII lower-casing.

@@ -454,6 +454,14 @@ TEST_F(ImageReadTest, ChangingTheSizeWhileTheReaderRunsMakesEveryThumbnailAnewIn
   EXPECT_FALSE(Window->UpdateThumbnailSize());
   EXPECT_FALSE(Window->UpdateThumbnailSize(TSize{48, 40}));
   EXPECT_TRUE(Window->ImageReadDone);
+  // Sizes the settings dialog does not offer keep the current ones, each side on its own.
+  Settings(1024, 15);
+  EXPECT_FALSE(Window->UpdateThumbnailSize());
+  EXPECT_FALSE(Window->UpdateThumbnailSize(TSize{256, 40}));
+  Settings(1024, 128);
+  EXPECT_TRUE(Window->UpdateThumbnailSize());
+  EXPECT_EQ(View.Thumbnails, (TSize{48, 128}));
+  RunUntilDone();
 }
 
 TEST_F(ImageReadTest, DirectoriesRemovedAndAddedBeforeTheReaderReachesTheEndKeepEveryThumbnailWithItsPicture) {

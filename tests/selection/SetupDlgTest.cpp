@@ -166,6 +166,14 @@ TEST_F(SetupDlgTest, EachSettingIsReadByItselfAndAFailedReadKeepsItsDefault) {
          s.WriteInteger("IconSizeX", 0);
          s.WriteInteger("IconSizeY", 100000);
        }, {32, 32}, {"C:\\WINDOWS"}, false},
+      {"sizes the settings dialog does not offer", [](TStoreKey& s) {
+         s.WriteInteger("IconSizeX", 1024);
+         s.WriteInteger("IconSizeY", 15);
+       }, {32, 32}, {"C:\\WINDOWS"}, false},
+      {"the smallest and the largest size it offers", [](TStoreKey& s) {
+         s.WriteInteger("IconSizeX", 16);
+         s.WriteInteger("IconSizeY", 128);
+       }, {16, 128}, {"C:\\WINDOWS"}, false},
       {"the Windows directory listed again in another case", [](TStoreKey& s) {
          s.WriteString("Directories", "c:\\windows\\\r\n");
          s.WriteBool("RandomSequence", false);
@@ -185,6 +193,21 @@ TEST_F(SetupDlgTest, EachSettingIsReadByItselfAndAFailedReadKeepsItsDefault) {
     EXPECT_EQ(View.Random, c.Random) << c.What;
     EXPECT_EQ(Window->SrcList.Count(), c.Dirs.empty() ? 0u : 3u) << c.What;
   }
+}
+
+TEST_F(SetupDlgTest, AFolderListedAThousandTimesIsSearchedOnceAndTheListStaysAsStored) {
+  std::string directories;
+  for (int i = 0; i < 1000; ++i)
+    directories += i % 2 ? "d:\\bilder\\\r\n" : "D:\\Bilder\r\n";
+  Key("Settings").WriteString("Directories", directories);
+  Files.Searches = 0;
+  Open();
+  // The Windows directory and D:\Bilder, each once.
+  EXPECT_EQ(Files.Searches, 2);
+  EXPECT_EQ(test::Names(Window->SrcList), (std::vector<std::string>{"azur.bmp", "berg.bmp", "Kacheln.bmp", "Strand.bmp",
+                                                                    "Wolken.bmp"}));
+  EXPECT_EQ(Window->Catalogue.SearchDirList.size(), 1001u);
+  EXPECT_EQ(Key("Settings").ReadString("Directories"), directories);
 }
 
 TEST_F(SetupDlgTest, TheStoredSequenceComesFirstAndMissingFilesAreLeftOut) {
@@ -355,20 +378,6 @@ TEST_F(SetupDlgTest, EveryLanguageButGermanGetsTheEnglishTexts) {
     Window->FormCreate();
     EXPECT_EQ(View.Texts, texts) << static_cast<int>(language);
   }
-}
-
-TEST(SplitLines, BreaksAtCrLfCrOrLfAndAClosingBreakGivesNoEmptyLine) {
-  const std::pair<const char*, std::vector<std::string>> cases[] = {
-      {"", {}},
-      {"a", {"a"}},
-      {"a\r\n", {"a"}},
-      {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
-      {"a\n\nb\n", {"a", "", "b"}},
-      {"a\r\r\n", {"a", ""}},
-      {"\n", {""}},
-  };
-  for (const auto& [text, lines] : cases)
-    EXPECT_EQ(SplitLines(text), lines) << text;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "settings/ConfigDlg.h"
 #include "store/Store.h"
+#include "text/CommandLine.h"
 #include "tests/selection/Fakes.h"
 #include "tests/support/FakeStore.h"
 #include "tests/support/TestEnv.h"
@@ -83,6 +84,7 @@ public:
     return last == std::string_view::npos ? 0 : last + 1;
   }
   std::string CaseRuled(std::string_view path) const override { return std::string(path); }
+  bool IsAbsolute(std::string_view path) const override { return path.starts_with('/'); }
 };
 
 constexpr const char* Program = "C:\\Programme\\Valtura\\Valtsel.exe";
@@ -185,6 +187,16 @@ TEST_F(ConfigDlgTest, ActivationLoadsTheStoredSettingsAndCountsThatAsNoChange) {
   EXPECT_EQ(View.Shown.IconSizeX, 32);
   EXPECT_TRUE(View.Shown.WinDirCheckBox);
   EXPECT_FALSE(View.Shown.StartUpLinkCheckBox);
+
+  // Sizes the lists do not reach show the default, and a commit writes that.
+  PutInteger(settings, layout::IconSizeXValue, 1024);
+  PutInteger(settings, layout::IconSizeYValue, 8);
+  Dialog->FormActivate();
+  EXPECT_EQ(View.Shown.IconSizeX, 32);
+  EXPECT_EQ(View.Shown.IconSizeY, 32);
+  Dialog->CommitButtonClick();
+  EXPECT_EQ(Integer(layout::SettingsKey, layout::IconSizeXValue), 32);
+  EXPECT_EQ(Integer(layout::SettingsKey, layout::IconSizeYValue), 32);
 }
 
 TEST_F(ConfigDlgTest, AnEmptyDirectoryListDisablesDeleting) {
@@ -278,6 +290,57 @@ TEST_F(ConfigDlgTest, TheStartUpEntryNamesTheAutoProgramBesideTheProgramInQuotes
   EXPECT_EQ(Value(layout::RunKey, layout::AutoRunValue), "C:\\Programme\\Valtura\\Valtrun.exe");
 }
 
+TEST_F(ConfigDlgTest, AStartUpEntryThatWouldSplitElsewhereThanThePathIsRefusedAndTheEntryStaysAsItWas) {
+  struct TCase {
+    std::string Program;
+    bool AutoBeside;
+    bool Holds;
+  };
+  const TCase cases[] = {
+      {"/opt/my \"pics/Valtsel", true, false},  // "/opt/my "pics/Valtrun" would start "/opt/my "
+      {"/opt/my \"pics/Valtsel", false, false},
+      {"/opt/my \"pics\"/Valtsel", true, false},
+      // Without a blank the path is not quoted, and a name not opened by a quote keeps its quotes.
+      {"/opt/\"pics\"/Valtsel", false, true},
+      {"/opt/a\"b/Valtsel", true, true},
+      {"/opt/my pics/Valtsel", true, true},
+      {"/opt/my\tpics/Valtsel", false, true},
+      {"/opt/a\\b/Valtsel", false, true},
+  };
+  const TSlashPaths slash;
+  for (const TCase& c : cases) {
+    test::TFakeFiles files;
+    if (c.AutoBeside)
+      files.AddFile(c.Program.substr(0, c.Program.rfind('/') + 1), "Valtrun");
+    const TConfigEnv env{Store, files, slash, Locale, c.Program, "Valtrun"};
+    EXPECT_EQ(StartUpCommandHolds(env), c.Holds) << c.Program;
+    EXPECT_EQ(SplitCommandLine(StartUpCommand(env)) == StartUpArguments(env), c.Holds) << c.Program;
+
+    PutString(Store.Key(layout::RunKey), layout::AutoRunValue, "earlier");
+    View.Warnings.clear();
+    Target.Calls.clear();
+    TConfigDialog dialog(env, Target, TLanguage::English);
+    View.Dialog = &dialog;
+    dialog.SetView(View);
+    dialog.FormActivate();
+    dialog.ZoomCheckBoxToggled(true);
+    dialog.CommitButtonClick();
+    if (c.Holds) {
+      EXPECT_TRUE(View.Warnings.empty()) << c.Program;
+      EXPECT_EQ(Value(layout::RunKey, layout::AutoRunValue), StartUpCommand(env));
+    } else {
+      const std::string path = c.AutoBeside ? c.Program.substr(0, c.Program.rfind('/') + 1) + "Valtrun" : c.Program;
+      const std::string message = std::string(EnglishConfigDialog.StartUpPathSplits) + "\r\n" + path;
+      EXPECT_EQ(View.Warnings, (std::vector<std::string>{message}));
+      EXPECT_EQ(Value(layout::RunKey, layout::AutoRunValue), "earlier") << c.Program;
+    }
+    // The rest of the commit holds either way.
+    EXPECT_EQ(Value(layout::DesktopKey, layout::WallpaperStyleValue), "2");
+    EXPECT_EQ(Target.Calls, (std::vector<std::string>{"size"}));
+  }
+  View.Dialog = Dialog.get();
+}
+
 TEST_F(ConfigDlgTest, TheDirectoryOfAChosenFileOrFolder) {
   const std::pair<const char*, const char*> windows[] = {
       {"C:\\Bilder\\a.bmp", "C:\\Bilder"}, {"C:\\a.bmp", "C:\\"},     {"a.bmp", ""},
@@ -321,6 +384,26 @@ TEST_F(ConfigDlgTest, ACancelledChoiceOrABareNameAddsNothing) {
   EXPECT_TRUE(View.Shown.DirListBox.empty());
   EXPECT_FALSE(View.Shown.CommitButtonEnabled);
   EXPECT_FALSE(Dialog->DirsChanged);
+}
+
+TEST_F(ConfigDlgTest, AFolderWithALineBreakInItsNameIsRefusedWithAMessageNamingIt) {
+  for (const TLanguage language : {TLanguage::German, TLanguage::English}) {
+    Make(language);
+    View.Warnings.clear();
+    Dialog->FormActivate();
+    View.Choices = {std::string("D:\\Neue\nBilder\\a.bmp"), std::string("D:\\alt\rneu\\"),
+                    std::string("D:\\Bilder\\a.bmp")};
+    Dialog->AddDirButtonClick();
+    Dialog->AddDirButtonClick();
+    const std::string text(ConfigDialogTexts(language).LineBreakInFolder);
+    EXPECT_EQ(View.Warnings, (std::vector<std::string>{text + "\r\nD:\\Neue\\nBilder", text + "\r\nD:\\alt\\rneu"}));
+    EXPECT_TRUE(View.Shown.DirListBox.empty());
+    EXPECT_FALSE(Dialog->DirsChanged);
+    // A folder without one is still taken.
+    Dialog->AddDirButtonClick();
+    EXPECT_EQ(View.Shown.DirListBox, (std::vector<std::string>{"D:\\Bilder"}));
+    EXPECT_EQ(View.Warnings.size(), 2u);
+  }
 }
 
 TEST_F(ConfigDlgTest, DeletingTheOnlyDirectoryLeavesNoSelectionAndASecondPressDoesNothing) {

@@ -36,6 +36,7 @@ public:
 
   std::vector<TFoundFile> FindBitmaps(const std::string& directory) const override {
     ++Searches;
+    SearchedFolders.push_back(directory);
     const auto found = Folders.find(Key(directory));
     return found == Folders.end() ? std::vector<TFoundFile>() : found->second;
   }
@@ -61,6 +62,8 @@ public:
 
   std::set<std::string> Unreadable;
   mutable int Searches = 0;
+  // Every folder searched, in order.
+  mutable std::vector<std::string> SearchedFolders;
 
 private:
   std::string Key(std::string_view path) const { return ExactCase ? std::string(path) : AsciiLower(path); }

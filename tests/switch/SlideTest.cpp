@@ -50,6 +50,7 @@ public:
   std::string CaseRuled(std::string_view path) const override {
     return AsciiLower(path);
   }
+  bool IsAbsolute(std::string_view path) const override { return path.find(":\\") == 1; }
 };
 
 class TExactCase final : public IPathRules {
@@ -57,6 +58,7 @@ public:
   char Separator() const override { return '/'; }
   std::size_t NameStart(std::string_view path) const override { return path.rfind('/') + 1; }
   std::string CaseRuled(std::string_view path) const override { return std::string(path); }
+  bool IsAbsolute(std::string_view path) const override { return path.starts_with('/'); }
 };
 
 class TFixedRandom final : public IRandomSource {
