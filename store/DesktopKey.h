@@ -28,8 +28,8 @@ public:
 
   // "Wallpaper"; empty when absent or unreadable.
   std::string Wallpaper() const;
-  // Whether "TileWallpaper" says tiled and "WallpaperStyle" says stretched; nullopt when the value
-  // is absent or unreadable.
+  // Whether "TileWallpaper" says tiled and "WallpaperStyle" says stretched; an absent value says
+  // not. nullopt when the value is of another kind or the store fails.
   std::optional<bool> Tiled() const;
   std::optional<bool> Stretched() const;
   // The mode both values mean; an unreadable value means off.
