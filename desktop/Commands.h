@@ -2,7 +2,7 @@
 // The commands that show a picture through a desktop's own settings tools, built as pure functions
 // so that tests can check them byte for byte on any platform; the Linux backends run them.
 
-#include "desktop/WallpaperMode.h"
+#include "store/DesktopKey.h"
 
 #include <optional>
 #include <string>
@@ -10,6 +10,14 @@
 #include <vector>
 
 namespace valtura {
+
+// A tool's words for the three modes.
+struct TModeWords {
+  const char* Centred;
+  const char* Tiled;
+  const char* Stretched;
+};
+const char* WordOf(const TModeWords& words, TWallpaperMode mode);
 
 // The file:// URI of an absolute path: every byte but letters, digits, "-._~" and "/" is
 // percent-encoded, so the URI is plain ASCII whatever the name holds.
@@ -62,5 +70,19 @@ std::vector<std::string> LxqtCommand(std::string_view path, TWallpaperMode mode)
 // escaped. nullopt for a name that holds a control character, which no escape carries through.
 std::optional<std::string> SwayFileArgument(std::string_view path);
 std::optional<std::vector<std::string>> SwayCommand(std::string_view path, TWallpaperMode mode);
+
+// Xfce: every backdrop's "last-image" of the xfce4-desktop channel, through xfconf-query.
+std::vector<std::string> XfceListCommand();
+// The "last-image" property of every backdrop the list command printed in `listing`.
+std::vector<std::string> XfceImageProperties(std::string_view listing);
+// A desktop that never had a picture set has no backdrop yet: the property of the first monitor's,
+// named after its output as xfdesktop names it ("monitorHDMI-1"), or "monitor0" when `monitor` is
+// empty.
+std::string XfceFirstImageProperty(std::string_view monitor);
+// The commands that show `path` in `mode` on the backdrop of `imageProperty`, in the order they run.
+std::vector<std::vector<std::string>> XfceSetCommands(std::string_view imageProperty, std::string_view path,
+                                                      TWallpaperMode mode);
+// The command that prints a property's value and a line end.
+std::vector<std::string> XfceGetCommand(std::string_view property);
 
 } // namespace valtura

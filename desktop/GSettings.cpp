@@ -24,17 +24,7 @@ TGSettingsKeys GSettingsKeysOf(TGSettingsDesktop desktop) {
   return {};
 }
 
-const char* GSettingsOptionsOf(TWallpaperMode mode) {
-  switch (mode) {
-  case TWallpaperMode::Tiled:
-    return "wallpaper";
-  case TWallpaperMode::Stretched:
-    return "stretched";
-  case TWallpaperMode::Centred:
-    break;
-  }
-  return "centered";
-}
+const char* GSettingsOptionsOf(TWallpaperMode mode) { return WordOf({"centered", "wallpaper", "stretched"}, mode); }
 
 std::string GSettingsValueOf(const TGSettingsKeys& keys, std::string_view path) {
   return keys.PlainPath ? std::string(path) : FileUri(path);

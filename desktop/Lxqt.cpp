@@ -3,9 +3,7 @@
 namespace valtura {
 
 std::vector<std::string> LxqtCommand(std::string_view path, TWallpaperMode mode) {
-  const char* name = mode == TWallpaperMode::Tiled       ? "tile"
-                     : mode == TWallpaperMode::Stretched ? "stretch"
-                                                         : "center";
+  const char* name = WordOf({"center", "tile", "stretch"}, mode);
   return {"pcmanfm-qt", "--set-wallpaper", std::string(path), "--wallpaper-mode", name};
 }
 

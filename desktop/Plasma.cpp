@@ -14,17 +14,7 @@ namespace {
 constexpr std::string_view NotShownMark = "WALLPAPER NOT SHOWN";
 
 // The image plugin's fill modes (Qt's Image.fillMode): 3 tiles, 6 pads (centres), 0 stretches.
-const char* FillModeOf(TWallpaperMode mode) {
-  switch (mode) {
-  case TWallpaperMode::Tiled:
-    return "3";
-  case TWallpaperMode::Stretched:
-    return "0";
-  case TWallpaperMode::Centred:
-    break;
-  }
-  return "6";
-}
+const char* FillModeOf(TWallpaperMode mode) { return WordOf({"6", "3", "0"}, mode); }
 
 } // namespace
 

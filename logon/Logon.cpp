@@ -1,5 +1,6 @@
 #include "logon/Logon.h"
 
+#include "store/DesktopKey.h"
 #include "store/Layout.h"
 #include "store/Store.h"
 #include "store/StoreText.h"
@@ -31,13 +32,16 @@ std::string ExpandEnvironmentText(std::string_view text) {
   return out;
 }
 
-TShowResult RunLogon(IStoreBackend& store, TLinuxDesktop& desktop, const IFileFacts& files, ICommandStarter& starter) {
+TShowResult RunLogon(IStoreBackend& store, IPictureShower& desktop, const IFileFacts& files, ICommandStarter& starter) {
   TShowResult result = TShowResult::Shown();
   std::string wallpaper;
-  if (const TStoreResult<TStoreKey> key = TStore(store).TryOpenKey(layout::DesktopKey, false))
-    wallpaper = key.Value().TryReadString(layout::WallpaperValue).ValueOr({});
+  TWallpaperMode mode = TWallpaperMode::Centred;
+  if (const std::optional<TDesktopKey> key = TDesktopKey::Open(TStore(store))) {
+    wallpaper = key->Wallpaper();
+    mode = key->Mode();
+  }
   if (!wallpaper.empty() && files.FileExists(wallpaper))
-    if (const TShowResult shown = desktop.ShowStoredWallpaper(); !shown)
+    if (const TShowResult shown = desktop.ShowPicture(wallpaper, mode); !shown)
       result = TShowResult::Failed("cannot show \"" + wallpaper + "\" on the desktop: " + shown.Reason());
   std::vector<TRawValue> commands;
   std::error_code ec;

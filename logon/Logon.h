@@ -2,9 +2,9 @@
 // Linux: the log-on step, which does what Windows does with the two Windows keys of the store at
 // every log-on: show the desktop key's wallpaper, then start the commands of the Run key.
 
-#include "platform/CommandStarter.h"
-#include "platform/DesktopBackend.h"
 #include "platform/FileFacts.h"
+#include "platform/ProgramStarter.h"
+#include "platform/desktop/Desktop.h"
 #include "store/StoreBackend.h"
 #include "text/CommandLine.h"
 
@@ -18,10 +18,11 @@ namespace valtura {
 // REG_EXPAND_SZ value; other text, and names that are not set, stay as they are.
 std::string ExpandEnvironmentText(std::string_view text);
 
-// Shows the picture the desktop key's "Wallpaper" names when it is set and the file exists, then
+// Shows the picture the desktop key's "Wallpaper" names, in the mode the key gives, when it is set
+// and the file exists, then
 // starts every command of the Run key in the order of its values. A command whose program is
 // missing is skipped. Fails, with the picture and the reason, only when a picture that exists was
 // not shown (the commands are started all the same). Throws nothing the store does not throw.
-TShowResult RunLogon(IStoreBackend& store, TLinuxDesktop& desktop, const IFileFacts& files, ICommandStarter& starter);
+TShowResult RunLogon(IStoreBackend& store, IPictureShower& desktop, const IFileFacts& files, ICommandStarter& starter);
 
 } // namespace valtura

@@ -1,5 +1,6 @@
 #include "settings/ConfigDlg.h"
 
+#include "store/DesktopKey.h"
 #include "store/Settings.h"
 #include "store/Store.h"
 #include "text/CommandLine.h"
@@ -118,12 +119,9 @@ void TConfigDialog::FormActivate() {
   const TStore store(Env.Store);
 
   // Each key that does not open is skipped, and each read that fails keeps the control's default.
-  if (const TStoreResult<TStoreKey> desktop = store.TryOpenKey(Keys.Desktop, false)) {
-    // Exactly "1" and "2": " 1" or "01" is what Windows reads as not tiled, not stretched.
-    if (const auto tile = desktop.Value().TryReadString(layout::TileWallpaperValue))
-      Controls.TileRadioButton = tile.Value() == "1";
-    if (const auto style = desktop.Value().TryReadString(layout::WallpaperStyleValue))
-      Controls.ZoomCheckBox = style.Value() == "2";
+  if (const std::optional<TDesktopKey> desktop = TDesktopKey::Open(store, Keys.Desktop)) {
+    Controls.TileRadioButton = desktop->Tiled().value_or(Controls.TileRadioButton);
+    Controls.ZoomCheckBox = desktop->Stretched().value_or(Controls.ZoomCheckBox);
   }
 
   if (const TStoreResult<TStoreKey> settings = store.TryOpenKey(Keys.Settings, false)) {
@@ -232,9 +230,9 @@ void TConfigDialog::CommitButtonClick() {
   const TStore store(Env.Store);
 
   // A key that does not open is skipped; a write that fails throws, ending the commit there.
-  if (TStoreResult<TStoreKey> desktop = store.TryOpenKey(Keys.Desktop, false)) {
-    desktop.Value().WriteString(layout::TileWallpaperValue, Controls.TileRadioButton ? "1" : "0");
-    desktop.Value().WriteString(layout::WallpaperStyleValue, Controls.ZoomCheckBox ? "2" : "0");
+  if (std::optional<TDesktopKey> desktop = TDesktopKey::Open(store, Keys.Desktop)) {
+    desktop->WriteTiled(Controls.TileRadioButton);
+    desktop->WriteStretched(Controls.ZoomCheckBox);
   }
 
   if (TStoreResult<TStoreKey> settings = store.TryOpenKey(Keys.Settings, true)) {

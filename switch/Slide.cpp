@@ -1,5 +1,6 @@
 #include "switch/Slide.h"
 
+#include "store/DesktopKey.h"
 #include "store/Layout.h"
 #include "store/Sequence.h"
 #include "store/Settings.h"
@@ -21,13 +22,6 @@ std::optional<TStoreKey> TryOpenKey(const TStore& store, std::string_view path) 
   if (!key)
     return std::nullopt;
   return std::move(key).Value();
-}
-
-// Writes the desktop's style value from the picture's mode, when that mode names it; a value the
-// store refuses is skipped.
-void WriteStyle(TStoreKey& desktop, std::string_view styleName, std::optional<bool> on, const char* whenTrue) {
-  if (on)
-    (void)desktop.TryWriteString(styleName, *on ? whenTrue : "0");
 }
 
 } // namespace
@@ -94,17 +88,20 @@ void ChangeWallpaper(TWallpaperApply apply, const TSlideEnv& env) {
   // Not guarded: a switch whose position cannot be recorded must not touch the desktop.
   WriteCurrentBitmap(*settings, picture);
 
-  std::optional<TStoreKey> desktop = TryOpenKey(store, layout::DesktopKey);
+  std::optional<TDesktopKey> desktop = TDesktopKey::Open(store);
   if (!desktop)
     return;
   settings.reset();
   if (const std::optional<TStoreKey> sequence = TryOpenKey(store, layout::SequenceKey)) {
     const TPictureMode mode = ReadPictureMode(*sequence, *chosen + 1);
-    WriteStyle(*desktop, layout::TileWallpaperValue, mode.Tile, "1");
-    WriteStyle(*desktop, layout::WallpaperStyleValue, mode.Zoom, "2");
+    // A mode part the picture leaves open keeps the desktop's; a value the store refuses is skipped.
+    if (mode.Tile)
+      (void)desktop->TryWriteTiled(*mode.Tile);
+    if (mode.Zoom)
+      (void)desktop->TryWriteStretched(*mode.Zoom);
   }
   if (apply == TWallpaperApply::Deferred) {
-    (void)desktop->TryWriteString(layout::WallpaperValue, picture);
+    (void)desktop->TryWriteWallpaper(picture);
     return;
   }
   const TShowResult shown = env.Desktop.SetWallpaperNow(picture);

@@ -1,7 +1,7 @@
 #pragma once
 // The wallpaper switch and the command-line switches that run it, shared by both programs.
 
-#include "platform/Desktop.h"
+#include "platform/desktop/Desktop.h"
 #include "platform/FileFacts.h"
 #include "platform/PathRules.h"
 #include "store/StoreBackend.h"

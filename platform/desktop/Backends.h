@@ -1,17 +1,16 @@
 #pragma once
 // Linux: the backends that show a picture on the running desktop, one per desktop family. Each
 // settings-based backend builds its commands with the pure functions of desktop/Commands.h and
-// starts them through an IProgramRunner; each reads its writes back, since some tools
-// report success for a write that went nowhere.
+// starts them through an IProgramRunner; each reads its writes back where the tool may report
+// success for a write that went nowhere.
 
 #include "desktop/Commands.h"
-#include "platform/DesktopBackend.h"
-#include "platform/desktop/ProgramRunner.h"
+#include "platform/ProgramStarter.h"
+#include "platform/desktop/DesktopBackend.h"
 #include "platform/desktop/RootWindow.h"
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +19,29 @@ namespace valtura {
 
 // True when XDG_CURRENT_DESKTOP of `session` names `desktop` (ASCII case ignored).
 bool SessionIs(const TDesktopSession& session, std::string_view desktop);
+
+// A backend that drives a desktop through the desktop's own tools: it serves the sessions whose
+// XDG_CURRENT_DESKTOP names one of `sessions`, takes only an absolute path (so a name is never
+// taken for an option, and a URI or a tool's folder never decides what a relative one means), and
+// reports `refusal` when the tools did not take the picture.
+class TToolBackend : public IDesktopBackend {
+public:
+  TToolBackend(std::vector<const char*> sessions, std::string refusal, std::shared_ptr<IProgramRunner> runner)
+      : Sessions(std::move(sessions)), Refusal(std::move(refusal)), Runner(std::move(runner)) {}
+
+  bool Serves(const TDesktopSession& session) const final;
+  TShowResult Show(const std::string& path, TWallpaperMode mode, const TDesktopSession& session) noexcept final;
+
+protected:
+  // Whether the tools took the absolute `path`. May throw; that counts as not taken.
+  virtual bool Apply(const std::string& path, TWallpaperMode mode, const TDesktopSession& session) = 0;
+  IProgramRunner& Tools() const { return *Runner; }
+
+private:
+  std::vector<const char*> Sessions;
+  std::string Refusal;
+  std::shared_ptr<IProgramRunner> Runner;
+};
 
 // GNOME and its relatives, Cinnamon and MATE: their background settings, through gsettings.
 std::unique_ptr<IDesktopBackend> MakeGSettingsBackend(TGSettingsDesktop desktop,
@@ -31,14 +53,12 @@ std::unique_ptr<IDesktopBackend> MakeGSettingsBackend(TGSettingsDesktop desktop,
 std::unique_ptr<IDesktopBackend> MakeXfceBackend(
     std::shared_ptr<IProgramRunner> runner, std::function<std::string(const TDesktopSession&)> firstMonitorName);
 
-// KDE Plasma: a script for the shell's scripting interface, sent over D-Bus with dbus-send.
-std::unique_ptr<IDesktopBackend> MakePlasmaBackend(std::shared_ptr<IProgramRunner> runner);
-
-// LXQt: the desktop program's own command line.
-std::unique_ptr<IDesktopBackend> MakeLxqtBackend(std::shared_ptr<IProgramRunner> runner);
-
-// sway: an "output * bg" command sent with swaymsg.
-std::unique_ptr<IDesktopBackend> MakeSwayBackend(std::shared_ptr<IProgramRunner> runner);
+// The desktops one command of their own tool changes, each a row of the table in
+// CommandBackend_linux.cpp: KDE Plasma (a script for the shell's scripting interface, sent over
+// D-Bus with dbus-send), LXQt (the desktop program's own command line) and sway (an "output * bg"
+// command sent with swaymsg).
+enum class TCommandDesktop { Plasma, Lxqt, Sway };
+std::unique_ptr<IDesktopBackend> MakeCommandBackend(TCommandDesktop desktop, std::shared_ptr<IProgramRunner> runner);
 
 // Any other X11 session: the picture, read by `loader`, drawn on the root window of the session's
 // display. Serves X11 sessions only (not an X server beside a Wayland compositor, whose root

@@ -4,7 +4,7 @@
 
 #include "bitmap/BmpHeader.h"
 #include "bitmap/PixelImage.h"
-#include "platform/DesktopBackend.h"
+#include "platform/desktop/DesktopBackend.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,10 +2,10 @@
 // Windows does there with the desktop key and the Run key of the store.
 
 #include "logon/Logon.h"
-#include "platform/DesktopBackend.h"
 #include "platform/ErrorReport.h"
 #include "platform/FileFacts.h"
 #include "platform/Hive.h"
+#include "platform/desktop/DesktopBackend.h"
 #include "programs/ProgramStore.h"
 #include "programs/StandardOptions.h"
 
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     const std::unique_ptr<IStoreBackend> store = OpenProgramStore();
     TLinuxDesktop desktop(*store, MakeDesktopBackends(), CurrentDesktopSession());
     const std::unique_ptr<IFileFacts> files = NativeFileFacts();
-    TSystemCommandStarter starter;
+    TSystemProgramStarter starter;
     // The start-up commands have run either way; a picture left unshown is still reported.
     if (const TShowResult shown = RunLogon(*store, desktop, *files, starter); !shown) {
       ReportError("valtura-logon", shown.Reason());

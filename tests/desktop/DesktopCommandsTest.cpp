@@ -10,6 +10,18 @@ namespace {
 
 const std::string NastyPath = "/home/tester/Bilder mit Leerzeichen/it's \"$HOME\" 100% #1/-Straße é.bmp";
 
+TEST(DesktopCommands, XfceFindsEveryBackdropImageOfAListingAndNamesTheFirstMonitors) {
+  const std::string listing = "/backdrop/screen0/monitorDP-1/workspace0/last-image\n"
+                              "/backdrop/screen0/monitorDP-1/workspace0/image-style\n"
+                              "/desktop-icons/last-image\n"
+                              "/backdrop/screen0/monitor0/workspace1/last-image"; // no line end after the last
+  EXPECT_EQ(XfceImageProperties(listing), (std::vector<std::string>{"/backdrop/screen0/monitorDP-1/workspace0/last-image",
+                                                                    "/backdrop/screen0/monitor0/workspace1/last-image"}));
+  EXPECT_TRUE(XfceImageProperties("").empty());
+  EXPECT_EQ(XfceFirstImageProperty("HDMI-1"), "/backdrop/screen0/monitorHDMI-1/workspace0/last-image");
+  EXPECT_EQ(XfceFirstImageProperty(""), "/backdrop/screen0/monitor0/workspace0/last-image");
+}
+
 TEST(DesktopCommands, TextLiteralsRoundTripAndEscapeWhatTheyMust) {
   const std::string texts[] = {NastyPath, "back\\slash 'single' \"double\"", "line\nbreak\ttab\x01", "日本語 ü",
                                ""};

@@ -3,7 +3,7 @@
 
 #include "logon/Autostart.h"
 #include "logon/Logon.h"
-#include "platform/DesktopBackend.h"
+#include "platform/desktop/DesktopBackend.h"
 #include "platform/Hive.h"
 #include "programs/ProgramStore.h"
 #include "store/Layout.h"
@@ -174,20 +174,22 @@ public:
 
 class TRecordingBackend final : public IDesktopBackend {
 public:
-  explicit TRecordingBackend(std::vector<std::string>& shown) : Shown(shown) {}
+  TRecordingBackend(std::vector<std::string>& shown, std::vector<TWallpaperMode>& modes) : Shown(shown), Modes(modes) {}
   bool Serves(const TDesktopSession&) const override { return true; }
-  TShowResult Show(const std::string& path, TWallpaperMode, const TDesktopSession&) noexcept override {
+  TShowResult Show(const std::string& path, TWallpaperMode mode, const TDesktopSession&) noexcept override {
     Shown.push_back(path);
+    Modes.push_back(mode);
     return TShowResult::Shown();
   }
   std::vector<std::string>& Shown;
+  std::vector<TWallpaperMode>& Modes;
 };
 
 class LogonStep : public ::testing::Test {
 protected:
   void SetUp() override {
     std::vector<std::unique_ptr<IDesktopBackend>> backends;
-    backends.push_back(std::make_unique<TRecordingBackend>(Shown));
+    backends.push_back(std::make_unique<TRecordingBackend>(Shown, Modes));
     Desktop = std::make_unique<TLinuxDesktop>(Env.Backend(), std::move(backends), TDesktopSession{});
   }
   void Set(const char* key, const char* name, const std::string& text) {
@@ -205,6 +207,7 @@ protected:
   test::TTempDir Folder;
   const std::unique_ptr<IFileFacts> Files = NativeFileFacts();
   std::vector<std::string> Shown;
+  std::vector<TWallpaperMode> Modes;
   std::unique_ptr<TLinuxDesktop> Desktop;
   TRecordingStarter Starter;
 };
@@ -220,6 +223,15 @@ TEST_F(LogonStep, ShowsTheStoredPictureThenStartsEveryCommandInOrder) {
   EXPECT_EQ(Shown, std::vector<std::string>{here});
   const std::vector<TArgs> expected{{"/opt/My Programs/Valtrun"}, {"missing", "--flag"}, {"tool", "a b", "c"}};
   EXPECT_EQ(Starter.Started, expected);
+}
+
+TEST_F(LogonStep, ShowsTheStoredPictureInTheStoredMode) {
+  Set("Control Panel\\desktop", "Wallpaper", Picture("here.bmp"));
+  Set("Control Panel\\desktop", "TileWallpaper", "1");
+  Run();
+  Set("Control Panel\\desktop", "WallpaperStyle", "2");
+  Run();
+  EXPECT_EQ(Modes, (std::vector<TWallpaperMode>{TWallpaperMode::Tiled, TWallpaperMode::Stretched}));
 }
 
 TEST_F(LogonStep, PictureThatIsGoneOrNotSetIsNotShown) {

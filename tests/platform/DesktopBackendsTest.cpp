@@ -158,11 +158,11 @@ std::unique_ptr<IDesktopBackend> MakeBackend(TDesktop desktop, std::shared_ptr<T
   case TDesktop::Xfce:
     return MakeXfceBackend(tools, [](const TDesktopSession&) { return std::string("DP-2"); });
   case TDesktop::Plasma:
-    return MakePlasmaBackend(tools);
+    return MakeCommandBackend(TCommandDesktop::Plasma, tools);
   case TDesktop::Lxqt:
-    return MakeLxqtBackend(tools);
+    return MakeCommandBackend(TCommandDesktop::Lxqt, tools);
   case TDesktop::Sway:
-    return MakeSwayBackend(tools);
+    return MakeCommandBackend(TCommandDesktop::Sway, tools);
   }
   return nullptr;
 }

@@ -1,7 +1,7 @@
 // The Linux desktop: the desktop key of the hive, then the hand-over to the running desktop's
 // backend, with backends that record what they were given.
 
-#include "platform/DesktopBackend.h"
+#include "platform/desktop/DesktopBackend.h"
 #include "store/Layout.h"
 #include "store/Store.h"
 #include "tests/support/TestEnv.h"
@@ -126,15 +126,14 @@ TEST_F(LinuxDesktopTest, AMissingDesktopKeyIsNotCreated) {
   EXPECT_EQ(Shown, (std::vector<TShown>{{"only", P("a.bmp"), TWallpaperMode::Centred}}));
 }
 
-TEST_F(LinuxDesktopTest, ShowsTheStoredWallpaperAtLogOn) {
+TEST_F(LinuxDesktopTest, ShowsAPictureThatOpensInTheModeItIsGiven) {
   std::vector<std::unique_ptr<IDesktopBackend>> backends;
   backends.push_back(std::make_unique<TRecordingBackend>("only", Shown));
   auto desktop = Make(std::move(backends));
-  EXPECT_FALSE(desktop->ShowStoredWallpaper());
+  EXPECT_FALSE(desktop->ShowPicture(Dir.Path() + "/absent.bmp", TWallpaperMode::Tiled));
   EXPECT_TRUE(Shown.empty());
-  SetDesktop("Wallpaper", P("stored.bmp").c_str());
-  SetDesktop("TileWallpaper", "1");
-  EXPECT_TRUE(desktop->ShowStoredWallpaper());
+  SetDesktop("TileWallpaper", "0");
+  EXPECT_TRUE(desktop->ShowPicture(P("stored.bmp"), TWallpaperMode::Tiled));
   EXPECT_EQ(Shown, (std::vector<TShown>{{"only", P("stored.bmp"), TWallpaperMode::Tiled}}));
 }
 

@@ -51,7 +51,7 @@ protected:
   test::TTempDir Dir;
   TScopedEnv Config{"XDG_CONFIG_HOME", Dir.Path()};
   TScopedEnv Backend{"GSETTINGS_BACKEND", "keyfile"};
-  std::shared_ptr<TSystemProgramRunner> Runner = std::make_shared<TSystemProgramRunner>();
+  std::shared_ptr<TSystemProgramStarter> Runner = std::make_shared<TSystemProgramStarter>();
   const TDesktopSession Session{{"X"}, "", ""};
 };
 
@@ -100,7 +100,7 @@ TEST_F(GSettingsTest, MateAndCinnamonWithTheirSchemas) {
 }
 
 TEST(ProgramRunner, ReportsOutputExitCodeAndMissingPrograms) {
-  TSystemProgramRunner runner;
+  TSystemProgramStarter runner;
   const TProgramRun echo = runner.Run({"printf", "%s|", "-n", "a b", "$HOME"});
   EXPECT_TRUE(echo.Succeeded());
   EXPECT_EQ(echo.Output, "-n|a b|$HOME|"); // no shell: nothing expanded, nothing split
@@ -109,7 +109,7 @@ TEST(ProgramRunner, ReportsOutputExitCodeAndMissingPrograms) {
   EXPECT_EQ(failing.ExitCode, 1);
   EXPECT_FALSE(runner.Run({"valtura-no-such-program"}).Started);
 
-  TSystemProgramRunner impatient(std::chrono::milliseconds(200));
+  TSystemProgramStarter impatient(std::chrono::milliseconds(200));
   const TProgramRun hung = impatient.Run({"sleep", "30"});
   EXPECT_TRUE(hung.Started);
   EXPECT_FALSE(hung.Exited);

@@ -25,7 +25,7 @@ TEST(DesktopXfconf, FirstBackdropIsMadeThenEveryBackdropIsSet) {
   // The settings daemon is started on the first query; what an earlier run left goes first.
   std::filesystem::remove_all(std::string(config) + "/xfce4");
 
-  const auto runner = std::make_shared<TSystemProgramRunner>();
+  const auto runner = std::make_shared<TSystemProgramStarter>();
   const auto backend = MakeXfceBackend(runner, [](const TDesktopSession&) { return std::string("Virtual-1"); });
   const TDesktopSession session{{"XFCE"}, "", ":0"};
 

@@ -2,7 +2,7 @@
 // Linux tests: a private X server (Xvfb) with RandR monitors, and what tests read back from it.
 
 #include "bitmap/PixelImage.h"
-#include "platform/DesktopBackend.h"
+#include "platform/desktop/DesktopBackend.h"
 
 #include <cstdint>
 #include <string>

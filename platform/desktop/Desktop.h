@@ -1,6 +1,7 @@
 #pragma once
 // The running desktop, for the immediate change of the wallpaper.
 
+#include "store/DesktopKey.h"
 #include "store/StoreBackend.h"
 
 #include <memory>
@@ -23,6 +24,15 @@ private:
   std::string Why;
 };
 
+// Shows a picture in a mode, and nothing else: what the log-on step asks of the desktop after it
+// read the desktop key itself.
+class IPictureShower {
+public:
+  virtual ~IPictureShower() = default;
+  // Says whether the running desktop took the picture at `path`, and why not. Never throws.
+  virtual TShowResult ShowPicture(const std::string& path, TWallpaperMode mode) noexcept = 0;
+};
+
 class IDesktop {
 public:
   virtual ~IDesktop() = default;
@@ -34,7 +44,7 @@ public:
 
 // Windows: the system's own wallpaper call, which stores "Wallpaper" in the registry itself.
 // Linux: stores "Wallpaper" in the desktop key of `store`, then hands the picture to the backend of
-// the running desktop (see DesktopBackend.h). `store` must outlive the desktop.
+// the running desktop (see platform/desktop/DesktopBackend.h). `store` must outlive the desktop.
 std::unique_ptr<IDesktop> MakeDesktop(IStoreBackend& store);
 
 } // namespace valtura

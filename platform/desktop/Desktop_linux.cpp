@@ -1,7 +1,7 @@
-#include "platform/DesktopBackend.h"
+#include "platform/desktop/DesktopBackend.h"
 
 #include "platform/FileReader.h"
-#include "store/Layout.h"
+#include "store/DesktopKey.h"
 #include "store/Store.h"
 
 #include <algorithm>
@@ -39,10 +39,13 @@ TLinuxDesktop::TLinuxDesktop(IStoreBackend& store, std::vector<std::unique_ptr<I
 
 TShowResult TLinuxDesktop::SetWallpaperNow(const std::string& path) noexcept {
   try {
+    TWallpaperMode mode = TWallpaperMode::Centred;
     // A refused write still lets the running desktop show the picture, as on Windows.
-    if (TStoreResult<TStoreKey> key = TStore(Store).TryOpenKey(layout::DesktopKey, false))
-      (void)key.Value().TryWriteString(layout::WallpaperValue, path);
-    return Show(path);
+    if (std::optional<TDesktopKey> key = TDesktopKey::Open(TStore(Store))) {
+      (void)key->TryWriteWallpaper(path);
+      mode = key->Mode();
+    }
+    return ShowPicture(path, mode);
   } catch (const std::exception& e) {
     return TShowResult::Failed(e.what());
   } catch (...) {
@@ -50,31 +53,13 @@ TShowResult TLinuxDesktop::SetWallpaperNow(const std::string& path) noexcept {
   }
 }
 
-TShowResult TLinuxDesktop::ShowStoredWallpaper() noexcept {
-  try {
-    const TStoreResult<TStoreKey> key = TStore(Store).TryOpenKey(layout::DesktopKey, false);
-    const std::string path = key ? key.Value().TryReadString(layout::WallpaperValue).ValueOr({}) : std::string();
-    if (path.empty())
-      return TShowResult::Failed("the desktop settings name no picture");
-    return Show(path);
-  } catch (const std::exception& e) {
-    return TShowResult::Failed(e.what());
-  } catch (...) {
-    return TShowResult::Failed("unexpected error");
-  }
-}
-
-TShowResult TLinuxDesktop::Show(const std::string& path) noexcept {
+TShowResult TLinuxDesktop::ShowPicture(const std::string& path, TWallpaperMode mode) noexcept {
   try {
     {
       const TFileReader file(path);
       if (!file.IsOpen())
         return TShowResult::Failed(file.OpenError().message());
     }
-    TWallpaperMode mode = TWallpaperMode::Centred;
-    if (const TStoreResult<TStoreKey> key = TStore(Store).TryOpenKey(layout::DesktopKey, false))
-      mode = WallpaperModeOf(key.Value().TryReadString(layout::TileWallpaperValue).ValueOr({}),
-                             key.Value().TryReadString(layout::WallpaperStyleValue).ValueOr({}));
     // A desktop may have several ways in (its own settings, then the root window): the next one is
     // tried when one fails.
     std::string reasons;

@@ -4,8 +4,7 @@
 // to the first backend that serves the running session and succeeds. New backends are listed in
 // MakeDesktopBackends (DesktopBackends_linux.cpp); nothing else changes when one is added.
 
-#include "desktop/WallpaperMode.h"
-#include "platform/Desktop.h"
+#include "platform/desktop/Desktop.h"
 
 #include <string>
 #include <string_view>
@@ -37,7 +36,7 @@ public:
 std::vector<std::unique_ptr<IDesktopBackend>> MakeDesktopBackends();
 
 // The Linux desktop: the desktop key of the hive plus the hand-over to the backends.
-class TLinuxDesktop final : public IDesktop {
+class TLinuxDesktop final : public IDesktop, public IPictureShower {
 public:
   TLinuxDesktop(IStoreBackend& store, std::vector<std::unique_ptr<IDesktopBackend>> backends,
                 TDesktopSession session);
@@ -45,12 +44,11 @@ public:
   // regular file that can be opened (or a link to one) is handed to a backend: a desktop would
   // wait for good on a FIFO, as this program would.
   TShowResult SetWallpaperNow(const std::string& path) noexcept override;
-  // Shows the picture the desktop key names, as Windows does at log-on. Fails when it names none.
-  TShowResult ShowStoredWallpaper() noexcept;
+  // Hands the picture to the first backend that serves the session and takes it; only a picture
+  // that opens, as above.
+  TShowResult ShowPicture(const std::string& path, TWallpaperMode mode) noexcept override;
 
 private:
-  TShowResult Show(const std::string& path) noexcept;
-
   IStoreBackend& Store;
   std::vector<std::unique_ptr<IDesktopBackend>> Backends;
   TDesktopSession Session;

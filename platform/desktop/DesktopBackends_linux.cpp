@@ -1,5 +1,3 @@
-#include "platform/DesktopBackend.h"
-
 #include "platform/desktop/Backends.h"
 #include "platform/desktop/PictureLoader.h"
 #include "text/Ascii.h"
@@ -15,8 +13,22 @@ bool SessionIs(const TDesktopSession& session, std::string_view desktop) {
   return false;
 }
 
+bool TToolBackend::Serves(const TDesktopSession& session) const {
+  return std::ranges::any_of(Sessions, [&](const char* name) { return SessionIs(session, name); });
+}
+
+TShowResult TToolBackend::Show(const std::string& path, TWallpaperMode mode, const TDesktopSession& session) noexcept {
+  try {
+    if (path.starts_with('/') && Apply(path, mode, session))
+      return TShowResult::Shown();
+  } catch (...) {
+    // A tool that could not be run is one that did not take the picture.
+  }
+  return TShowResult::Failed(Refusal);
+}
+
 std::vector<std::unique_ptr<IDesktopBackend>> MakeDesktopBackends() {
-  const auto runner = std::make_shared<TSystemProgramRunner>();
+  const auto runner = std::make_shared<TSystemProgramStarter>();
   std::vector<std::unique_ptr<IDesktopBackend>> backends;
   backends.push_back(MakeGSettingsBackend(TGSettingsDesktop::Gnome, runner));
   backends.push_back(MakeGSettingsBackend(TGSettingsDesktop::Cinnamon, runner));
@@ -24,9 +36,9 @@ std::vector<std::unique_ptr<IDesktopBackend>> MakeDesktopBackends() {
   backends.push_back(MakeXfceBackend(runner, [](const TDesktopSession& session) {
     return session.X11Display.empty() ? std::string() : FirstX11MonitorName(session.X11Display);
   }));
-  backends.push_back(MakePlasmaBackend(runner));
-  backends.push_back(MakeLxqtBackend(runner));
-  backends.push_back(MakeSwayBackend(runner));
+  backends.push_back(MakeCommandBackend(TCommandDesktop::Plasma, runner));
+  backends.push_back(MakeCommandBackend(TCommandDesktop::Lxqt, runner));
+  backends.push_back(MakeCommandBackend(TCommandDesktop::Sway, runner));
   // Last: an X11 session whose desktop has its own way in falls back to the root window when that
   // way fails.
   backends.push_back(MakeX11RootBackend(OpenPicture));

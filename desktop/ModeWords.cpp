@@ -1,0 +1,17 @@
+#include "desktop/Commands.h"
+
+namespace valtura {
+
+const char* WordOf(const TModeWords& words, TWallpaperMode mode) {
+  switch (mode) {
+  case TWallpaperMode::Tiled:
+    return words.Tiled;
+  case TWallpaperMode::Stretched:
+    return words.Stretched;
+  case TWallpaperMode::Centred:
+    break;
+  }
+  return words.Centred;
+}
+
+} // namespace valtura
