@@ -93,7 +93,7 @@ private slots:
   void textsAndNamesForAssistiveTools() {
     QCOMPARE(View->windowTitle(), QString("Einstellungen"));
     QCOMPARE(View->CommitButton->text(), QString("Ü&bernehmen"));
-    QCOMPARE(View->ClearRegistryButton->toolTip(), QString("Alle Daten des Programms aus der System-Registrierung entfernen"));
+    QCOMPARE(View->ClearRegistryButton->toolTip(), QString("Alle gespeicherten Daten des Programms entfernen"));
     QCOMPARE(View->DirectoriesGroupBox->title(), QString("&Verzeichnisse mit Bildern"));
     QVERIFY2(LabelledBy(View->IconSizeXComboBox).contains("X"), qPrintable(LabelledBy(View->IconSizeXComboBox).join('|')));
     QVERIFY(LabelledBy(View->IconSizeYComboBox).contains("Y"));
