@@ -185,7 +185,7 @@ private slots:
     QCOMPARE(title, QString("Warnung"));
     buttons.sort();
     QCOMPARE(buttons, (QStringList{"&Ja", "&Nein", "Abbrechen"}));
-    QVERIFY(text.startsWith("You are about to delete all settings"));
+    QVERIFY(text.startsWith("You are about to delete all stored settings"));
     QVERIFY(text.endsWith("\"Cancel\"!\nDo you want to remove the settings?"));
     // Escape answered Cancel: nothing was deleted.
     QCOMPARE(QString::fromStdString(test::Describe(Store.Key(layout::RunKey), layout::AutoRunValue)), QString("x"));
