@@ -2,6 +2,7 @@
 
 #include "language/StoreOpenLanguage.h"
 #include "platform/Display.h"
+#include "views/qt/ProgramIcon.h"
 
 #include <QMessageBox>
 
@@ -138,6 +139,8 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   StartDone();
   // The name, not the display name: Qt appends a display name to every window title.
   setApplicationName("Valtura");
+  // Every window, the message boxes included, shows the launcher's icon.
+  setWindowIcon(ProgramIcon());
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

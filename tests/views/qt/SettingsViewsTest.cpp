@@ -12,6 +12,7 @@
 #include "views/qt/ConfigDialogView.h"
 
 #include <QAccessible>
+#include <QImage>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -227,6 +228,13 @@ private slots:
       QCOMPARE(box.EMailLabel->text(), QString::fromUtf8(ContactAddress().data(), qsizetype(ContactAddress().size())));
       QCOMPARE(box.EMailLabel->toolTip(), QString::fromUtf8(texts.EMailLabel.Hint.data(), qsizetype(texts.EMailLabel.Hint.size())));
       QVERIFY(box.ProductName->text().startsWith("Valtura   Version "));
+      // The launcher's icon, as rendered from its drawing when the program was built.
+      const QImage launcherIcon(QString(VALTURA_LAUNCHER_ICON_48));
+      QVERIFY(!launcherIcon.isNull());
+      QVERIFY2(!box.ProgramIcon->pixmap().isNull(), "the icon is not among the program's resources");
+      QCOMPARE(box.ProgramIcon->pixmap().size(), QSize(48, 48));
+      QCOMPARE(box.ProgramIcon->pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+               launcherIcon.convertToFormat(QImage::Format_ARGB32_Premultiplied));
       QVERIFY(!box.Copyright->text().isEmpty());
       QVERIFY(box.ReadmeMemo->isReadOnly());
       const QString readme = box.ReadmeMemo->toPlainText();
