@@ -144,8 +144,12 @@ void TEntryListView::dropEvent(QDropEvent* event) {
 void TEntryListView::SetEmptyHint(const QString& hint) {
   if (hint == Hint)
     return;
+  // The list's own description (its hint) stays; the empty list's hint follows it.
+  if (Hint.isEmpty())
+    OwnDescription = accessibleDescription();
   Hint = hint;
-  setAccessibleDescription(hint);
+  setAccessibleDescription(hint.isEmpty() || OwnDescription.isEmpty() ? OwnDescription + hint
+                                                                      : OwnDescription + u'\n' + hint);
   viewport()->update();
 }
 

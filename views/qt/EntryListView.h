@@ -36,7 +36,7 @@ public:
   std::function<void(std::optional<TListSide> origin, int row)> OnDrop;
 
   // The hint painted in the empty area while the list has no rows, and given to screen readers
-  // as the list's description; "" for none.
+  // after the list's own description; "" for none.
   void SetEmptyHint(const QString& hint);
   const QString& EmptyHint() const { return Hint; }
 
@@ -54,6 +54,7 @@ private:
   const void* Window;
   TListSide ListSide;
   QString Hint;
+  QString OwnDescription;
 };
 
 } // namespace valtura
