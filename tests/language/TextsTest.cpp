@@ -37,6 +37,20 @@ TEST(Texts, TheConfirmationHasTwoSentencesOnTwoLines) {
   }
 }
 
+#ifdef _WIN32
+TEST(Texts, OnWindowsTheTextsNameWindowsAndItsRegistry) {
+  EXPECT_EQ(GermanConfigDialog.ClearRegistryButton.Caption, "&Registry löschen");
+  EXPECT_EQ(GermanConfigDialog.StartUpLinkCheckBox.Caption, "Hintergrund bei jedem Start von Windows wechseln");
+  EXPECT_EQ(GermanConfigDialog.WinDirCheckBox.Hint, "Bilder im Windows-Ordner suchen");
+  EXPECT_EQ(GermanConfigDialog.ZoomCheckBox.Hint, "Kleinere Bilder werden auf Bildschirmgröße gezoomt (mit MS Plus!)");
+  EXPECT_EQ(GermanConfigDialog.DeleteFailed, "Der Registrierungseintrag konnte nicht gelöscht werden!");
+  EXPECT_EQ(EnglishConfigDialog.ClearRegistryButton.Hint, "Remove all entries from the system registry");
+  EXPECT_EQ(EnglishConfigDialog.StartUpLinkCheckBox.Hint, "Runs program at Windows startup");
+  EXPECT_EQ(EnglishConfigDialog.WinDirCheckBox.Caption, "&Windows directory");
+  EXPECT_EQ(EnglishConfigDialog.DeleteFailed, "The registry entry could not be deleted!");
+  EXPECT_NE(EnglishConfigDialog.ConfirmClearing.find("from the system registry"), std::string_view::npos);
+}
+#else
 // Every text of the settings dialog, caption and hint alike, and its two messages.
 std::vector<std::string_view> DialogTexts(const TConfigDialogLanguage& texts) {
   const TVCLStringResource pairs[] = {
@@ -55,20 +69,6 @@ std::vector<std::string_view> DialogTexts(const TConfigDialogLanguage& texts) {
   return all;
 }
 
-#ifdef _WIN32
-TEST(Texts, OnWindowsTheTextsNameWindowsAndItsRegistry) {
-  EXPECT_EQ(GermanConfigDialog.ClearRegistryButton.Caption, "&Registry löschen");
-  EXPECT_EQ(GermanConfigDialog.StartUpLinkCheckBox.Caption, "Hintergrund bei jedem Start von Windows wechseln");
-  EXPECT_EQ(GermanConfigDialog.WinDirCheckBox.Hint, "Bilder im Windows-Ordner suchen");
-  EXPECT_EQ(GermanConfigDialog.ZoomCheckBox.Hint, "Kleinere Bilder werden auf Bildschirmgröße gezoomt (mit MS Plus!)");
-  EXPECT_EQ(GermanConfigDialog.DeleteFailed, "Der Registrierungseintrag konnte nicht gelöscht werden!");
-  EXPECT_EQ(EnglishConfigDialog.ClearRegistryButton.Hint, "Remove all entries from the system registry");
-  EXPECT_EQ(EnglishConfigDialog.StartUpLinkCheckBox.Hint, "Runs program at Windows startup");
-  EXPECT_EQ(EnglishConfigDialog.WinDirCheckBox.Caption, "&Windows directory");
-  EXPECT_EQ(EnglishConfigDialog.DeleteFailed, "The registry entry could not be deleted!");
-  EXPECT_NE(EnglishConfigDialog.ConfirmClearing.find("from the system registry"), std::string_view::npos);
-}
-#else
 TEST(Texts, ElsewhereNoTextNamesWindowsOrTheRegistry) {
   for (const TConfigDialogLanguage* texts : {&GermanConfigDialog, &EnglishConfigDialog})
     for (const std::string_view text : DialogTexts(*texts))
