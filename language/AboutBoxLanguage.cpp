@@ -11,6 +11,55 @@
 #error "VALTURA_VERSION is set by the build"
 #endif
 
+// The steps of the read-me that quote the settings dialog's captions or name Windows' own parts
+// follow the captions of the system the program is built for (language/PlatformText.h).
+#ifdef _WIN32
+#define VALTURA_README_DE_FOLDER \
+    "3. Bilder außerhalb des Windows-Verzeichnisses werden gefunden, sobald Sie ihre Verzeichnisse " \
+    "im Dialog \"Einstellungen...\" hinzufügen. Unter Linux ist das Windows-Verzeichnis der Ordner, " \
+    "den die Umgebungsvariable WINDIR nennt, sonst /usr/share/backgrounds.\r\n"
+#define VALTURA_README_DE_LOGON \
+    "5. Schalten Sie im Dialog \"Einstellungen...\" die Option \"Hintergrund bei jedem Start von " \
+    "Windows wechseln\" ein. Unter Windows wird dann bei jedem Start das Programm Valtrun " \
+    "ausgeführt; unter Linux startet es der Anmeldeschritt valtura-logon, den der Desktop bei " \
+    "jeder Anmeldung aufruft.\r\n"
+#define VALTURA_README_DE_ZOOM \
+    "7. Bilder können auch auf Bildschirmgröße gestreckt werden. Unter Windows 95 braucht das die " \
+    "Erweiterung Plus!.\r\n"
+#define VALTURA_README_EN_FOLDER \
+    "3. Pictures outside the Windows directory are found once you add their directories in the " \
+    "\"Settings...\" dialog. On Linux the Windows directory is the folder that the environment " \
+    "variable WINDIR names, or else /usr/share/backgrounds.\r\n"
+#define VALTURA_README_EN_LOGON \
+    "5. In the \"Settings...\" dialog, switch on \"Change background with every start of " \
+    "Windows\". On Windows the program Valtrun then runs at every start; on Linux the log-on step " \
+    "valtura-logon, which the desktop runs at every log-on, starts it.\r\n"
+#define VALTURA_README_EN_ZOOM \
+    "7. Pictures can also be stretched to the size of the screen. On Windows 95 this needs the " \
+    "Plus! extension.\r\n"
+#else
+#define VALTURA_README_DE_FOLDER \
+    "3. Bilder außerhalb des Systemordners der Hintergrundbilder werden gefunden, sobald Sie ihre " \
+    "Verzeichnisse im Dialog \"Einstellungen...\" hinzufügen. Der Systemordner ist der Ordner, den " \
+    "die Umgebungsvariable WINDIR nennt, sonst /usr/share/backgrounds.\r\n"
+#define VALTURA_README_DE_LOGON \
+    "5. Schalten Sie im Dialog \"Einstellungen...\" die Option \"Hintergrund bei jeder Anmeldung " \
+    "wechseln\" ein. Dann startet der Anmeldeschritt valtura-logon, den der Desktop bei jeder " \
+    "Anmeldung aufruft, das Programm Valtrun.\r\n"
+#define VALTURA_README_DE_ZOOM \
+    "7. Bilder können auch auf Bildschirmgröße gestreckt werden.\r\n"
+#define VALTURA_README_EN_FOLDER \
+    "3. Pictures outside the system's wallpaper folder are found once you add their directories in " \
+    "the \"Settings...\" dialog. The system's wallpaper folder is the folder that the environment " \
+    "variable WINDIR names, or else /usr/share/backgrounds.\r\n"
+#define VALTURA_README_EN_LOGON \
+    "5. In the \"Settings...\" dialog, switch on \"Change background with every log-on\". The " \
+    "log-on step valtura-logon, which the desktop runs at every log-on, then starts the program " \
+    "Valtrun.\r\n"
+#define VALTURA_README_EN_ZOOM \
+    "7. Pictures can also be stretched to the size of the screen.\r\n"
+#endif
+
 namespace valtura {
 
 namespace {
@@ -25,20 +74,14 @@ constexpr std::string_view GermanReadme =
     "2. Verschieben Sie die gewünschten Bilder aus der linken Liste in die rechte und bringen Sie "
     "sie dort in die Reihenfolge, in der sie erscheinen sollen. Es können nur Windows-Bitmaps mit "
     "der Endung BMP verwendet werden.\r\n"
-    "3. Bilder außerhalb des Windows-Verzeichnisses werden gefunden, sobald Sie ihre Verzeichnisse "
-    "im Dialog \"Einstellungen...\" hinzufügen. Unter Linux ist das Windows-Verzeichnis der Ordner, "
-    "den die Umgebungsvariable WINDIR nennt, sonst /usr/share/backgrounds.\r\n"
+    VALTURA_README_DE_FOLDER
     "4. Mit \"Zufällige Reihenfolge\" wechseln die Bilder in zufälliger Folge statt in der "
     "Reihenfolge der Liste.\r\n"
-    "5. Schalten Sie im Dialog \"Einstellungen...\" die Option \"Hintergrund bei jedem Start von "
-    "Windows wechseln\" ein. Unter Windows wird dann bei jedem Start das Programm Valtrun "
-    "ausgeführt; unter Linux startet es der Anmeldeschritt valtura-logon, den der Desktop bei "
-    "jeder Anmeldung aufruft.\r\n"
+    VALTURA_README_DE_LOGON
     "6. Ob ein Bild als Fläche (gekachelt) oder einmal in der Mitte erscheint, stellen Sie für alle "
     "Bilder im Dialog \"Einstellungen...\" ein, oder für einzelne Bilder im Kontextmenü der rechten "
     "Liste; eine Wahl dort gilt für alle markierten Bilder.\r\n"
-    "7. Bilder können auch auf Bildschirmgröße gestreckt werden. Unter Windows 95 braucht das die "
-    "Erweiterung Plus!.\r\n"
+    VALTURA_README_DE_ZOOM
     "\r\n"
     "Befehlszeile: \"-now\" wechselt das Bild sofort, \"-auto\" wechselt es für den nächsten Start "
     "von Windows (unter Linux: für die nächste Anmeldung). Beispiele:\r\n"
@@ -76,19 +119,14 @@ constexpr std::string_view EnglishReadme =
     "2. Move the pictures you want from the left list to the right one and put them there into the "
     "order in which they are to appear. Only Windows bitmaps with the extension BMP can be "
     "used.\r\n"
-    "3. Pictures outside the Windows directory are found once you add their directories in the "
-    "\"Settings...\" dialog. On Linux the Windows directory is the folder that the environment "
-    "variable WINDIR names, or else /usr/share/backgrounds.\r\n"
+    VALTURA_README_EN_FOLDER
     "4. With \"Random order\" the pictures change in a random order instead of the order of the "
     "list.\r\n"
-    "5. In the \"Settings...\" dialog, switch on \"Change background with every start of "
-    "Windows\". On Windows the program Valtrun then runs at every start; on Linux the log-on step "
-    "valtura-logon, which the desktop runs at every log-on, starts it.\r\n"
+    VALTURA_README_EN_LOGON
     "6. Whether a picture is tiled or shown once in the middle is set for all pictures in the "
     "\"Settings...\" dialog, or for single pictures in the pop-up menu of the right list; a choice "
     "there applies to all marked pictures.\r\n"
-    "7. Pictures can also be stretched to the size of the screen. On Windows 95 this needs the "
-    "Plus! extension.\r\n"
+    VALTURA_README_EN_ZOOM
     "\r\n"
     "Command line: \"-now\" changes the picture at once, \"-auto\" changes it for the next start "
     "of Windows (on Linux: for the next log-on). Examples:\r\n"

@@ -4,6 +4,7 @@
 // caption's keyboard shortcut.
 
 #include "language/DualListDialogLanguage.h"
+#include "language/PlatformText.h"
 
 #include <string_view>
 
@@ -45,26 +46,33 @@ inline constexpr TConfigDialogLanguage GermanConfigDialog{
     {"OK", ""},
     {"Abbrechen", ""},
     {"Ü&bernehmen", ""},
-    {"&Registry löschen", "Alle Daten des Programms aus der System-Registrierung entfernen"},
+    ForPlatform({"&Registry löschen", "Alle Daten des Programms aus der System-Registrierung entfernen"},
+                {"&Alle Einstellungen löschen", "Alle gespeicherten Daten des Programms entfernen"}),
     {"Anzeige", ""},
     {"Hintergrund als &Fläche (kacheln)", "Bilder, die kleiner als der Bildschirm sind, werden mehrfach dargestellt"},
     {"Hintergrund einmal in der &Mitte", "Das Bild wird nur einmal in der Bildschirmmitte dargestellt"},
-    {"Hintergrund auf &Bildschirm vergrößern (Plus!)", "Kleinere Bilder werden auf Bildschirmgröße gezoomt (mit MS Plus!)"},
+    ForPlatform({"Hintergrund auf &Bildschirm vergrößern (Plus!)", "Kleinere Bilder werden auf Bildschirmgröße gezoomt (mit MS Plus!)"},
+                {"Hintergrund auf &Bildschirm vergrößern", "Kleinere Bilder werden auf Bildschirmgröße gezoomt"}),
     {"&Thumbnailgröße", ""},
     {"&X", ""},
     {"", "Breite der Bilder in der Voransicht"},
     {"&Y", ""},
     {"", "Höhe der Bilder in der Voransicht"},
-    {"Hintergrund bei jedem Start von Windows wechseln", "Programm beim Windowsstart ausführen"},
+    ForPlatform({"Hintergrund bei jedem Start von Windows wechseln", "Programm beim Windowsstart ausführen"},
+                {"Hintergrund bei jeder Anmeldung wechseln", "Programm bei jeder Anmeldung ausführen"}),
     {"&Verzeichnisse mit Bildern", ""},
-    {"&Windows-Verzeichnis", "Bilder im Windows-Ordner suchen"},
+    ForPlatform({"&Windows-Verzeichnis", "Bilder im Windows-Ordner suchen"},
+                {"&Systemordner der Hintergrundbilder", "Bilder im Hintergrundbild-Ordner des Systems suchen"}),
     {"", "Weitere Ordner, in denen nach Bildern gesucht wird"},
     {"&Hinzufügen...", "Weiteres Verzeichnis aufnehmen"},
     {"&Löschen", "Gewähltes Verzeichnis entfernen"},
-    "Sie sind im Begriff, alle Einstellungen (einschließlich der Bilderfolge) aus der System-Registrierung zu "
-    "entfernen. Wenn Sie wollen, daß diese dauerhaft entfernt bleiben, müssen Sie das Programm-Fenster mit "
-    "\"Abbrechen\" schließen!\r\nWollen Sie die Einstellungen löschen?",
-    "Der Registrierungseintrag konnte nicht gelöscht werden!",
+    ForPlatformText("Sie sind im Begriff, alle Einstellungen (einschließlich der Bilderfolge) aus der System-Registrierung zu "
+                "entfernen. Wenn Sie wollen, daß diese dauerhaft entfernt bleiben, müssen Sie das Programm-Fenster mit "
+                "\"Abbrechen\" schließen!\r\nWollen Sie die Einstellungen löschen?",
+                "Sie sind im Begriff, alle gespeicherten Einstellungen (einschließlich der Bilderfolge) zu "
+                "entfernen. Wenn Sie wollen, daß diese dauerhaft entfernt bleiben, müssen Sie das Programm-Fenster mit "
+                "\"Abbrechen\" schließen!\r\nWollen Sie die Einstellungen löschen?"),
+    ForPlatformText("Der Registrierungseintrag konnte nicht gelöscht werden!", "Die Einstellungen konnten nicht gelöscht werden!"),
     "Dieser Ordner kann nicht aufgenommen werden, weil sein Name einen Zeilenumbruch enthält:",
     "Der Autostart-Eintrag wurde nicht geschrieben: Der Pfad des Programms enthält ein Anführungszeichen (\"), "
     "an dem der Befehl bei der Anmeldung anders getrennt würde. Verschieben Sie das Programm in einen Ordner "
@@ -76,26 +84,33 @@ inline constexpr TConfigDialogLanguage EnglishConfigDialog{
     {"OK", ""},
     {"Cancel", ""},
     {"&Commit", ""},
-    {"Clear &registry", "Remove all entries from the system registry"},
+    ForPlatform({"Clear &registry", "Remove all entries from the system registry"},
+                {"Clea&r all settings", "Remove everything the program has stored"}),
     {"Display properties", ""},
     {"Background as wallpaper (&tile)", "Small pictures will be shown many times"},
     {"Background once in the &middle", "The picture will be shown one time in the center of the screen"},
-    {"&Zoom picture to screen size (Plus!)", "Small pictures will be expanded to fit the screen (MS Plus!)"},
+    ForPlatform({"&Zoom picture to screen size (Plus!)", "Small pictures will be expanded to fit the screen (MS Plus!)"},
+                {"&Zoom picture to screen size", "Small pictures will be expanded to fit the screen"}),
     {"Thumbnail &size", ""},
     {"&X", ""},
     {"", "Width of the pictures in the selection list"},
     {"&Y", ""},
     {"", "Height of the pictures in the selection list"},
-    {"Change background with every start of Windows", "Runs program at Windows startup"},
+    ForPlatform({"Change background with every start of Windows", "Runs program at Windows startup"},
+                {"Change background with every log-on", "Runs program at every log-on"}),
     {"&Directories with images", ""},
-    {"&Windows directory", "Search Windows folder for pictures"},
+    ForPlatform({"&Windows directory", "Search Windows folder for pictures"},
+                {"System's &wallpaper folder", "Search the system's wallpaper folder for pictures"}),
     {"", "Other folders in which to search for pictures"},
     {"&Add...", "Add another directory"},
     {"De&lete", "Remove selected directory from list"},
-    "You are about to delete all settings (including the sequence of images) from the system registry. If you "
-    "want them to be removed permanently, you have to close the application with \"Cancel\"!\r\nDo you want to "
-    "remove the settings?",
-    "The registry entry could not be deleted!",
+    ForPlatformText("You are about to delete all settings (including the sequence of images) from the system registry. If you "
+                "want them to be removed permanently, you have to close the application with \"Cancel\"!\r\nDo you want to "
+                "remove the settings?",
+                "You are about to delete all stored settings (including the sequence of images). If you "
+                "want them to be removed permanently, you have to close the application with \"Cancel\"!\r\nDo you want to "
+                "remove the settings?"),
+    ForPlatformText("The registry entry could not be deleted!", "The settings could not be deleted!"),
     "This folder cannot be added because its name contains a line break:",
     "The start-up entry was not written: the program's path contains a double quote (\"), at which the "
     "command would be split differently at log-on. Move the program to a folder without double quotes:",

@@ -52,40 +52,63 @@ TLanguage DefaultLanguage(const ILanguageIds& ids, TLanguageSet supported) {
   return TLanguage::NoLanguage;
 }
 
-bool LanguageFromCommandLine(std::span<const std::string> parameters, const ILanguageIds& ids,
-                             TLanguageSet supported, TLanguage& resolved) {
+namespace {
+
+enum class TLangParameter { None, UnknownCode, Known };
+
+// Whether `parameter` is a "lang" switch, and when its code is one of the five, that language.
+TLangParameter ParseLangParameter(std::string_view parameter, TLanguage& language) {
   static constexpr std::pair<std::string_view, TLanguage> Codes[] = {
       {"en", TLanguage::English}, {"de", TLanguage::German},  {"fr", TLanguage::French},
       {"it", TLanguage::Italian}, {"es", TLanguage::Spanish},
   };
+  // The later of the first ":" and the first "=" splits name from code.
+  const auto colon = parameter.find(':');
+  const auto equals = parameter.find('=');
+  std::size_t split;
+  if (colon == std::string_view::npos && equals == std::string_view::npos)
+    return TLangParameter::None;
+  if (colon == std::string_view::npos)
+    split = equals;
+  else if (equals == std::string_view::npos)
+    split = colon;
+  else
+    split = std::max(colon, equals);
+
+  std::string name = AsciiLower(parameter.substr(0, split));
+  if (!name.empty() && (name.front() == '-' || name.front() == '/'))
+    name.erase(0, 1);
+  if (name != "lang")
+    return TLangParameter::None;
+
+  const std::string code = AsciiLower(parameter.substr(split + 1));
+  const auto known = std::find_if(std::begin(Codes), std::end(Codes), [&](const auto& entry) { return entry.first == code; });
+  if (known == std::end(Codes))
+    return TLangParameter::UnknownCode;
+  language = known->second;
+  return TLangParameter::Known;
+}
+
+} // namespace
+
+bool LanguageFromCommandLine(std::span<const std::string> parameters, const ILanguageIds& ids,
+                             TLanguageSet supported, TLanguage& resolved) {
   bool recognised = false;
   for (const std::string& parameter : parameters) {
-    // The later of the first ":" and the first "=" splits name from code.
-    const auto colon = parameter.find(':');
-    const auto equals = parameter.find('=');
-    std::size_t split;
-    if (colon == std::string::npos && equals == std::string::npos)
+    TLanguage language = TLanguage::NoLanguage;
+    const TLangParameter kind = ParseLangParameter(parameter, language);
+    if (kind == TLangParameter::None)
       continue;
-    if (colon == std::string::npos)
-      split = equals;
-    else if (equals == std::string::npos)
-      split = colon;
-    else
-      split = std::max(colon, equals);
-
-    std::string name = AsciiLower(std::string_view(parameter).substr(0, split));
-    if (!name.empty() && (name.front() == '-' || name.front() == '/'))
-      name.erase(0, 1);
-    if (name != "lang")
-      continue;
-
-    const std::string code = AsciiLower(std::string_view(parameter).substr(split + 1));
-    const auto known = std::find_if(std::begin(Codes), std::end(Codes), [&](const auto& entry) { return entry.first == code; });
-    recognised = known != std::end(Codes);
+    recognised = kind == TLangParameter::Known;
     if (recognised)
-      resolved = supported.Contains(known->second) ? known->second : DefaultLanguage(ids, supported);
+      resolved = supported.Contains(language) ? language : DefaultLanguage(ids, supported);
   }
   return recognised;
+}
+
+bool IsLanguageSwitch(std::string_view parameter) {
+  TLanguage language = TLanguage::NoLanguage;
+  return ParseLangParameter(parameter, language) == TLangParameter::Known;
 }
 
 TLanguageChoice::TLanguageChoice(const ILanguageIds& ids)

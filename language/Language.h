@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace valtura {
 
@@ -93,6 +94,9 @@ TLanguage DefaultLanguage(const ILanguageIds& ids, TLanguageSet supported);
 // switch or the last one names another code.
 bool LanguageFromCommandLine(std::span<const std::string> parameters, const ILanguageIds& ids,
                              TLanguageSet supported, TLanguage& resolved);
+
+// True when `parameter` is a "lang" switch naming en, de, fr, it or es.
+bool IsLanguageSwitch(std::string_view parameter);
 
 // The choice the windows read: made once at start-up and passed to each window.
 class TLanguageChoice {

@@ -82,6 +82,11 @@ std::string UsageText(TProgram program) {
   return text;
 }
 
+std::string PassedOverLine(TProgram program, std::string_view argument) {
+  const std::string name(NameOf(program));
+  return name + ": passed over \"" + std::string(argument) + "\", which is not an option (see " + name + " --help)\n";
+}
+
 std::optional<int> AnswerStandardOption(TProgram program, std::span<const std::string> args, std::ostream& out) {
   for (const std::string& arg : args) {
     if (arg == "--help")

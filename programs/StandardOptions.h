@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace valtura {
 
@@ -17,6 +18,11 @@ std::string VersionText(TProgram program);
 
 // The short usage text of --help. valtura-reg's own is reg.exe's "/?" text, kept in regtool/.
 std::string UsageText(TProgram program);
+
+// The line, with its line break, that tells the user an argument meant nothing to the program
+// and was passed over, as unknown arguments are: `Valtrun: passed over "--now", which is not an
+// option (see Valtrun --help)`.
+std::string PassedOverLine(TProgram program, std::string_view argument);
 
 // When `args` (without the program's own name) hold "--help" or "--version", the first of the two
 // decides: its text goes to `out` and the result is the exit status, 0, or 1 when the text could

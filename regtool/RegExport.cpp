@@ -13,10 +13,8 @@ int Export(TRegSession& session) {
   if (!key)
     return session.NotFound();
   std::error_code ec;
-  if (std::filesystem::is_directory(cmd.File, ec)) {
-    session.Io.Err << FileErrorMessage;
-    return 1;
-  }
+  if (std::filesystem::is_directory(cmd.File, ec))
+    return session.FileFailed(cmd.File, std::make_error_code(std::errc::is_a_directory));
   if (!cmd.Force && std::filesystem::exists(cmd.File, ec) &&
       !session.Confirm("File " + cmd.File + " already exists. Overwrite (Yes/No)? "))
     return session.Cancelled();
@@ -40,8 +38,7 @@ int Export(TRegSession& session) {
   case TWriteResult::Failed:
     break;
   }
-  session.Io.Err << FileErrorMessage;
-  return 1;
+  return session.FileFailed(cmd.File, ec);
 }
 
 } // namespace valtura::regtool

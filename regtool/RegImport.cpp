@@ -2,6 +2,7 @@
 #include "regtool/RegSession.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -16,24 +17,39 @@ constexpr std::size_t MaxImportBytes = 64u << 20;
 
 enum class TReadResult { Read, Unreadable, TooLarge };
 
-// Reads at most MaxImportBytes; a file (or stream) that holds more is not read further.
-TReadResult ReadWholeFile(const std::string& file, std::vector<std::uint8_t>& bytes) {
+// The system's reason for the failed open or read just made; the streams keep none of their own.
+std::error_code LastFileError() {
+  const int code = errno;
+  return code != 0 ? std::error_code(code, std::generic_category()) : std::make_error_code(std::errc::io_error);
+}
+
+// Reads at most MaxImportBytes; a file (or stream) that holds more is not read further. `reason`
+// says why an unreadable file was not read.
+TReadResult ReadWholeFile(const std::string& file, std::vector<std::uint8_t>& bytes, std::error_code& reason) {
   std::error_code ec;
-  if (std::filesystem::is_directory(file, ec))
+  if (std::filesystem::is_directory(file, ec)) {
+    reason = std::make_error_code(std::errc::is_a_directory);
     return TReadResult::Unreadable;
+  }
+  errno = 0;
   std::ifstream in(file, std::ios::binary);
-  if (!in)
+  if (!in) {
+    reason = LastFileError();
     return TReadResult::Unreadable;
+  }
   bytes.clear();
   std::size_t size = 0;
+  errno = 0;
   while (in && size <= MaxImportBytes) {
     bytes.resize(std::min<std::size_t>(size + (1u << 20), MaxImportBytes + 1));
     in.read(reinterpret_cast<char*>(bytes.data() + size), static_cast<std::streamsize>(bytes.size() - size));
     size += static_cast<std::size_t>(in.gcount());
   }
   bytes.resize(size);
-  if (in.bad())
+  if (in.bad()) {
+    reason = LastFileError();
     return TReadResult::Unreadable;
+  }
   return size > MaxImportBytes ? TReadResult::TooLarge : TReadResult::Read;
 }
 
@@ -43,12 +59,12 @@ int Import(TRegSession& session) {
   const TRegCommand& cmd = session.Cmd;
   std::ostream& err = session.Io.Err;
   std::vector<std::uint8_t> bytes;
-  switch (ReadWholeFile(cmd.File, bytes)) {
+  std::error_code reason;
+  switch (ReadWholeFile(cmd.File, bytes, reason)) {
   case TReadResult::Read:
     break;
   case TReadResult::Unreadable:
-    err << FileErrorMessage;
-    return 1;
+    return session.FileFailed(cmd.File, reason);
   case TReadResult::TooLarge:
     err << "ERROR: " << cmd.File << " is larger than " << (MaxImportBytes >> 20)
         << " MB, more than a .reg file holds; nothing was imported.\n";

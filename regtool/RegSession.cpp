@@ -83,6 +83,12 @@ int TRegSession::NotFound() {
   return 1;
 }
 
+int TRegSession::FileFailed(const std::string& file, const std::error_code& reason) {
+  const std::error_code shown = reason ? reason : std::make_error_code(std::errc::io_error);
+  Io.Err << FileErrorMessage << "ERROR: " << file << ": " << shown.message() << ".\n";
+  return 1;
+}
+
 int TRegSession::Succeeded() {
   Io.Out << SuccessMessage;
   return 0;

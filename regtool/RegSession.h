@@ -61,6 +61,9 @@ public:
   int Cancelled();
   int NotFound();
   int Succeeded();
+  // reg.exe's file error, then a line of our own with the file and the system's reason, since
+  // reg.exe's line names neither.
+  int FileFailed(const std::string& file, const std::error_code& reason);
 
   // Visits the command's key (open as `top`) and, with `recurse`, every key below it in
   // enumeration order: a key, then the whole tree of each of its subkeys in turn.

@@ -54,6 +54,8 @@ public:
   // Asks the desktop to open the file with its associated program; the result is not looked at.
   virtual void OpenPicture(const std::string& path) = 0;
   virtual void ShowModeChecks(const TModeChecks& checks) = 0;
+  // The hint the source list shows in its empty area and gives to screen readers; "" for none.
+  virtual void ShowSourceListHint(const std::string& hint) { (void)hint; }
   // Tells the user that saving failed: `message` says what could not be written and why.
   virtual void ShowSaveError(std::string_view title, const std::string& message) = 0;
 };

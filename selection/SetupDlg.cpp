@@ -7,7 +7,8 @@ namespace valtura {
 
 TDualListDlg::TDualListDlg(const TSetupEnv& env, TLanguage language)
     : Catalogue(env.Store, env.Files, env.Paths, env.Locale), Env(env),
-      LanguageTexts(&DualListDialogTexts(language)), SaveTexts(&SequenceSaveTexts(language)) {}
+      LanguageTexts(&DualListDialogTexts(language)), SaveTexts(&SequenceSaveTexts(language)),
+      EmptyTexts(&EmptyListTexts(language)) {}
 
 TDualListDlg::~TDualListDlg() = default;
 
@@ -101,6 +102,27 @@ void TDualListDlg::SetButtons() {
   MoveButtons.ExcludeBtn = MoveButtons.ExcAllBtn = DstList.Count() != 0;
   if (View)
     View->ShowMoveButtons(MoveButtons);
+  if (std::string hint = SourceListHint(); hint != ShownSourceHint) {
+    ShownSourceHint = std::move(hint);
+    if (View)
+      View->ShowSourceListHint(ShownSourceHint);
+  }
+}
+
+std::string TDualListDlg::SourceListHint() const {
+  if (!Activated || SrcList.Count() != 0)
+    return {};
+  std::string hint;
+  if (Catalogue.SearchDirList.empty()) {
+    hint = EmptyTexts->NoFolders;
+  } else {
+    hint = EmptyTexts->NothingFoundIn;
+    for (const std::string& directory : Catalogue.SearchDirList)
+      hint += "\n" + directory;
+  }
+  hint += "\n\n";
+  hint += EmptyTexts->AddFolders;
+  return hint;
 }
 
 void TDualListDlg::FormClose() {

@@ -4,6 +4,7 @@
 // (IDualListView) shows this state and forwards the user's acts to the handlers.
 
 #include "language/DualListDialogLanguage.h"
+#include "language/EmptyListLanguage.h"
 #include "language/SequenceSaveLanguage.h"
 #include "platform/FileFacts.h"
 #include "platform/PathRules.h"
@@ -65,8 +66,11 @@ public:
   void DstListColumnClick(int column);
   void RandomSequenceCheckBoxToggled(bool checked) { RandomSequence = checked; }
 
-  // Enables the move buttons from the sizes of the lists.
+  // Enables the move buttons from the sizes of the lists, and shows the empty source list's hint.
   void SetButtons();
+  // What the empty source list says once the directories were searched: the folders searched
+  // and that the settings add more; "" while it lists a picture or before the first search.
+  std::string SourceListHint() const;
   // The settings button: the settings dialog (`execute`, modal; true for OK) works on a copy of
   // the search directories, which the window takes over when the dialog ends with OK. Its commits
   // change the window while it is open (SetSearchDirectories, UpdateThumbnailSize).
@@ -185,6 +189,8 @@ private:
   const TSetupEnv Env;
   const TDualListDialogLanguage* LanguageTexts;
   const TSequenceSaveLanguage* SaveTexts;
+  const TEmptyListLanguage* EmptyTexts;
+  std::string ShownSourceHint;
   IDualListView* View = nullptr;
   bool Activated = false;
   IImageReadView* ImageView = nullptr;

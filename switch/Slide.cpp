@@ -112,23 +112,27 @@ void ChangeWallpaper(TWallpaperApply apply, const TSlideEnv& env) {
     throw WallpaperNotShown(picture, shown.Reason());
 }
 
-bool HandleSwitches(std::span<const std::string> args, const TSlideEnv& env) {
-  for (const std::string& arg : args) {
+std::optional<TSwitch> FindSwitch(std::span<const std::string> args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
     // Switch names are ASCII, and no letter outside ASCII lowers onto one of their letters (a, l,
     // n, o, p, t, u, w, y), so ASCII lowering decides exactly as the locale's case mapping would.
-    std::string text = AsciiLower(arg);
+    std::string text = AsciiLower(args[i]);
     if (!text.empty() && (text.front() == '-' || text.front() == '/'))
       text.erase(0, 1);
-    if (text == "auto" || text == "play") {
-      ChangeWallpaper(TWallpaperApply::Deferred, env);
-      return true;
-    }
-    if (text == "now") {
-      ChangeWallpaper(TWallpaperApply::Now, env);
-      return true;
-    }
+    if (text == "auto" || text == "play")
+      return TSwitch{i, TWallpaperApply::Deferred};
+    if (text == "now")
+      return TSwitch{i, TWallpaperApply::Now};
   }
-  return false;
+  return std::nullopt;
+}
+
+bool HandleSwitches(std::span<const std::string> args, const TSlideEnv& env) {
+  const std::optional<TSwitch> found = FindSwitch(args);
+  if (!found)
+    return false;
+  ChangeWallpaper(found->Apply, env);
+  return true;
 }
 
 } // namespace valtura

@@ -67,6 +67,14 @@ std::optional<std::size_t> ChooseNextPicture(std::span<const std::string> pictur
 // the picture of an immediate switch.
 void ChangeWallpaper(TWallpaperApply apply, const TSlideEnv& env);
 
+// The first of `args` that is a switch: "auto" or "play" (deferred) or "now" (immediate), compared
+// without regard to case after one leading "-" or "/".
+struct TSwitch {
+  std::size_t Index;
+  TWallpaperApply Apply;
+};
+std::optional<TSwitch> FindSwitch(std::span<const std::string> args);
+
 // Runs the switch for the first of `args` that is "auto" or "play" (deferred) or "now" (immediate),
 // compared without regard to case after one leading "-" or "/". True when a switch ran; false
 // when no argument is one (then nothing was done). Throws what ChangeWallpaper throws.

@@ -15,14 +15,18 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args = ProgramArguments(argc, argv);
     if (const std::optional<int> status = AnswerStandardOption(TProgram::Valtrun, args, std::cout))
       return *status;
+    // Arguments after the switch are not looked at; those before it, or all of them, are passed
+    // over, and a mistyped switch should not go unnoticed.
+    const std::optional<TSwitch> found = FindSwitch(args);
+    for (std::size_t i = 0; i < (found ? found->Index : args.size()); ++i)
+      std::cerr << PassedOverLine(TProgram::Valtrun, args[i]);
     const std::unique_ptr<IStoreBackend> store = OpenProgramStore();
     const std::unique_ptr<IDesktop> desktop = MakeDesktop(*store);
     const std::unique_ptr<IFileFacts> files = NativeFileFacts();
     const std::unique_ptr<IPathRules> pathRules = NativePathRules();
     TClockRandom random;
     const TSlideEnv env{*store, *files, *desktop, *pathRules, random};
-    if (!HandleSwitches(args, env))
-      ChangeWallpaper(TWallpaperApply::Deferred, env);
+    ChangeWallpaper(found ? found->Apply : TWallpaperApply::Deferred, env);
     return 0;
   } catch (const std::exception& e) {
     ReportError("Valtrun", e.what());

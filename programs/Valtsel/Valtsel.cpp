@@ -37,6 +37,14 @@ private:
   TDualListDlg& Window;
 };
 
+// Arguments that are neither a switch nor a language switch mean nothing here; they are passed
+// over, but a mistyped one should not go unnoticed.
+void WarnPassedOver(std::span<const std::string> args) {
+  for (const std::string& arg : args)
+    if (!IsLanguageSwitch(arg))
+      std::cerr << PassedOverLine(TProgram::Valtsel, arg);
+}
+
 } // namespace
 
 int RunValtsel(int argc, char** argv, const std::function<void(TDualListDlg&, TDualListDlgView&)>& onWindow) {
@@ -44,17 +52,30 @@ int RunValtsel(int argc, char** argv, const std::function<void(TDualListDlg&, TD
   std::unique_ptr<IFileFacts> files;
   std::unique_ptr<IPathRules> pathRules;
   std::vector<std::string> args;
+  // Only the window can tell a user who started the program from a menu: it does so once it has
+  // chosen its language.
+  std::string storeProblem;
   try {
     args = ProgramArguments(argc, argv);
     if (const std::optional<int> status = AnswerStandardOption(TProgram::Valtsel, args, std::cout))
       return *status;
-    store = OpenProgramStore();
+    const std::optional<TSwitch> found = FindSwitch(args);
+    if (found)
+      WarnPassedOver(std::span(args).first(found->Index));
     files = NativeFileFacts();
     pathRules = NativePathRules();
-    const std::unique_ptr<IDesktop> desktop = MakeDesktop(*store);
-    TClockRandom random;
-    if (HandleSwitches(args, TSlideEnv{*store, *files, *desktop, *pathRules, random}))
-      return 0;
+    try {
+      store = OpenProgramStore();
+    } catch (const StoreError& e) {
+      if (found)
+        throw;
+      storeProblem = e.what();
+    }
+    if (found) {
+      const std::unique_ptr<IDesktop> desktop = MakeDesktop(*store);
+      TClockRandom random;
+      return HandleSwitches(args, TSlideEnv{*store, *files, *desktop, *pathRules, random}) ? 0 : 1;
+    }
   } catch (const std::exception& e) {
     ReportError("Valtsel", e.what());
     return 1;
@@ -64,7 +85,18 @@ int RunValtsel(int argc, char** argv, const std::function<void(TDualListDlg&, TD
   TLanguageChoice language(*languageIds);
   language.Choose(args);
 
+  if (const std::string problem = WindowSystemProblem(args); !problem.empty()) {
+    ReportError("Valtsel", storeProblem.empty() ? problem : storeProblem);
+    return 1;
+  }
   TApplication application(argc, argv);
+  // Qt has taken its own options (-style, -platform, ...) out of the command line by now.
+  WarnPassedOver(ProgramArguments(argc, argv));
+  if (!storeProblem.empty()) {
+    ReportError("Valtsel", storeProblem);
+    ShowStoreNotOpened(language.CurrentLanguage, storeProblem);
+    return 1;
+  }
   const std::unique_ptr<IUserLocale> locale = UserLocale();
   TDualListDlg selection(TSetupEnv{*store, *files, *pathRules, *locale}, language.CurrentLanguage);
   TDualListDlgView window(selection);

@@ -1,5 +1,5 @@
-// The files made at configure time agree with what the programs write themselves, and the
-// read-me's example is a .reg file that valtura-reg takes as it stands.
+// The files made at configure time agree with what the programs write themselves, the launcher's
+// action names the installed auto program, and the read-me's example is a .reg file that valtura-reg takes as it stands.
 
 #include "logon/Autostart.h"
 #include "store/Layout.h"
@@ -27,6 +27,18 @@ TEST(InstalledFiles, TheSystemAutostartEntryIsTheOneTheProgramsWrite) {
   const std::string installed = ReadFile(SYSTEM_AUTOSTART_ENTRY);
   ASSERT_FALSE(installed.empty()) << SYSTEM_AUTOSTART_ENTRY;
   EXPECT_EQ(installed, LogonAutostartEntry(INSTALLED_LOGON));
+}
+
+TEST(InstalledFiles, TheLaunchersNextPictureActionRunsTheInstalledAutoProgramAtOnce) {
+  const std::string launcher = ReadFile(LAUNCHER);
+  ASSERT_FALSE(launcher.empty()) << LAUNCHER;
+  EXPECT_NE(launcher.find("\nActions=NextPicture;\n"), std::string::npos) << launcher;
+  const std::size_t group = launcher.find("\n[Desktop Action NextPicture]\n");
+  ASSERT_NE(group, std::string::npos) << launcher;
+  const std::string action = launcher.substr(group);
+  EXPECT_NE(action.find("\nName=Next picture\n"), std::string::npos) << action;
+  EXPECT_NE(action.find("\nName[de]=Nächstes Bild\n"), std::string::npos) << action;
+  EXPECT_NE(action.find("\nExec=" + DesktopExecArgument(INSTALLED_VALTRUN).value_or("?") + " -now\n"), std::string::npos) << action;
 }
 
 TEST(InstalledFiles, ConfigureTimeQuotingIsTheProgramsQuoting) {

@@ -1,5 +1,5 @@
 // The texts of the settings dialog and the about box: the language rule, the messages of clearing
-// the store, and the read-me text's sections.
+// the store, the words for Windows' own parts by platform, and the read-me text's sections.
 
 #include "language/AboutBoxLanguage.h"
 #include "language/ConfigDialogLanguage.h"
@@ -35,9 +35,56 @@ TEST(Texts, TheConfirmationHasTwoSentencesOnTwoLines) {
     EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1);
     EXPECT_EQ(text.find('\n'), text.rfind('\n'));
   }
-  EXPECT_EQ(GermanConfigDialog.DeleteFailed, "Der Registrierungseintrag konnte nicht gelöscht werden!");
-  EXPECT_EQ(EnglishConfigDialog.DeleteFailed, "The registry entry could not be deleted!");
 }
+
+#ifdef _WIN32
+TEST(Texts, OnWindowsTheTextsNameWindowsAndItsRegistry) {
+  EXPECT_EQ(GermanConfigDialog.ClearRegistryButton.Caption, "&Registry löschen");
+  EXPECT_EQ(GermanConfigDialog.StartUpLinkCheckBox.Caption, "Hintergrund bei jedem Start von Windows wechseln");
+  EXPECT_EQ(GermanConfigDialog.WinDirCheckBox.Hint, "Bilder im Windows-Ordner suchen");
+  EXPECT_EQ(GermanConfigDialog.ZoomCheckBox.Hint, "Kleinere Bilder werden auf Bildschirmgröße gezoomt (mit MS Plus!)");
+  EXPECT_EQ(GermanConfigDialog.DeleteFailed, "Der Registrierungseintrag konnte nicht gelöscht werden!");
+  EXPECT_EQ(EnglishConfigDialog.ClearRegistryButton.Hint, "Remove all entries from the system registry");
+  EXPECT_EQ(EnglishConfigDialog.StartUpLinkCheckBox.Hint, "Runs program at Windows startup");
+  EXPECT_EQ(EnglishConfigDialog.WinDirCheckBox.Caption, "&Windows directory");
+  EXPECT_EQ(EnglishConfigDialog.DeleteFailed, "The registry entry could not be deleted!");
+  EXPECT_NE(EnglishConfigDialog.ConfirmClearing.find("from the system registry"), std::string_view::npos);
+}
+#else
+// Every text of the settings dialog, caption and hint alike, and its two messages.
+std::vector<std::string_view> DialogTexts(const TConfigDialogLanguage& texts) {
+  const TVCLStringResource pairs[] = {
+      texts.ConfigDialog,      texts.OKButton,         texts.CancelButton,     texts.CommitButton,
+      texts.ClearRegistryButton, texts.ViewGroupBox,   texts.TileRadioButton,  texts.CenterRadioButton,
+      texts.ZoomCheckBox,      texts.IconSizeGroupBox, texts.IconSizeXLabel,   texts.IconSizeXComboBox,
+      texts.IconSizeYLabel,    texts.IconSizeYComboBox, texts.StartUpLinkCheckBox, texts.DirectoriesGroupBox,
+      texts.WinDirCheckBox,    texts.DirListBox,       texts.AddDirButton,     texts.DeleteDirButton};
+  std::vector<std::string_view> all;
+  for (const TVCLStringResource& pair : pairs) {
+    all.push_back(pair.Caption);
+    all.push_back(pair.Hint);
+  }
+  all.push_back(texts.ConfirmClearing);
+  all.push_back(texts.DeleteFailed);
+  return all;
+}
+
+TEST(Texts, ElsewhereNoTextNamesWindowsOrTheRegistry) {
+  for (const TConfigDialogLanguage* texts : {&GermanConfigDialog, &EnglishConfigDialog})
+    for (const std::string_view text : DialogTexts(*texts))
+      for (const std::string_view word : {"Windows", "egistr", "Plus!"})
+        EXPECT_EQ(text.find(word), std::string_view::npos) << text;
+  // The read-me quotes the captions the dialog shows.
+  for (const auto& [readme, caption] :
+       {std::pair{GermanAboutBox.Readme, GermanConfigDialog.StartUpLinkCheckBox.Caption},
+        std::pair{EnglishAboutBox.Readme, EnglishConfigDialog.StartUpLinkCheckBox.Caption}}) {
+    EXPECT_NE(readme.find("\"" + std::string(caption) + "\""), std::string_view::npos) << caption;
+    EXPECT_EQ(readme.find("Plus!"), std::string_view::npos);
+  }
+  EXPECT_EQ(GermanConfigDialog.DeleteFailed, "Die Einstellungen konnten nicht gelöscht werden!");
+  EXPECT_EQ(EnglishConfigDialog.DeleteFailed, "The settings could not be deleted!");
+}
+#endif
 
 // The paragraphs of a text, separated by an empty line.
 std::vector<std::string> Paragraphs(std::string_view text) {

@@ -265,7 +265,8 @@ TEST_F(RegToolEndToEndTest, ExportKeepsTheTargetFileAndRefusesWhatIsNoFile) {
     EXPECT_EQ(fs::status(File(name)).type(), before);
   }
   EXPECT_EQ(fs::status("/dev/full").type(), fs::file_type::character);
-  EXPECT_EQ(Run({"export", Key, "."}).Errors, "ERROR: Error opening the file. There may be a disk or file system error.\n");
+  EXPECT_EQ(Run({"export", Key, "."}).Errors,
+            "ERROR: Error opening the file. There may be a disk or file system error.\nERROR: .: Is a directory.\n");
   // Nothing of a temporary file is left beside the targets.
   for (const auto& entry : fs::directory_iterator(Dir.Path() + "/work"))
     EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();

@@ -160,6 +160,7 @@ TEST_F(RegToolTest, FailuresGoToErrorOutputWithExitCodeOne) {
     TArgs Args;
     std::string Err;
   };
+  const std::string fileError = "ERROR: Error opening the file. There may be a disk or file system error.\n";
   const TCase cases[] = {
       {{"query", Key + "\\Missing"}, NotFound},
       {{"query", Key, "/v", "Missing"}, NotFound},
@@ -176,11 +177,12 @@ TEST_F(RegToolTest, FailuresGoToErrorOutputWithExitCodeOne) {
        "ERROR: Invalid syntax. Specify valid hexadecimal value for '/d'.\nType \"valtura-reg ADD /?\" for usage.\n"},
       {{"add", Key, "/v", "m", "/t", "REG_MULTI_SZ", "/d", "a\\0\\0b", "/f"},
        "ERROR: Invalid syntax.\nType \"valtura-reg ADD /?\" for usage.\n"},
-      {{"import", File("missing.reg")}, "ERROR: Error opening the file. There may be a disk or file system error.\n"},
-      {{"import", Dir.Path()}, "ERROR: Error opening the file. There may be a disk or file system error.\n"},
+      // reg.exe's line, then the file and the system's reason.
+      {{"import", File("missing.reg")}, fileError + "ERROR: " + File("missing.reg") + ": No such file or directory.\n"},
+      {{"import", Dir.Path()}, fileError + "ERROR: " + Dir.Path() + ": Is a directory.\n"},
       {{"export", Key, Dir.Path() + "/no/such/folder/x.reg"},
-       "ERROR: Error opening the file. There may be a disk or file system error.\n"},
-      {{"export", Key, Dir.Path()}, "ERROR: Error opening the file. There may be a disk or file system error.\n"},
+       fileError + "ERROR: " + Dir.Path() + "/no/such/folder/x.reg: No such file or directory.\n"},
+      {{"export", Key, Dir.Path()}, fileError + "ERROR: " + Dir.Path() + ": Is a directory.\n"},
   };
   for (const TCase& c : cases) {
     const TRun run = Run(c.Args);

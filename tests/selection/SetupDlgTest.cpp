@@ -49,6 +49,8 @@ public:
   void OpenPicture(const std::string&) override {}
   void ShowModeChecks(const TModeChecks&) override {}
   void ShowSaveError(std::string_view, const std::string&) override {}
+  void ShowSourceListHint(const std::string& hint) override { Hint = hint; }
+  std::string Hint = "<never shown>";
 };
 
 // Counts the sorts of a list.
@@ -239,6 +241,29 @@ TEST_F(SetupDlgTest, ASequenceOf9999PicturesIsLoadedWholeAndTheValueAfterItIsNot
   EXPECT_EQ(Window->DstList[9998].ThumbnailIndex, 9998);
   EXPECT_EQ(Window->DstList[9998].Name, "azur.bmp");
   EXPECT_EQ(test::Names(Window->SrcList), (std::vector<std::string>{"Kacheln.bmp", "Wolken.bmp"}));
+}
+
+TEST_F(SetupDlgTest, AnEmptySourceListNamesTheFoldersSearchedUntilAPictureIsListed) {
+  Window->FormCreate();
+  Window->FormShow();
+  EXPECT_EQ(Window->SourceListHint(), "") << "nothing was searched yet";
+  Window->FormActivate();
+  EXPECT_EQ(View.Hint, "<never shown>");
+  Window->IncAllBtnClick();
+  EXPECT_EQ(View.Hint, "Keine Bilder gefunden in:\nC:\\WINDOWS\n\nWeitere Ordner f\xC3\xBCgen Sie mit \"Einstellungen...\" hinzu.");
+  Window->SrcList.SetSelected(0, false);
+  Window->ExcAllBtnClick();
+  EXPECT_EQ(View.Hint, "");
+
+  // English, and no folder searched at all.
+  Key("Settings").WriteBool("WinDir", false);
+  Make(TLanguage::English);
+  View.Hint = "<never shown>";
+  Open();
+  EXPECT_EQ(View.Hint, "No folder was searched.\n\nAdd folders with \"Settings...\".");
+  Window->SetSearchDirectories({"D:\\Bilder\\"});
+  EXPECT_EQ(View.Hint, "");
+  EXPECT_EQ(Window->SrcList.Count(), 2u);
 }
 
 TEST_F(SetupDlgTest, TheInitialLoadHappensOncePerRun) {

@@ -2,6 +2,8 @@
 
 #include "tests/switch/ValtrunFixture.h"
 
+#include "switch/Slide.h"
+
 namespace valtura::test {
 namespace {
 
@@ -21,7 +23,17 @@ TEST_F(ValtrunTest, EveryCommandLineSwitchesOnceToTheNextPicture) {
     const TRunResult result = Run(args);
     const std::string report = args == std::vector<std::string>{"-now"} ? NowReport(Stored(c)) : "";
     EXPECT_EQ(result.ExitCode, report.empty() ? 0 : 1) << result.Errors;
-    EXPECT_EQ(result.Errors, report);
+    // Each argument passed over before the switch is named (the standard error of Windows
+    // programs ends its lines in CR LF).
+    const std::optional<TSwitch> found = FindSwitch(args);
+    std::string passedOver;
+    for (std::size_t i = 0; i < (found ? found->Index : args.size()); ++i)
+      passedOver += "Valtrun: passed over \"" + args[i] + "\", which is not an option (see Valtrun --help)\n";
+    std::string errors = result.Errors;
+    std::erase(errors, '\r');
+    std::string expected = passedOver + report;
+    std::erase(expected, '\r');
+    EXPECT_EQ(errors, expected);
     EXPECT_EQ(Read(SettingsKey, "CurrentBitmap"), Stored(c));
     EXPECT_EQ(Read(DesktopKey, "Wallpaper"), Stored(c));
     EXPECT_EQ(Read(DesktopKey, "TileWallpaper"), "1");

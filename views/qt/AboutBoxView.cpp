@@ -1,6 +1,7 @@
 #include "views/qt/AboutBoxView.h"
 
 #include "views/qt/ControlTexts.h"
+#include "views/qt/ProgramIcon.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -11,7 +12,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
-#include <QStyle>
 #include <QUrl>
 
 namespace valtura {
@@ -29,10 +29,8 @@ TAboutBoxView::TAboutBoxView(TAboutBox& presenter, QWidget* parent) : QDialog(pa
 
   ProgramIcon = new QLabel(Panel1);
   ProgramIcon->setGeometry(10, 10, 48, 48);
-  QIcon icon = QApplication::windowIcon();
-  if (icon.isNull())
-    icon = style()->standardIcon(QStyle::SP_DesktopIcon);
-  ProgramIcon->setPixmap(icon.pixmap(48, 48));
+  // The launcher's icon, drawn for the screen's density.
+  ProgramIcon->setPixmap(valtura::ProgramIcon().pixmap(QSize(48, 48), devicePixelRatioF()));
   ProgramIcon->setScaledContents(true);
 
   auto label = [this](int x, int y) {

@@ -458,6 +458,10 @@ void TDualListDlgView::ShowSaveError(std::string_view title, const std::string& 
   QMessageBox::warning(this, QtText(title), QString::fromStdString(message));
 }
 
+void TDualListDlgView::ShowSourceListHint(const std::string& hint) {
+  static_cast<TEntryListView*>(SrcList)->SetEmptyHint(QString::fromStdString(hint));
+}
+
 void TDualListDlgView::ThumbnailRead(TReadThumbnail thumbnail) {
   QMetaObject::invokeMethod(
       this, [this, thumbnail = std::move(thumbnail)]() mutable { Presenter.ImageReadThumbnail(std::move(thumbnail)); },

@@ -75,6 +75,7 @@ public:
   void OpenPicture(const std::string& path) override;
   void ShowModeChecks(const TModeChecks& checks) override;
   void ShowSaveError(std::string_view title, const std::string& message) override;
+  void ShowSourceListHint(const std::string& hint) override;
 
   // IImageReadView: the reader's results come on its thread and reach the presenter as queued
   // calls; Qt drops those still queued when the window goes.

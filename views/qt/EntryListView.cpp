@@ -4,6 +4,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QAbstractItemModel>
 #include <QPainter>
 
 namespace valtura {
@@ -138,6 +139,29 @@ void TEntryListView::dropEvent(QDropEvent* event) {
   event->accept();
   if (OnDrop)
     OnDrop(origin, row);
+}
+
+void TEntryListView::SetEmptyHint(const QString& hint) {
+  if (hint == Hint)
+    return;
+  // The list's own description (its hint) stays; the empty list's hint follows it.
+  if (Hint.isEmpty())
+    OwnDescription = accessibleDescription();
+  Hint = hint;
+  setAccessibleDescription(hint.isEmpty() || OwnDescription.isEmpty() ? OwnDescription + hint
+                                                                      : OwnDescription + u'\n' + hint);
+  viewport()->update();
+}
+
+void TEntryListView::paintEvent(QPaintEvent* event) {
+  QTreeView::paintEvent(event);
+  if (Hint.isEmpty() || (model() != nullptr && model()->rowCount() != 0))
+    return;
+  QPainter painter(viewport());
+  painter.setPen(palette().color(QPalette::PlaceholderText));
+  const int margin = fontMetrics().averageCharWidth() * 2;
+  painter.drawText(viewport()->rect().adjusted(margin, margin, -margin, -margin),
+                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, Hint);
 }
 
 } // namespace valtura

@@ -35,7 +35,13 @@ public:
   std::function<bool(std::optional<TListSide> origin, int row)> OnDragOver;
   std::function<void(std::optional<TListSide> origin, int row)> OnDrop;
 
+  // The hint painted in the empty area while the list has no rows, and given to screen readers
+  // after the list's own description; "" for none.
+  void SetEmptyHint(const QString& hint);
+  const QString& EmptyHint() const { return Hint; }
+
 protected:
+  void paintEvent(QPaintEvent* event) override;
   void startDrag(Qt::DropActions supportedActions) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
@@ -47,6 +53,8 @@ private:
 
   const void* Window;
   TListSide ListSide;
+  QString Hint;
+  QString OwnDescription;
 };
 
 } // namespace valtura

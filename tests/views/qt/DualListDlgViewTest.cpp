@@ -152,6 +152,24 @@ private slots:
     QCOMPARE(View->SrcMenuItems[2]->text(), Q(texts.SrcPopup.MoveAllRightSrcMenuItem.Caption));
   }
 
+  void AnEmptySourceListShowsItsHintToTheEyeAndToScreenReaders() {
+    Open(TLanguage::English);
+    const QString described = View->SrcList->accessibleDescription();
+    View->IncAllBtn->click();
+    QTRY_COMPARE(View->SrcList->model()->rowCount(), 0);
+    const QString hint = QString::fromStdString(Presenter->SourceListHint());
+    QVERIFY(hint.startsWith("No pictures found in:\nC:\\WINDOWS\n"));
+    QCOMPARE(View->SrcList->accessibleDescription(), described + u'\n' + hint);
+    // Painted: the empty area is no longer plain, as an empty list without a hint is.
+    const QImage empty = View->SrcList->viewport()->grab().toImage();
+    QImage plain(empty.size(), empty.format());
+    plain.fill(View->SrcList->viewport()->palette().color(QPalette::Base));
+    QVERIFY(empty != plain);
+    View->ExcAllBtn->click();
+    QTRY_COMPARE(View->SrcList->model()->rowCount(), 4);
+    QCOMPARE(View->SrcList->accessibleDescription(), described);
+  }
+
   void TheListsShowTheLoadedRowsInSevenColumns() {
     Open(TLanguage::German);
     QCOMPARE(Column(View->SrcList, 0), (QStringList{"Azur.bmp", "kacheln.bmp", "Wolken.bmp"}));

@@ -12,6 +12,7 @@
 #include "views/qt/ConfigDialogView.h"
 
 #include <QAccessible>
+#include <QImage>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -93,7 +94,7 @@ private slots:
   void textsAndNamesForAssistiveTools() {
     QCOMPARE(View->windowTitle(), QString("Einstellungen"));
     QCOMPARE(View->CommitButton->text(), QString("Ü&bernehmen"));
-    QCOMPARE(View->ClearRegistryButton->toolTip(), QString("Alle Daten des Programms aus der System-Registrierung entfernen"));
+    QCOMPARE(View->ClearRegistryButton->toolTip(), QString("Alle gespeicherten Daten des Programms entfernen"));
     QCOMPARE(View->DirectoriesGroupBox->title(), QString("&Verzeichnisse mit Bildern"));
     QVERIFY2(LabelledBy(View->IconSizeXComboBox).contains("X"), qPrintable(LabelledBy(View->IconSizeXComboBox).join('|')));
     QVERIFY(LabelledBy(View->IconSizeYComboBox).contains("Y"));
@@ -185,7 +186,7 @@ private slots:
     QCOMPARE(title, QString("Warnung"));
     buttons.sort();
     QCOMPARE(buttons, (QStringList{"&Ja", "&Nein", "Abbrechen"}));
-    QVERIFY(text.startsWith("You are about to delete all settings"));
+    QVERIFY(text.startsWith("You are about to delete all stored settings"));
     QVERIFY(text.endsWith("\"Cancel\"!\nDo you want to remove the settings?"));
     // Escape answered Cancel: nothing was deleted.
     QCOMPARE(QString::fromStdString(test::Describe(Store.Key(layout::RunKey), layout::AutoRunValue)), QString("x"));
@@ -227,6 +228,13 @@ private slots:
       QCOMPARE(box.EMailLabel->text(), QString::fromUtf8(ContactAddress().data(), qsizetype(ContactAddress().size())));
       QCOMPARE(box.EMailLabel->toolTip(), QString::fromUtf8(texts.EMailLabel.Hint.data(), qsizetype(texts.EMailLabel.Hint.size())));
       QVERIFY(box.ProductName->text().startsWith("Valtura   Version "));
+      // The launcher's icon, as rendered from its drawing when the program was built.
+      const QImage launcherIcon(QString(VALTURA_LAUNCHER_ICON_48));
+      QVERIFY(!launcherIcon.isNull());
+      QVERIFY2(!box.ProgramIcon->pixmap().isNull(), "the icon is not among the program's resources");
+      QCOMPARE(box.ProgramIcon->pixmap().size(), QSize(48, 48));
+      QCOMPARE(box.ProgramIcon->pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+               launcherIcon.convertToFormat(QImage::Format_ARGB32_Premultiplied));
       QVERIFY(!box.Copyright->text().isEmpty());
       QVERIFY(box.ReadmeMemo->isReadOnly());
       const QString readme = box.ReadmeMemo->toPlainText();
