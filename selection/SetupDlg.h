@@ -12,6 +12,7 @@
 #include "selection/Catalogue.h"
 #include "selection/DisplayModes.h"
 #include "selection/DualListLayout.h"
+#include "selection/DualListMenus.h"
 #include "selection/DualListView.h"
 #include "selection/ImageList.h"
 #include "selection/ImageRead.h"
@@ -115,6 +116,8 @@ public:
   void LastZoomDstMenuItemClick() { ChooseZoom(TZoomChoice::Keep); }
   // Before the sequence list's menu opens.
   void DstPopupMenuPopup();
+  // An item of either popup menu (DualListMenus.h): runs the handler of its command.
+  void MenuItemClick(TMenuCommand command);
   TModeChecks ModeChecks;
 
   // Drag and drop. `origin` is the list a drag comes from, or none for any other drag; `row` the

@@ -120,6 +120,39 @@ void TDualListDlg::ChooseZoom(TZoomChoice choice) {
   SetSelectedZoom(Catalogue.Entries, DstList, choice);
 }
 
+void TDualListDlg::MenuItemClick(TMenuCommand command) {
+  switch (command) {
+  case TMenuCommand::SelectAllSrc:
+    return SelectAllSrcMenuItemClick();
+  case TMenuCommand::MoveRightSrc:
+    return MoveRightSrcMenuItemClick();
+  case TMenuCommand::MoveAllRightSrc:
+    return MoveAllRightSrcMenuItemClick();
+  case TMenuCommand::TileDst:
+    return TileDstMenuItemClick();
+  case TMenuCommand::CenterDst:
+    return CenterDstMenuItemClick();
+  case TMenuCommand::LastTileDst:
+    return LastTileDstMenuItemClick();
+  case TMenuCommand::ZoomOnDst:
+    return ZoomOnDstMenuItemClick();
+  case TMenuCommand::ZoomOffDst:
+    return ZoomOffDstMenuItemClick();
+  case TMenuCommand::LastZoomDst:
+    return LastZoomDstMenuItemClick();
+  case TMenuCommand::SelectAllDst:
+    return SelectAllDstMenuItemClick();
+  case TMenuCommand::MoveTopDst:
+    return MoveTopDstMenuItemClick();
+  case TMenuCommand::MoveBottomDst:
+    return MoveBottomDstMenuItemClick();
+  case TMenuCommand::MoveLeftDst:
+    return MoveLeftDstMenuItemClick();
+  case TMenuCommand::MoveAllLeftDst:
+    return MoveAllLeftDstMenuItemClick();
+  }
+}
+
 void TDualListDlg::DstPopupMenuPopup() {
   ModeChecks = ChecksForSelection(ModeChecks, DstList);
   if (View)

@@ -26,6 +26,8 @@
 #include <QTreeView>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace valtura {
 
 namespace {
@@ -123,23 +125,8 @@ TDualListDlgView::TDualListDlgView(TDualListDlg& presenter, QWidget* parent) : Q
     button->setDefault(false);
   }
 
-  for (QAction*& item : SrcMenuItems)
-    item = SrcPopupMenu->addAction(QString());
-  SrcMenuItems[1]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-  for (std::size_t i = 0; i < DstMenuItems.size(); ++i) {
-    if (i == 3 || i == 6)
-      DstPopupMenu->addSeparator();
-    DstMenuItems[i] = DstPopupMenu->addAction(QString());
-  }
-  DstMenuItems[9]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-  for (std::size_t group = 0; group < 2; ++group) {
-    auto* radio = new QActionGroup(DstPopupMenu);
-    radio->setExclusive(true);
-    for (std::size_t i = group * 3; i < group * 3 + 3; ++i) {
-      DstMenuItems[i]->setCheckable(true);
-      radio->addAction(DstMenuItems[i]);
-    }
-  }
+  BuildMenu(SrcPopupMenu, TListSide::Source, SrcMenuItems);
+  BuildMenu(DstPopupMenu, TListSide::Sequence, DstMenuItems);
 
   const std::pair<QObject*, const char*> names[] = {
       {SrcLabel, "SrcLabel"}, {DstLabel, "DstLabel"}, {SrcList, "SrcList"}, {DstList, "DstList"},
@@ -173,6 +160,28 @@ TDualListDlgView::TDualListDlgView(TDualListDlg& presenter, QWidget* parent) : Q
 
 // The reader's thread is waited for while the window can still take its calls.
 TDualListDlgView::~TDualListDlgView() { Presenter.DetachImageReadView(); }
+
+void TDualListDlgView::BuildMenu(QMenu* menu, TListSide side, std::vector<QAction*>& items) {
+  std::vector<std::pair<TRadioGroup, QActionGroup*>> groups;
+  for (const TMenuItemSpec& spec : PopupMenuOf(side)) {
+    QAction* item = menu->addAction(QString());
+    if (spec.CtrlKey != 0)
+      item->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_A + (spec.CtrlKey - 'A'))));
+    if (spec.Group != TRadioGroup::None) {
+      auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == spec.Group; });
+      if (group == groups.end()) {
+        auto* radio = new QActionGroup(menu);
+        radio->setExclusive(true);
+        group = groups.insert(groups.end(), {spec.Group, radio});
+      }
+      item->setCheckable(true);
+      group->second->addAction(item);
+    }
+    items.push_back(item);
+    if (spec.SeparatorAfter)
+      menu->addSeparator();
+  }
+}
 
 QTreeView* TDualListDlgView::MakeList(TEntryListModel* model, QMenu* menu, TListSide side) {
   auto* list = new TEntryListView(this, side, this);
@@ -261,29 +270,23 @@ void TDualListDlgView::BindEditing() {
     connect(button, &QToolButton::clicked, this, [this, handler = handler] { (Presenter.*handler)(); });
   connect(OKBtn, &QPushButton::clicked, this, [this] { Presenter.OKBtnClick(); });
 
-  using THandler = void (TDualListDlg::*)();
-  const THandler srcItems[] = {&TDualListDlg::SelectAllSrcMenuItemClick, &TDualListDlg::MoveRightSrcMenuItemClick,
-                               &TDualListDlg::MoveAllRightSrcMenuItemClick};
-  const THandler dstItems[] = {
-      &TDualListDlg::TileDstMenuItemClick,     &TDualListDlg::CenterDstMenuItemClick,
-      &TDualListDlg::LastTileDstMenuItemClick, &TDualListDlg::ZoomOnDstMenuItemClick,
-      &TDualListDlg::ZoomOffDstMenuItemClick,  &TDualListDlg::LastZoomDstMenuItemClick,
-      &TDualListDlg::SelectAllDstMenuItemClick, &TDualListDlg::MoveTopDstMenuItemClick,
-      &TDualListDlg::MoveBottomDstMenuItemClick, &TDualListDlg::MoveLeftDstMenuItemClick,
-      &TDualListDlg::MoveAllLeftDstMenuItemClick};
-  for (std::size_t i = 0; i < SrcMenuItems.size(); ++i)
-    connect(SrcMenuItems[i], &QAction::triggered, this, [this, handler = srcItems[i]] { (Presenter.*handler)(); });
-  for (std::size_t i = 0; i < DstMenuItems.size(); ++i)
-    connect(DstMenuItems[i], &QAction::triggered, this, [this, handler = dstItems[i]] { (Presenter.*handler)(); });
+  for (auto [side, items] : {std::pair{TListSide::Source, &SrcMenuItems}, std::pair{TListSide::Sequence, &DstMenuItems}}) {
+    const auto specs = PopupMenuOf(side);
+    for (std::size_t i = 0; i < specs.size(); ++i)
+      connect((*items)[i], &QAction::triggered, this,
+              [this, command = specs[i].Command] { Presenter.MenuItemClick(command); });
+  }
   connect(DstPopupMenu, &QMenu::aboutToShow, this, [this] { Presenter.DstPopupMenuPopup(); });
   ShowModeChecks(Presenter.ModeChecks);
 
-  // A popup menu's shortcut works from its own list only: Ctrl+R while the source list has the
+  // A popup menu's shortcuts work from its own list only: Ctrl+R while the source list has the
   // keyboard focus, Ctrl+L while the sequence list has it.
-  for (auto [list, item] : {std::pair{SrcList, SrcMenuItems[1]}, std::pair{DstList, DstMenuItems[9]}}) {
-    item->setShortcutContext(Qt::WidgetShortcut);
-    list->addAction(item);
-  }
+  for (auto [list, items] : {std::pair{SrcList, &SrcMenuItems}, std::pair{DstList, &DstMenuItems}})
+    for (QAction* item : *items)
+      if (!item->shortcut().isEmpty()) {
+        item->setShortcutContext(Qt::WidgetShortcut);
+        list->addAction(item);
+      }
 
   for (QTreeView* list : {SrcList, DstList}) {
     list->installEventFilter(this);
@@ -350,18 +353,11 @@ void TDualListDlgView::ApplyTexts(const TDualListDialogLanguage& texts) {
   ApplyText(DownBtn, texts.DownBtn);
   ApplyText(BottomBtn, texts.BottomBtn);
   ApplyText(RandomSequenceCheckBox, texts.RandomSequenceCheckBox);
-  const TSrcPopupLanguage& src = texts.SrcPopup;
-  const TVCLStringResource* srcItems[] = {&src.SelectAllSrcMenuItem, &src.MoveRightSrcMenuItem,
-                                          &src.MoveAllRightSrcMenuItem};
-  for (std::size_t i = 0; i < SrcMenuItems.size(); ++i)
-    ApplyText(SrcMenuItems[i], *srcItems[i]);
-  const TDstPopupLanguage& dst = texts.DstPopup;
-  const TVCLStringResource* dstItems[] = {
-      &dst.TileDstMenuItem,      &dst.CenterDstMenuItem,     &dst.LastTileDstMenuItem, &dst.ZoomOnDstMenuItem,
-      &dst.ZoomOffDstMenuItem,   &dst.LastZoomDstMenuItem,   &dst.SelectAllDstMenuItem, &dst.MoveTopDstMenuItem,
-      &dst.MoveBottomDstMenuItem, &dst.MoveLeftDstMenuItem, &dst.MoveAllLeftDstMenuItem};
-  for (std::size_t i = 0; i < DstMenuItems.size(); ++i)
-    ApplyText(DstMenuItems[i], *dstItems[i]);
+  for (auto [side, items] : {std::pair{TListSide::Source, &SrcMenuItems}, std::pair{TListSide::Sequence, &DstMenuItems}}) {
+    const auto specs = PopupMenuOf(side);
+    for (std::size_t i = 0; i < specs.size(); ++i)
+      ApplyText((*items)[i], specs[i].Text(texts));
+  }
 }
 
 TSize TDualListDlgView::ClientSize() const { return {width(), height()}; }
@@ -443,15 +439,12 @@ void TDualListDlgView::OpenPicture(const std::string& path) {
 }
 
 void TDualListDlgView::ShowModeChecks(const TModeChecks& checks) {
-  const bool marks[] = {checks.TileDstMenuItem,   checks.CenterDstMenuItem,  checks.LastTileDstMenuItem,
-                        checks.ZoomOnDstMenuItem, checks.ZoomOffDstMenuItem, checks.LastZoomDstMenuItem};
+  const auto specs = PopupMenuOf(TListSide::Sequence);
   // Unchecked first, so that a radio group may end with none of its items checked.
-  for (std::size_t i = 0; i < std::size(marks); ++i)
-    if (!marks[i])
-      DstMenuItems[i]->setChecked(false);
-  for (std::size_t i = 0; i < std::size(marks); ++i)
-    if (marks[i])
-      DstMenuItems[i]->setChecked(true);
+  for (const bool mark : {false, true})
+    for (std::size_t i = 0; i < specs.size(); ++i)
+      if (specs[i].Group != TRadioGroup::None && MenuItemChecked(checks, specs[i].Command) == mark)
+        DstMenuItems[i]->setChecked(mark);
 }
 
 void TDualListDlgView::ShowSaveError(std::string_view title, const std::string& message) {

@@ -7,7 +7,7 @@
 
 #include <QDialog>
 
-#include <array>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -53,10 +53,9 @@ public:
   QMenu* DstPopupMenu = nullptr;
   TEntryListModel* SrcModel = nullptr;
   TEntryListModel* DstModel = nullptr;
-  // The popup menus' items in the order of their texts; the first six of the sequence list's
-  // menu are its two radio groups (placement, zoom).
-  std::array<QAction*, 3> SrcMenuItems{};
-  std::array<QAction*, 11> DstMenuItems{};
+  // The popup menus' items in the order of PopupMenuOf.
+  std::vector<QAction*> SrcMenuItems;
+  std::vector<QAction*> DstMenuItems;
 
   // IDualListView
   void ApplyTexts(const TDualListDialogLanguage& texts) override;
@@ -98,6 +97,8 @@ protected:
 
 private:
   QTreeView* MakeList(TEntryListModel* model, QMenu* menu, TListSide side);
+  // Fills `menu` with the items of the side's popup menu, their shortcuts and radio groups.
+  void BuildMenu(QMenu* menu, TListSide side, std::vector<QAction*>& items);
   void BindSelection(QTreeView* view, TEntryListModel* model);
   void CentreOnScreen();
   // Binds the buttons, menu items, keys, double clicks and drags of the editing commands.
