@@ -14,6 +14,7 @@
 #include "store/Store.h"
 #include "switch/Slide.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <exception>
@@ -89,6 +90,11 @@ int main(int argc, char** argv) {
     if (stat(UserHivePath().c_str(), &st) != 0)
       return 0;
     const std::unique_ptr<IStoreBackend> store = OpenProgramStore();
+    // Started by the settings dialog when an interval was set during the session: only the timer.
+    if (std::find(args.begin(), args.end(), "--timer") != args.end()) {
+      RunTimer(*store);
+      return 0;
+    }
     TLinuxDesktop desktop(*store, MakeDesktopBackends(), CurrentDesktopSession());
     const std::unique_ptr<IFileFacts> files = NativeFileFacts();
     TSystemProgramStarter starter;
