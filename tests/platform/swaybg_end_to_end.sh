@@ -14,6 +14,11 @@ as_user=()
 if [ "$(id -u)" = 0 ]; then
   chown nobody "$work"
   as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+  if ! "${as_user[@]}" test -x "$bindir/Valtrun"; then
+    echo "the unprivileged user cannot run the programs in $bindir: skipped"
+    rm -rf "$work"
+    exit 77
+  fi
 fi
 fail() { echo "FAIL: $*"; status=1; }
 status=0
