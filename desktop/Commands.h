@@ -85,4 +85,15 @@ std::vector<std::vector<std::string>> XfceSetCommands(std::string_view imageProp
 // The command that prints a property's value and a line end.
 std::vector<std::string> XfceGetCommand(std::string_view property);
 
+// Wayland compositors without background settings of their own (labwc, Wayfire, river, Hyprland):
+// swaybg started with this command draws the picture on every output for as long as it runs.
+std::vector<std::string> SwaybgCommand(std::string_view path, TWallpaperMode mode);
+
+// Hyprland with hyprpaper running: the hyprctl commands, in the order they run.
+std::vector<std::vector<std::string>> HyprpaperCommands(std::string_view path, TWallpaperMode mode);
+
+// COSMIC: the background settings entry "all" (a RON record) that shows `path` on every output.
+// nullopt for a name that is not UTF-8 or holds a control character.
+std::optional<std::string> CosmicBackgroundEntry(std::string_view path, TWallpaperMode mode);
+
 } // namespace valtura

@@ -39,6 +39,11 @@ struct TConfigDialogLanguage {
   std::string_view LineBreakInFolder;
   // Shown when the program's path cannot be written as a start-up entry; the path follows.
   std::string_view StartUpPathSplits;
+  // The change timer: the label before the spin box, the unit the spin box shows after its
+  // number (Caption) with the box's hint, and what it shows for 0.
+  TVCLStringResource ChangeEveryLabel;
+  TVCLStringResource ChangeEverySpinBox;
+  std::string_view ChangeEveryOff;
 };
 
 inline constexpr TConfigDialogLanguage GermanConfigDialog{
@@ -77,6 +82,9 @@ inline constexpr TConfigDialogLanguage GermanConfigDialog{
     "Der Autostart-Eintrag wurde nicht geschrieben: Der Pfad des Programms enthält ein Anführungszeichen (\"), "
     "an dem der Befehl bei der Anmeldung anders getrennt würde. Verschieben Sie das Programm in einen Ordner "
     "ohne Anführungszeichen:",
+    {"Hintergrund &wechseln alle", ""},
+    {" Minuten", "Während Sie angemeldet bleiben, wechselt der Hintergrund nach so vielen Minuten"},
+    "nur bei der Anmeldung",
 };
 
 inline constexpr TConfigDialogLanguage EnglishConfigDialog{
@@ -114,6 +122,9 @@ inline constexpr TConfigDialogLanguage EnglishConfigDialog{
     "This folder cannot be added because its name contains a line break:",
     "The start-up entry was not written: the program's path contains a double quote (\"), at which the "
     "command would be split differently at log-on. Move the program to a folder without double quotes:",
+    {"C&hange background every", ""},
+    {" minutes", "While you stay logged on, the background changes after this many minutes"},
+    "only at log-on",
 };
 
 // German for German, English for every other language.

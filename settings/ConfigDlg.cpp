@@ -129,6 +129,7 @@ void TConfigDialog::FormActivate() {
     Controls.IconSizeX = stored.ThumbnailSize.Width;
     Controls.IconSizeY = stored.ThumbnailSize.Height;
     Controls.WinDirCheckBox = stored.WinDir;
+    Controls.ChangeEverySpinBox = stored.ChangeEvery;
     for (const std::string& directory : stored.Directories)
       InsertSorted(Controls.DirListBox, directory, Env.Locale);
   }
@@ -178,6 +179,11 @@ void TConfigDialog::DirListBoxChange(int index) {
   if (index < 0 || index >= static_cast<int>(Controls.DirListBox.size()))
     return;
   Controls.DirListIndex = index;
+  ControlChanged();
+}
+
+void TConfigDialog::ChangeEverySpinBoxChange(int minutes) {
+  Controls.ChangeEverySpinBox = std::clamp(minutes, ChangeEveryMinimum, ChangeEveryMaximum);
   ControlChanged();
 }
 
@@ -240,6 +246,9 @@ void TConfigDialog::CommitButtonClick() {
     WriteThumbnailSize(key, {Controls.IconSizeX, Controls.IconSizeY});
     WriteWinDir(key, Controls.WinDirCheckBox);
     WriteDirectories(key, Controls.DirListBox);
+    WriteChangeEvery(key, Controls.ChangeEverySpinBox);
+    if (Env.ChangeSchedule)
+      Env.ChangeSchedule->Schedule(Controls.ChangeEverySpinBox);
   }
 
   // An entry that the log-on step would split elsewhere than the path starts another program, or
@@ -312,6 +321,15 @@ void TConfigDialog::ClearStore() {
   // Also when there was no product key: a start-up entry may be left from an earlier clearing.
   if (TStoreResult<TStoreKey> run = store.TryOpenKey(Keys.Run, false))
     run.Value().DeleteValue(layout::AutoRunValue);
+
+  // Nothing stored may go on changing the wallpaper.
+  if (Env.ChangeSchedule) {
+    try {
+      Env.ChangeSchedule->Schedule(0);
+    } catch (const std::exception&) {
+      View->ShowWarning(Texts().DeleteFailed);
+    }
+  }
 }
 
 } // namespace valtura

@@ -30,6 +30,20 @@ inline constexpr std::array<int, 12> IconSizes{16, 20, 24, 28, 32, 40, 48, 56, 6
 static_assert(IconSizes.front() == SmallestThumbnailSide && IconSizes.back() == LargestThumbnailSide,
               "the store takes exactly the range of sizes the dialog offers");
 
+// The change timer's spin box runs from 0 (only at log-on) to a week of minutes.
+inline constexpr int ChangeEveryMinimum = 0;
+inline constexpr int ChangeEveryMaximum = LargestChangeEvery;
+
+// What keeps the wallpaper changing while the user stays logged on: the Task Scheduler's task on
+// Windows, the log-on step's timer on Linux. The store already holds the interval when it is told.
+class IChangeSchedule {
+public:
+  virtual ~IChangeSchedule() = default;
+  // Changes every `minutes` from now on; 0 stops the changes. Throws std::system_error with the
+  // system's reason when the schedule cannot be made or removed.
+  virtual void Schedule(int minutes) = 0;
+};
+
 // What a commit tells the selection window.
 class ISettingsTarget {
 public:
@@ -56,6 +70,8 @@ struct TConfigState {
   int DirListIndex = -1;
   bool DeleteDirButtonEnabled = true;
   bool CommitButtonEnabled = false;
+  // Minutes between two changes while logged on; 0: only at log-on.
+  int ChangeEverySpinBox = DefaultChangeEvery;
   friend bool operator==(const TConfigState&, const TConfigState&) = default;
 };
 
@@ -101,6 +117,9 @@ struct TConfigEnv {
   std::string ProgramPath;
   // The auto program's file name on this platform ("Valtrun", "Valtrun.exe").
   std::string AutoProgramName;
+  // Told of the interval by each commit and by clearing the store; none: the interval is only
+  // stored.
+  IChangeSchedule* ChangeSchedule = nullptr;
 };
 
 // What the start-up entry starts: the auto program beside the configuration program when it is
@@ -145,6 +164,8 @@ public:
   void IconSizeYComboBoxChange(int index);
   void DirListBoxChange(int index);
   void StartUpLinkCheckBoxToggled(bool checked);
+  // A new interval in minutes, kept within ChangeEveryMinimum to ChangeEveryMaximum.
+  void ChangeEverySpinBoxChange(int minutes);
   void WinDirCheckBoxClick(bool checked);
   // Adds the chosen file's folder; one whose name holds a line break is refused with a warning.
   void AddDirButtonClick();

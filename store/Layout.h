@@ -27,6 +27,8 @@ inline constexpr const char* IconSizeXValue = "IconSizeX";
 inline constexpr const char* IconSizeYValue = "IconSizeY";
 inline constexpr const char* WinDirValue = "WinDir";
 inline constexpr const char* DirectoriesValue = "Directories";
+// Minutes between two switches while the user stays logged on; 0 or absent: only at log-on.
+inline constexpr const char* ChangeEveryValue = "ChangeEvery";
 
 // Windows' desktop settings; written only when the key exists.
 inline constexpr const char* DesktopKey = "Control Panel\\desktop";

@@ -36,6 +36,11 @@ std::vector<std::string> ReadDirectories(const TStoreKey& settingsKey) {
   return text ? SplitLines(text.Value()) : std::vector<std::string>();
 }
 
+std::int32_t ReadChangeEvery(const TStoreKey& settingsKey, std::int32_t fallback) {
+  const TStoreResult<std::int32_t> minutes = settingsKey.TryReadInteger(layout::ChangeEveryValue);
+  return minutes && IsChangeEvery(minutes.Value()) ? minutes.Value() : fallback;
+}
+
 TSettings ReadSettings(const TStoreKey& settingsKey) {
   TSettings settings;
   settings.RandomSequence = ReadRandomSequence(settingsKey, settings.RandomSequence);
@@ -43,6 +48,7 @@ TSettings ReadSettings(const TStoreKey& settingsKey) {
   settings.ThumbnailSize = ReadThumbnailSize(settingsKey, settings.ThumbnailSize);
   settings.WinDir = ReadWinDir(settingsKey, settings.WinDir);
   settings.Directories = ReadDirectories(settingsKey);
+  settings.ChangeEvery = ReadChangeEvery(settingsKey, settings.ChangeEvery);
   return settings;
 }
 
@@ -64,6 +70,10 @@ void WriteThumbnailSize(TStoreKey& settingsKey, TThumbnailSize size) {
 }
 
 void WriteWinDir(TStoreKey& settingsKey, bool search) { settingsKey.WriteBool(layout::WinDirValue, search); }
+
+void WriteChangeEvery(TStoreKey& settingsKey, std::int32_t minutes) {
+  settingsKey.WriteInteger(layout::ChangeEveryValue, minutes);
+}
 
 void WriteDirectories(TStoreKey& settingsKey, std::span<const std::string> directories) {
   settingsKey.WriteString(layout::DirectoriesValue, JoinLines(directories));

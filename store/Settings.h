@@ -25,6 +25,13 @@ constexpr bool IsThumbnailSide(std::int32_t side) {
   return side >= SmallestThumbnailSide && side <= LargestThumbnailSide;
 }
 
+// Minutes between two switches while the user stays logged on; 0 switches only at log-on. A week
+// at most: a longer stored value (damaged, or typed by hand) reads as the default.
+inline constexpr std::int32_t DefaultChangeEvery = 0;
+inline constexpr std::int32_t LargestChangeEvery = 10080;
+
+constexpr bool IsChangeEvery(std::int32_t minutes) { return minutes >= 0 && minutes <= LargestChangeEvery; }
+
 struct TThumbnailSize {
   std::int32_t Width = DefaultThumbnailSide;  // IconSizeX
   std::int32_t Height = DefaultThumbnailSide; // IconSizeY
@@ -41,6 +48,7 @@ struct TSettings {
   bool WinDir = true;
   // The further folders, as stored (one per line).
   std::vector<std::string> Directories;
+  std::int32_t ChangeEvery = DefaultChangeEvery; // minutes
   bool operator==(const TSettings&) const = default;
 };
 
@@ -51,6 +59,7 @@ std::string ReadCurrentBitmap(const TStoreKey& settingsKey);
 TThumbnailSize ReadThumbnailSize(const TStoreKey& settingsKey, TThumbnailSize fallback = {});
 bool ReadWinDir(const TStoreKey& settingsKey, bool fallback = true);
 std::vector<std::string> ReadDirectories(const TStoreKey& settingsKey);
+std::int32_t ReadChangeEvery(const TStoreKey& settingsKey, std::int32_t fallback = DefaultChangeEvery);
 TSettings ReadSettings(const TStoreKey& settingsKey);
 
 // The Try forms return the store's refusal; the plain forms throw StoreError naming the value.
@@ -61,6 +70,7 @@ void WriteThumbnailSize(TStoreKey& settingsKey, TThumbnailSize size);
 void WriteWinDir(TStoreKey& settingsKey, bool search);
 // Each folder followed by CR LF; a folder whose text holds a line break would come back as two,
 // so callers refuse it before it gets here.
+void WriteChangeEvery(TStoreKey& settingsKey, std::int32_t minutes);
 void WriteDirectories(TStoreKey& settingsKey, std::span<const std::string> directories);
 
 } // namespace valtura

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,36 @@ std::unique_ptr<IDesktopBackend> MakeXfceBackend(
 // command sent with swaymsg).
 enum class TCommandDesktop { Plasma, Lxqt, Sway };
 std::unique_ptr<IDesktopBackend> MakeCommandBackend(TCommandDesktop desktop, std::shared_ptr<IProgramRunner> runner);
+
+// Hyprland with hyprpaper running: hyprctl hyprpaper preload, then wallpaper on every monitor.
+std::unique_ptr<IDesktopBackend> MakeHyprpaperBackend(std::shared_ptr<IProgramRunner> runner);
+
+// COSMIC: the entry "all" of its background settings under `configHome()` (the user's
+// configuration folder), written whole; its background service watches it.
+std::unique_ptr<IDesktopBackend> MakeCosmicBackend(std::shared_ptr<IProgramRunner> runner,
+                                                   std::function<std::string()> configHome);
+
+// Clients that stay to draw the background (swaybg), started apart from this program.
+class IBackgroundClients {
+public:
+  virtual ~IBackgroundClients() = default;
+  virtual bool IsInstalled(const std::string& program) = 0;
+  // Starts args[0] (looked up in PATH) in a session of its own, not as a child of this program,
+  // without a shell; its process id, or nullopt when it could not be started.
+  virtual std::optional<int> StartDetached(const std::vector<std::string>& args) = 0;
+  // Whether the started client is still running a moment later (it ends at once when it cannot draw).
+  virtual bool StillRuns(int pid) = 0;
+  // Whether `pid` is a running `program` (by its executable), so that a reused id is never signalled.
+  virtual bool IsProgram(int pid, std::string_view program) = 0;
+  virtual void Terminate(int pid) = 0;
+};
+std::shared_ptr<IBackgroundClients> SystemBackgroundClients();
+
+// Any other Wayland session (labwc, Wayfire, river, Hyprland without hyprpaper, a compositor not
+// known by name): swaybg, started apart so that it outlives the switch; the swaybg of the switch
+// before is ended by its process id, kept in the session's runtime folder (SwaybgPidFile).
+std::unique_ptr<IDesktopBackend> MakeSwaybgBackend(std::shared_ptr<IBackgroundClients> clients);
+std::string SwaybgPidFile(const TDesktopSession& session);
 
 // Any other X11 session: the picture, read by `loader`, drawn on the root window of the session's
 // display. Serves X11 sessions only (not an X server beside a Wayland compositor, whose root

@@ -17,9 +17,15 @@ struct TDesktopSession {
   std::vector<std::string> CurrentDesktops; // XDG_CURRENT_DESKTOP, split at ":" (as "ubuntu", "GNOME")
   std::string WaylandDisplay;               // WAYLAND_DISPLAY, empty when unset
   std::string X11Display;                   // DISPLAY, empty when unset
+  // The Wayland compositor its own variables name (HYPRLAND_INSTANCE_SIGNATURE: "Hyprland",
+  // SWAYSOCK: "sway", WAYFIRE_CONFIG_FILE: "Wayfire", LABWC_PID: "labwc"); empty when none does.
+  std::string Compositor = {};
+  // Where the session's runtime files go (XDG_RUNTIME_DIR), empty when unset.
+  std::string RuntimeFolder = {};
 };
 
-// The session of this process, from its environment.
+// The session of this process, from its environment. Where XDG_CURRENT_DESKTOP is not set (a
+// compositor started by hand), the compositor its own variables name stands in for it.
 TDesktopSession CurrentDesktopSession();
 
 class IDesktopBackend {

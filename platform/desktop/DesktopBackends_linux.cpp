@@ -1,3 +1,4 @@
+#include "platform/ConfigHome.h"
 #include "platform/desktop/Backends.h"
 #include "platform/desktop/PictureLoader.h"
 #include "text/Ascii.h"
@@ -39,6 +40,10 @@ std::vector<std::unique_ptr<IDesktopBackend>> MakeDesktopBackends() {
   backends.push_back(MakeCommandBackend(TCommandDesktop::Plasma, runner));
   backends.push_back(MakeCommandBackend(TCommandDesktop::Lxqt, runner));
   backends.push_back(MakeCommandBackend(TCommandDesktop::Sway, runner));
+  backends.push_back(MakeHyprpaperBackend(runner));
+  backends.push_back(MakeCosmicBackend(runner, UserConfigHome));
+  // After hyprpaper: Hyprland without it gets swaybg.
+  backends.push_back(MakeSwaybgBackend(SystemBackgroundClients()));
   // Last: an X11 session whose desktop has its own way in falls back to the root window when that
   // way fails.
   backends.push_back(MakeX11RootBackend(OpenPicture));

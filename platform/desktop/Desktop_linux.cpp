@@ -30,6 +30,21 @@ TDesktopSession CurrentDesktopSession() {
   }
   session.WaylandDisplay = Environment("WAYLAND_DISPLAY");
   session.X11Display = Environment("DISPLAY");
+  const std::pair<const char*, const char*> compositors[] = {{"HYPRLAND_INSTANCE_SIGNATURE", "Hyprland"},
+                                                             {"SWAYSOCK", "sway"},
+                                                             {"WAYFIRE_CONFIG_FILE", "Wayfire"},
+                                                             {"LABWC_PID", "labwc"}};
+  for (const auto& [variable, name] : compositors) {
+    if (!Environment(variable).empty()) {
+      session.Compositor = name;
+      break;
+    }
+  }
+  if (session.CurrentDesktops.empty() && !session.Compositor.empty())
+    session.CurrentDesktops.push_back(session.Compositor);
+  const std::string runtime = Environment("XDG_RUNTIME_DIR");
+  if (runtime.starts_with('/'))
+    session.RuntimeFolder = runtime;
   return session;
 }
 

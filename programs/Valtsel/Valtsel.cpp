@@ -5,6 +5,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/LanguageIds.h"
 #include "platform/RunningProgram.h"
+#include "platform/desktop/Backends.h"
 #include "programs/ProgramStore.h"
 #include "programs/StandardOptions.h"
 #include "selection/SetupDlg.h"
@@ -18,9 +19,28 @@
 #include <QPushButton>
 
 #include <exception>
+#include <filesystem>
 #include <iostream>
 
 namespace valtura {
+
+namespace {
+
+// An interval set during the session starts the log-on step's timer at once (a second one sees the
+// first and ends; a running one takes the new interval at its next wake-up, and ends by itself at
+// 0), from beside this program; without it the timer starts at the next log-on.
+class TLogonTimerSchedule final : public IChangeSchedule {
+public:
+  void Schedule(int minutes) override {
+    if (minutes <= 0)
+      return;
+    const std::filesystem::path logon = std::filesystem::path(RunningProgramPath()).parent_path() / "valtura-logon";
+    if (std::filesystem::exists(logon))
+      (void)SystemBackgroundClients()->StartDetached({logon.string(), "--timer"});
+  }
+};
+
+} // namespace
 
 namespace {
 
@@ -104,9 +124,10 @@ int RunValtsel(int argc, char** argv, const std::function<void(TDualListDlg&, TD
   TAboutBoxView aboutView(about, &window);
   QObject::connect(window.HelpBtn, &QPushButton::clicked, &aboutView, [&about] { about.Execute(); });
   TSelectionSettingsTarget settingsTarget(selection);
-  TConfigDialog settings(
-      TConfigEnv{*store, *files, *pathRules, *locale, RunningProgramPath(), ProgramFileName("Valtrun")},
-      settingsTarget, language.CurrentLanguage);
+  TLogonTimerSchedule changeSchedule;
+  TConfigEnv configEnv{*store, *files, *pathRules, *locale, RunningProgramPath(), ProgramFileName("Valtrun")};
+  configEnv.ChangeSchedule = &changeSchedule;
+  TConfigDialog settings(configEnv, settingsTarget, language.CurrentLanguage);
   TConfigDialogView settingsView(settings, &window);
   QObject::connect(window.ConfigButton, &QPushButton::clicked, &settingsView, [&selection, &settings] {
     selection.ConfigButtonClick(

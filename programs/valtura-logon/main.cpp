@@ -1,6 +1,7 @@
 // The log-on step (Linux): started by the desktop's autostart at every log-on, it does what
 // Windows does there with the desktop key and the Run key of the store.
 
+#include "logon/ChangeTimer.h"
 #include "logon/Logon.h"
 #include "platform/ErrorReport.h"
 #include "platform/FileFacts.h"
@@ -8,10 +9,74 @@
 #include "platform/desktop/DesktopBackend.h"
 #include "programs/ProgramStore.h"
 #include "programs/StandardOptions.h"
+#include "store/Layout.h"
+#include "store/Settings.h"
+#include "store/Store.h"
+#include "switch/Slide.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <sys/stat.h>
+
+namespace valtura {
+namespace {
+
+// The interval as stored; a cleared store, or a hive that cannot be read, ends the timer.
+std::chrono::seconds StoredInterval(IStoreBackend& store, std::chrono::seconds minute) {
+  try {
+    if (const std::optional<TStoreKey> key = TStore(store).OpenKey(layout::SettingsKey, false))
+      return ReadChangeEvery(*key) * minute;
+  } catch (const std::exception& e) {
+    ReportError("valtura-logon", e.what());
+  }
+  return std::chrono::seconds(0);
+}
+
+// The length of a minute of the interval: a minute, except in tests, which set
+// VALTURA_TIMER_MINUTE to a number of seconds to see a change without waiting minutes for it.
+std::chrono::seconds TimerMinute() {
+  const char* text = std::getenv("VALTURA_TIMER_MINUTE");
+  const long seconds = text ? std::strtol(text, nullptr, 10) : 0;
+  return std::chrono::seconds(seconds > 0 && seconds <= 60 ? seconds : 60);
+}
+
+// While ChangeEvery is above 0, does what "Valtrun -now" does once per interval. One timer per
+// session: a log-on step that finds another one waiting leaves the changing to it.
+void RunTimer(IStoreBackend& store) {
+  const std::chrono::seconds minute = TimerMinute();
+  if (StoredInterval(store, minute).count() <= 0)
+    return;
+  const std::string runtime = SessionRuntimeFolder();
+  if (runtime.empty()) {
+    ReportError("valtura-logon", "XDG_RUNTIME_DIR is not set: the wallpaper changes only at log-on");
+    return;
+  }
+  const std::unique_ptr<TSessionLock> lock = TSessionLock::TryTake(runtime + "/valtura-timer.lock");
+  if (!lock)
+    return;
+  const std::unique_ptr<IDesktop> desktop = MakeDesktop(store);
+  const std::unique_ptr<IFileFacts> files = NativeFileFacts();
+  const std::unique_ptr<IPathRules> pathRules = NativePathRules();
+  TClockRandom random;
+  const TSlideEnv env{store, *files, *desktop, *pathRules, random};
+  const std::unique_ptr<ITimerClock> clock = SystemTimerClock();
+  RunChangeTimer(
+      *clock, [&] { return StoredInterval(store, minute); },
+      [&] {
+        try {
+          ChangeWallpaper(TWallpaperApply::Now, env);
+        } catch (const std::exception& e) {
+          // One picture that did not show must not end the changes that follow.
+          ReportError("valtura-logon", e.what());
+        }
+      });
+}
+
+} // namespace
+} // namespace valtura
 
 int main(int argc, char** argv) {
   using namespace valtura;
@@ -25,15 +90,20 @@ int main(int argc, char** argv) {
     if (stat(UserHivePath().c_str(), &st) != 0)
       return 0;
     const std::unique_ptr<IStoreBackend> store = OpenProgramStore();
+    // Started by the settings dialog when an interval was set during the session: only the timer.
+    if (std::find(args.begin(), args.end(), "--timer") != args.end()) {
+      RunTimer(*store);
+      return 0;
+    }
     TLinuxDesktop desktop(*store, MakeDesktopBackends(), CurrentDesktopSession());
     const std::unique_ptr<IFileFacts> files = NativeFileFacts();
     TSystemProgramStarter starter;
     // The start-up commands have run either way; a picture left unshown is still reported.
-    if (const TShowResult shown = RunLogon(*store, desktop, *files, starter); !shown) {
+    const TShowResult shown = RunLogon(*store, desktop, *files, starter);
+    if (!shown)
       ReportError("valtura-logon", shown.Reason());
-      return 1;
-    }
-    return 0;
+    RunTimer(*store);
+    return shown ? 0 : 1;
   } catch (const std::exception& e) {
     ReportError("valtura-logon", e.what());
     return 1;

@@ -189,10 +189,11 @@ TEST_F(DesktopEndToEnd, ValtrunNowSaysWhyNothingWasShownAndExitsWith1) {
       {"a header that claims more than its stream holds", WriteFile(folder, "claim.bmp", claim), {},
        "the run-length stream is far too short for the picture's size"},
       {"a stream that is cut short", WriteFile(folder, "cut.bmp", cut), {}, "the file ends before its pixels do"},
-      {"a Wayland session of another desktop", good,
-       {{"WAYLAND_DISPLAY", "wayland-9"}, {"XDG_CURRENT_DESKTOP", "Elsewhere"}},
-       "no way is known to reach the desktop of this session (XDG_CURRENT_DESKTOP \"Elsewhere\", WAYLAND_DISPLAY "
-       "\"wayland-9\", DISPLAY \"" + Server->Display() + "\")"},
+      // A compositor of no known desktop draws its background through swaybg, which is not there.
+      {"a Wayland session of another desktop without swaybg", good,
+       {{"WAYLAND_DISPLAY", "wayland-9"}, {"XDG_CURRENT_DESKTOP", "Elsewhere"}, {"PATH", folder}},
+       "this Wayland compositor draws no background of its own: install swaybg (Debian package swaybg) to show the "
+       "picture"},
   };
   // Something shown before, which must stay.
   SaveSequence({good}, {{true, false}});

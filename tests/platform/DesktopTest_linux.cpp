@@ -177,8 +177,24 @@ TEST(DesktopSession, ComesFromTheEnvironment) {
   EXPECT_EQ(session.CurrentDesktops, (std::vector<std::string>{"ubuntu", "GNOME"}));
   EXPECT_EQ(session.WaylandDisplay, "wayland-0");
   EXPECT_EQ(session.X11Display, "");
-  unsetenv("XDG_CURRENT_DESKTOP");
+  for (const char* name : {"XDG_CURRENT_DESKTOP", "HYPRLAND_INSTANCE_SIGNATURE", "SWAYSOCK", "WAYFIRE_CONFIG_FILE",
+                           "LABWC_PID"})
+    unsetenv(name);
   EXPECT_TRUE(CurrentDesktopSession().CurrentDesktops.empty());
+  // A compositor started by hand sets no XDG_CURRENT_DESKTOP; its own variable names it.
+  setenv("LABWC_PID", "4242", 1);
+  setenv("XDG_RUNTIME_DIR", "/run/user/1000", 1);
+  TDesktopSession labwc = CurrentDesktopSession();
+  EXPECT_EQ(labwc.CurrentDesktops, (std::vector<std::string>{"labwc"}));
+  EXPECT_EQ(labwc.Compositor, "labwc");
+  EXPECT_EQ(labwc.RuntimeFolder, "/run/user/1000");
+  setenv("XDG_CURRENT_DESKTOP", "Hyprland", 1);
+  setenv("HYPRLAND_INSTANCE_SIGNATURE", "abc_123", 1);
+  labwc = CurrentDesktopSession();
+  EXPECT_EQ(labwc.CurrentDesktops, (std::vector<std::string>{"Hyprland"}));
+  EXPECT_EQ(labwc.Compositor, "Hyprland");
+  for (const char* name : {"XDG_CURRENT_DESKTOP", "HYPRLAND_INSTANCE_SIGNATURE", "LABWC_PID"})
+    unsetenv(name);
 }
 
 } // namespace

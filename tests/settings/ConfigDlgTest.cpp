@@ -98,6 +98,11 @@ protected:
   test::TFakeLocale Locale;
   TFakeConfigView View;
   TFakeTarget Target;
+  // The intervals the schedule was told, in order.
+  struct TFakeSchedule final : IChangeSchedule {
+    std::vector<int> Told;
+    void Schedule(int minutes) override { Told.push_back(minutes); }
+  } Schedule;
   std::unique_ptr<TConfigDialog> Dialog;
 
   void SetUp() override {
@@ -106,8 +111,9 @@ protected:
     Make(TLanguage::German);
   }
   void Make(TLanguage language, IStoreBackend* store = nullptr) {
-    Dialog = std::make_unique<TConfigDialog>(
-        TConfigEnv{store ? *store : Store, Files, Paths, Locale, Program, "Valtrun.exe"}, Target, language);
+    TConfigEnv env{store ? *store : Store, Files, Paths, Locale, Program, "Valtrun.exe"};
+    env.ChangeSchedule = &Schedule;
+    Dialog = std::make_unique<TConfigDialog>(env, Target, language);
     View.Dialog = Dialog.get();
     Dialog->SetView(View);
     Dialog->FormCreate();
@@ -240,7 +246,7 @@ TEST_F(ConfigDlgTest, ACommitWritesEverySettingInItsOrderAndTheWindowRereadsTheS
   Dialog->StartUpLinkCheckBoxToggled(true);
   Dialog->CommitButtonClick();
   EXPECT_EQ(Store.Log, (std::vector<std::string>{"TileWallpaper=1", "WallpaperStyle=2", "IconSizeX=#48",
-                                                 "IconSizeY=#32", "WinDir=#1", "Directories=",
+                                                 "IconSizeY=#32", "WinDir=#1", "Directories=", "ChangeEvery=#0",
                                                  "ValturaAuto=C:\\Programme\\Valtura\\Valtsel.exe -auto"}));
   EXPECT_EQ(Target.Calls, (std::vector<std::string>{"size"}));
   EXPECT_FALSE(View.Shown.CommitButtonEnabled);
@@ -253,6 +259,24 @@ TEST_F(ConfigDlgTest, ACommitWritesEverySettingInItsOrderAndTheWindowRereadsTheS
   EXPECT_EQ(Value(layout::DesktopKey, layout::TileWallpaperValue), "0");
   EXPECT_EQ(Value(layout::DesktopKey, layout::WallpaperStyleValue), "0");
   EXPECT_EQ(Value(layout::RunKey, layout::AutoRunValue), "<absent>");
+}
+
+TEST_F(ConfigDlgTest, TheChangeIntervalIsLoadedKeptInRangeCommittedAndScheduled) {
+  PutInteger(Store.Key(layout::SettingsKey), layout::ChangeEveryValue, 30);
+  Dialog->FormActivate();
+  EXPECT_EQ(View.Shown.ChangeEverySpinBox, 30);
+  EXPECT_FALSE(View.Shown.CommitButtonEnabled);
+  const std::pair<int, int> entered[] = {{45, 45}, {-1, 0}, {20000, ChangeEveryMaximum}, {0, 0}};
+  for (const auto& [typed, kept] : entered) {
+    Dialog->FormActivate();
+    Dialog->ChangeEverySpinBoxChange(typed);
+    EXPECT_EQ(View.Shown.ChangeEverySpinBox, kept) << typed;
+    EXPECT_TRUE(View.Shown.CommitButtonEnabled) << typed;
+    Dialog->CommitButtonClick();
+    EXPECT_EQ(Integer(layout::SettingsKey, layout::ChangeEveryValue), kept) << typed;
+  }
+  // Told after the value is stored, at every commit.
+  EXPECT_EQ(Schedule.Told, (std::vector<int>{45, 0, ChangeEveryMaximum, 0}));
 }
 
 TEST_F(ConfigDlgTest, TheStartUpEntryNamesTheAutoProgramBesideTheProgramInQuotesWhenItHoldsABlank) {
@@ -494,7 +518,7 @@ TEST_F(ConfigDlgTest, AKeyThatDoesNotOpenIsSkippedAndTheRestIsWritten) {
 
   store.FailingOpens.clear();
   Dialog->CommitButtonClick();
-  EXPECT_EQ(store.Log.size(), 4u); // the settings key is made
+  EXPECT_EQ(store.Log.size(), 5u); // the settings key is made
 }
 
 // Clearing, on a store that keeps subkeys: the test's own corner of it stands for the maker's and
@@ -543,6 +567,7 @@ TEST_F(ClearRegistryTest, AnswerNoOrCancelDeletesNothingAndTheDialogClosesAllThe
 
 TEST_F(ClearRegistryTest, YesRemovesTheProductTheEmptyMakerKeyAndTheStartUpEntryOnly) {
   EXPECT_EQ(Clear(), ResultCleared);
+  EXPECT_EQ(Schedule.Told, (std::vector<int>{0})); // the changes stop with the settings
   EXPECT_FALSE(Exists(Product));
   EXPECT_FALSE(Exists(Company));
   EXPECT_FALSE(HasValue(Run, "ValturaAuto"));

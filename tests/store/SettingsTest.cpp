@@ -25,11 +25,13 @@ TEST_F(SettingsTest, WrittenSettingsReadBack) {
   WriteWinDir(key, false);
   const std::vector<std::string> directories{"/srv/bilder", "/home/anna/Bilder/", "/srv/bilder"};
   WriteDirectories(key, directories);
-  EXPECT_EQ(ReadSettings(key), (TSettings{true, "/srv/bilder/ü.bmp", {16, 128}, false, directories}));
+  WriteChangeEvery(key, 90);
+  EXPECT_EQ(ReadSettings(key), (TSettings{true, "/srv/bilder/ü.bmp", {16, 128}, false, directories, 90}));
   // The stored forms other programs and the manual rely on.
   EXPECT_EQ(key.ReadString(layout::DirectoriesValue), "/srv/bilder\r\n/home/anna/Bilder/\r\n/srv/bilder\r\n");
   EXPECT_EQ(key.ReadInteger(layout::IconSizeXValue), 16);
   EXPECT_EQ(key.ReadInteger(layout::RandomSequenceValue), 1);
+  EXPECT_EQ(key.ReadInteger(layout::ChangeEveryValue), 90);
 }
 
 TEST_F(SettingsTest, EachValueThatIsAbsentUnreadableOrOutOfRangeKeepsItsDefaultAlone) {
@@ -48,6 +50,7 @@ TEST_F(SettingsTest, EachValueThatIsAbsentUnreadableOrOutOfRangeKeepsItsDefaultA
          k.WriteInteger(layout::IconSizeYValue, 48);
          k.WriteString(layout::WinDirValue, "0");
          k.WriteInteger(layout::DirectoriesValue, 3);
+         k.WriteString(layout::ChangeEveryValue, "5");
        },
        TSettings{false, "", {32, 48}, true, {}}},
       {"sizes outside 16 to 128, each side on its own",
@@ -71,6 +74,12 @@ TEST_F(SettingsTest, EachValueThatIsAbsentUnreadableOrOutOfRangeKeepsItsDefaultA
          k.WriteString(layout::DirectoriesValue, "pics\n/a\r\n/a");
        },
        TSettings{false, "", {32, 32}, true, {"pics", "/a", "/a"}}},
+      {"a change interval of a week is kept, one longer or negative is not",
+       [](TStoreKey& k) { k.WriteInteger(layout::ChangeEveryValue, 10080); },
+       TSettings{false, "", {32, 32}, true, {}, 10080}},
+      {"a change interval longer than a week", [](TStoreKey& k) { k.WriteInteger(layout::ChangeEveryValue, 10081); },
+       TSettings{}},
+      {"a negative change interval", [](TStoreKey& k) { k.WriteInteger(layout::ChangeEveryValue, -5); }, TSettings{}},
   };
   for (const TCase& c : cases) {
     std::error_code ec;

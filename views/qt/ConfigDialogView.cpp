@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSpinBox>
 
 namespace valtura {
 
@@ -61,7 +62,7 @@ TConfigDialogView::TConfigDialogView(TConfigDialog& presenter, QWidget* parent) 
   // A fixed dialog border without a help button in the title.
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
-  setFixedSize(496, 343);
+  setFixedSize(496, 371); // a row taller than the original, for the change timer
 
   ViewGroupBox = new QGroupBox(this);
   ViewGroupBox->setGeometry(16, 16, 320, 113);
@@ -91,9 +92,16 @@ TConfigDialogView::TConfigDialogView(TConfigDialog& presenter, QWidget* parent) 
 
   StartUpLinkCheckBox = new QCheckBox(this);
   StartUpLinkCheckBox->setGeometry(16, 144, 465, 17);
+  ChangeEveryLabel = new QLabel(this);
+  ChangeEveryLabel->setGeometry(16, 172, 220, 17);
+  ChangeEverySpinBox = new QSpinBox(this);
+  ChangeEverySpinBox->setGeometry(240, 168, 241, 24);
+  ChangeEverySpinBox->setRange(ChangeEveryMinimum, ChangeEveryMaximum);
+  // The label names the box for assistive tools and gives its shortcut letter.
+  ChangeEveryLabel->setBuddy(ChangeEverySpinBox);
 
   DirectoriesGroupBox = new QGroupBox(this);
-  DirectoriesGroupBox->setGeometry(16, 168, 465, 121);
+  DirectoriesGroupBox->setGeometry(16, 196, 465, 121);
   WinDirCheckBox = new QCheckBox(DirectoriesGroupBox);
   WinDirCheckBox->setGeometry(16, 24, 337, 17);
   DirListBox = new QComboBox(DirectoriesGroupBox);
@@ -105,13 +113,13 @@ TConfigDialogView::TConfigDialogView(TConfigDialog& presenter, QWidget* parent) 
   DeleteDirButton->setGeometry(364, 80, 88, 25);
 
   ClearRegistryButton = new QPushButton(this);
-  ClearRegistryButton->setGeometry(16, 304, 112, 30);
+  ClearRegistryButton->setGeometry(16, 332, 112, 30);
   OKButton = new QPushButton(this);
-  OKButton->setGeometry(174, 304, 90, 30);
+  OKButton->setGeometry(174, 332, 90, 30);
   CancelButton = new QPushButton(this);
-  CancelButton->setGeometry(282, 304, 90, 30);
+  CancelButton->setGeometry(282, 332, 90, 30);
   CommitButton = new QPushButton(this);
-  CommitButton->setGeometry(390, 304, 90, 30);
+  CommitButton->setGeometry(390, 332, 90, 30);
   for (QPushButton* button : {AddDirButton, DeleteDirButton, ClearRegistryButton, CancelButton, CommitButton})
     button->setAutoDefault(false);
   OKButton->setDefault(true);
@@ -122,6 +130,7 @@ TConfigDialogView::TConfigDialogView(TConfigDialog& presenter, QWidget* parent) 
       {ZoomCheckBox, "ZoomCheckBox"}, {IconSizeGroupBox, "IconSizeGroupBox"}, {IconSizeXLabel, "IconSizeXLabel"},
       {IconSizeYLabel, "IconSizeYLabel"}, {IconSizeXComboBox, "IconSizeXComboBox"},
       {IconSizeYComboBox, "IconSizeYComboBox"}, {StartUpLinkCheckBox, "StartUpLinkCheckBox"},
+      {ChangeEveryLabel, "ChangeEveryLabel"}, {ChangeEverySpinBox, "ChangeEverySpinBox"},
       {DirectoriesGroupBox, "DirectoriesGroupBox"}, {WinDirCheckBox, "WinDirCheckBox"}, {DirListBox, "DirListBox"},
       {AddDirButton, "AddDirButton"}, {DeleteDirButton, "DeleteDirButton"},
       {ClearRegistryButton, "ClearRegistryButton"}, {OKButton, "OKButton"}, {CancelButton, "CancelButton"},
@@ -157,6 +166,10 @@ TConfigDialogView::TConfigDialogView(TConfigDialog& presenter, QWidget* parent) 
   connect(IconSizeYComboBox, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (!Showing)
       Presenter.IconSizeYComboBoxChange(index);
+  });
+  connect(ChangeEverySpinBox, &QSpinBox::valueChanged, this, [this](int minutes) {
+    if (!Showing)
+      Presenter.ChangeEverySpinBoxChange(minutes);
   });
   connect(DirListBox, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (!Showing)
@@ -195,6 +208,14 @@ void TConfigDialogView::ApplyTexts(const TConfigDialogLanguage& texts) {
   IconSizeXComboBox->setAccessibleName(WithoutShortcutMarks(IconSizeXLabel->text()));
   IconSizeYComboBox->setAccessibleName(WithoutShortcutMarks(IconSizeYLabel->text()));
   ApplyText(StartUpLinkCheckBox, texts.StartUpLinkCheckBox);
+  ApplyText(ChangeEveryLabel, texts.ChangeEveryLabel);
+  ChangeEverySpinBox->setSuffix(QtText(texts.ChangeEverySpinBox.Caption));
+  ChangeEverySpinBox->setToolTip(QtText(texts.ChangeEverySpinBox.Hint));
+  ChangeEverySpinBox->setAccessibleDescription(QtText(texts.ChangeEverySpinBox.Hint));
+  ChangeEverySpinBox->setSpecialValueText(QtText(texts.ChangeEveryOff));
+  // The label and the unit together: "Change background every ... minutes".
+  ChangeEverySpinBox->setAccessibleName(WithoutShortcutMarks(ChangeEveryLabel->text()) + " …" +
+                                        QtText(texts.ChangeEverySpinBox.Caption));
   ApplyText(DirectoriesGroupBox, texts.DirectoriesGroupBox);
   ApplyText(WinDirCheckBox, texts.WinDirCheckBox);
   ApplyText(DirListBox, texts.DirListBox, false);
@@ -211,6 +232,7 @@ void TConfigDialogView::ShowState(const TConfigState& state) {
   IconSizeXComboBox->setCurrentIndex(IconSizeXComboBox->findText(QString::number(state.IconSizeX)));
   IconSizeYComboBox->setCurrentIndex(IconSizeYComboBox->findText(QString::number(state.IconSizeY)));
   StartUpLinkCheckBox->setChecked(state.StartUpLinkCheckBox);
+  ChangeEverySpinBox->setValue(state.ChangeEverySpinBox);
   WinDirCheckBox->setChecked(state.WinDirCheckBox);
   QStringList entries;
   for (const std::string& directory : state.DirListBox)

@@ -13,6 +13,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 
 namespace valtura {
 
@@ -51,6 +52,8 @@ public:
   QComboBox* IconSizeXComboBox = nullptr;
   QComboBox* IconSizeYComboBox = nullptr;
   QCheckBox* StartUpLinkCheckBox = nullptr;
+  QLabel* ChangeEveryLabel = nullptr;
+  QSpinBox* ChangeEverySpinBox = nullptr;
   QGroupBox* DirectoriesGroupBox = nullptr;
   QCheckBox* WinDirCheckBox = nullptr;
   QComboBox* DirListBox = nullptr;

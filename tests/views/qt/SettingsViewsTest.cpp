@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
@@ -160,6 +161,27 @@ private slots:
     });
     QCOMPARE(Presenter->Execute(dirs), ResultOK);
     QCOMPARE(dirs, (std::vector<std::string>{"D:\\b"}));
+  }
+
+  // The change timer's spin box: named by its label and unit for assistive tools, 0 shown in words,
+  // the stored interval loaded, a typed one committed.
+  void theChangeIntervalSpinBox() {
+    QVERIFY2(LabelledBy(View->ChangeEverySpinBox).join('|').contains("Hintergrund wechseln alle"),
+             qPrintable(LabelledBy(View->ChangeEverySpinBox).join('|')));
+    QCOMPARE(View->ChangeEverySpinBox->accessibleName(), QString("Hintergrund wechseln alle … Minuten"));
+    QCOMPARE(View->ChangeEverySpinBox->maximum(), 10080);
+    test::PutInteger(Store.Key(layout::SettingsKey), layout::ChangeEveryValue, 0);
+    WhenModal([&] {
+      QCOMPARE(View->ChangeEverySpinBox->text(), QString("nur bei der Anmeldung"));
+      QVERIFY(!View->CommitButton->isEnabled());
+      View->ChangeEverySpinBox->setValue(45);
+      QCOMPARE(View->ChangeEverySpinBox->text(), QString("45 Minuten"));
+      QVERIFY(View->CommitButton->isEnabled());
+      QTest::mouseClick(View->OKButton, Qt::LeftButton);
+    });
+    std::vector<std::string> dirs;
+    QCOMPARE(Presenter->Execute(dirs), ResultOK);
+    QCOMPARE(test::MustOpen(Store, layout::SettingsKey, false).ReadInteger(layout::ChangeEveryValue), 45);
   }
 
   // In English mode the box asks in English under the German title with the German buttons.
