@@ -24,10 +24,13 @@
 namespace valtura {
 namespace {
 
-// The interval as stored; a cleared store, or a hive that cannot be read, ends the timer.
-std::chrono::seconds StoredInterval(IStoreBackend& store, std::chrono::seconds minute) {
+// The interval as stored; a cleared store, or a hive that cannot be read, ends the timer. The
+// store is opened for the read alone: a hive held open for the whole session would keep its log
+// beside it and never be one whole file.
+std::chrono::seconds StoredInterval(std::chrono::seconds minute) {
   try {
-    if (const std::optional<TStoreKey> key = TStore(store).OpenKey(layout::SettingsKey, false))
+    const std::unique_ptr<IStoreBackend> store = OpenProgramStore();
+    if (const std::optional<TStoreKey> key = TStore(*store).OpenKey(layout::SettingsKey, false))
       return ReadChangeEvery(*key) * minute;
   } catch (const std::exception& e) {
     ReportError("valtura-logon", e.what());
@@ -45,9 +48,9 @@ std::chrono::seconds TimerMinute() {
 
 // While ChangeEvery is above 0, does what "Valtrun -now" does once per interval. One timer per
 // session: a log-on step that finds another one waiting leaves the changing to it.
-void RunTimer(IStoreBackend& store) {
+void RunTimer() {
   const std::chrono::seconds minute = TimerMinute();
-  if (StoredInterval(store, minute).count() <= 0)
+  if (StoredInterval(minute).count() <= 0)
     return;
   const std::string runtime = SessionRuntimeFolder();
   if (runtime.empty()) {
@@ -57,16 +60,18 @@ void RunTimer(IStoreBackend& store) {
   const std::unique_ptr<TSessionLock> lock = TSessionLock::TryTake(runtime + "/valtura-timer.lock");
   if (!lock)
     return;
-  const std::unique_ptr<IDesktop> desktop = MakeDesktop(store);
-  const std::unique_ptr<IFileFacts> files = NativeFileFacts();
-  const std::unique_ptr<IPathRules> pathRules = NativePathRules();
-  TClockRandom random;
-  const TSlideEnv env{store, *files, *desktop, *pathRules, random};
   const std::unique_ptr<ITimerClock> clock = SystemTimerClock();
   RunChangeTimer(
-      *clock, [&] { return StoredInterval(store, minute); },
+      *clock, [&] { return StoredInterval(minute); },
       [&] {
         try {
+          // Opened for the switch alone, as Valtrun -now opens it.
+          const std::unique_ptr<IStoreBackend> store = OpenProgramStore();
+          const std::unique_ptr<IDesktop> desktop = MakeDesktop(*store);
+          const std::unique_ptr<IFileFacts> files = NativeFileFacts();
+          const std::unique_ptr<IPathRules> pathRules = NativePathRules();
+          TClockRandom random;
+          const TSlideEnv env{*store, *files, *desktop, *pathRules, random};
           ChangeWallpaper(TWallpaperApply::Now, env);
         } catch (const std::exception& e) {
           // One picture that did not show must not end the changes that follow.
@@ -89,20 +94,25 @@ int main(int argc, char** argv) {
     struct stat st {};
     if (stat(UserHivePath().c_str(), &st) != 0)
       return 0;
-    const std::unique_ptr<IStoreBackend> store = OpenProgramStore();
     // Started by the settings dialog when an interval was set during the session: only the timer.
     if (std::find(args.begin(), args.end(), "--timer") != args.end()) {
-      RunTimer(*store);
+      RunTimer();
       return 0;
     }
-    TLinuxDesktop desktop(*store, MakeDesktopBackends(), CurrentDesktopSession());
-    const std::unique_ptr<IFileFacts> files = NativeFileFacts();
-    TSystemProgramStarter starter;
-    // The start-up commands have run either way; a picture left unshown is still reported.
-    const TShowResult shown = RunLogon(*store, desktop, *files, starter);
-    if (!shown)
-      ReportError("valtura-logon", shown.Reason());
-    RunTimer(*store);
+    bool shown = false;
+    {
+      const std::unique_ptr<IStoreBackend> store = OpenProgramStore();
+      TLinuxDesktop desktop(*store, MakeDesktopBackends(), CurrentDesktopSession());
+      const std::unique_ptr<IFileFacts> files = NativeFileFacts();
+      TSystemProgramStarter starter;
+      // The start-up commands have run either way; a picture left unshown is still reported.
+      const TShowResult result = RunLogon(*store, desktop, *files, starter);
+      if (!result)
+        ReportError("valtura-logon", result.Reason());
+      shown = static_cast<bool>(result);
+    }
+    // The store is closed while the timer waits; each wake-up opens it again.
+    RunTimer();
     return shown ? 0 : 1;
   } catch (const std::exception& e) {
     ReportError("valtura-logon", e.what());
