@@ -21,6 +21,7 @@
 
 #include "selection/SetupDlg.h"
 #include "store/Store.h"
+#include "tests/support/RootedStore.h"
 #include "tests/support/TestEnv.h"
 #include "views/qt/DualListDlgView.h"
 
@@ -280,6 +281,7 @@ double TimeReaderAlone(const std::vector<std::string>& paths, int cell) {
 
 struct TWindow {
   test::TTestStore Store;
+  test::TRootedStore Rooted{Store.Backend(), Store.Root()};
   std::unique_ptr<IFileFacts> Files = NativeFileFacts();
   std::unique_ptr<IPathRules> Paths = NativePathRules();
   std::unique_ptr<IUserLocale> Locale = UserLocale();
@@ -288,15 +290,13 @@ struct TWindow {
 
   TWindow(const std::string& folder, int cell) {
     {
-      std::optional<TStoreKey> key = TStore(Store.Backend()).OpenKey(Store.Root() + "\\Settings", true);
+      std::optional<TStoreKey> key = TStore(Rooted).OpenKey(layout::SettingsKey, true);
       key->WriteBool("WinDir", false);
       key->WriteString("Directories", folder);
       key->WriteInteger("IconSizeX", cell);
       key->WriteInteger("IconSizeY", cell);
     }
-    Presenter = std::make_unique<TDualListDlg>(TSetupEnv{Store.Backend(), *Files, *Paths, *Locale}, TLanguage::German);
-    Presenter->SettingsKeyPath = Store.Root() + "\\Settings";
-    Presenter->Catalogue.SequenceKeyPath = Store.Root() + "\\SlideBmps";
+    Presenter = std::make_unique<TDualListDlg>(TSetupEnv{Rooted, *Files, *Paths, *Locale}, TLanguage::German);
     View = std::make_unique<TDualListDlgView>(*Presenter);
     View->show();
     if (!QTest::qWaitForWindowExposed(View.get()))

@@ -4,6 +4,7 @@
 // list into the middle of the sequence and within the sequence.
 
 #include "bench/EditingBench.h"
+#include "tests/support/RootedStore.h"
 #include "tests/support/TestEnv.h"
 
 #include <benchmark/benchmark.h>
@@ -83,10 +84,9 @@ void DropWithinSequence(benchmark::State& state) {
 void OkIntoStore(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
   test::TTestStore store;
+  test::TRootedStore rooted(store.Backend(), store.Root());
   bench::TEditingFixture fixture(count);
-  TDualListDlg window(TSetupEnv{store.Backend(), *fixture.Files, *fixture.Paths, *fixture.Locale}, TLanguage::German);
-  window.SettingsKeyPath = store.Root() + "\\Settings";
-  window.Catalogue.SequenceKeyPath = store.Root() + "\\SlideBmps";
+  TDualListDlg window(TSetupEnv{rooted, *fixture.Files, *fixture.Paths, *fixture.Locale}, TLanguage::German);
   fixture.Fill(0);
   for (std::size_t row = 0; row < fixture.Window.DstList.Count(); ++row) {
     const TEntryId id = window.Catalogue.Entries.Add(fixture.Window.DstList[row]);

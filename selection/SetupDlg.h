@@ -145,8 +145,6 @@ public:
   TSize ThumbnailSize{32, 32};
   bool RandomSequence = false;
   TMoveButtons MoveButtons;
-  // Where the settings live; tests point it elsewhere.
-  std::string SettingsKeyPath = layout::SettingsKey;
 
   // The thumbnail reader and its window (SetupDlgImageRead.cpp). Without an image view no reader
   // starts. The view is set before FormActivate; DetachImageReadView stops and waits for a

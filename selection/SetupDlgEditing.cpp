@@ -209,7 +209,7 @@ void TDualListDlg::OKBtnClick() {
   // A failed write is shown and the window keeps the edits, so that the user can try again or
   // cancel knowingly instead of losing them without a word.
   const std::optional<std::string> failure =
-      WriteSequenceList(Env.Store, Env.Paths, Catalogue.SequenceKeyPath, SettingsKeyPath, DstList, RandomSequence);
+      WriteSequenceList(Env.Store, Env.Paths, layout::SequenceKey, layout::SettingsKey, DstList, RandomSequence);
   if (failure) {
     if (View)
       View->ShowSaveError(SaveTexts->Title, std::string(SaveTexts->NotSaved) + "\n\n" + *failure);

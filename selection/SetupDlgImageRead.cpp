@@ -97,7 +97,7 @@ bool TDualListDlg::UpdateThumbnailSize(TSize size) {
 bool TDualListDlg::UpdateThumbnailSize() {
   // A side that does not read keeps the current one, not the default.
   TThumbnailSize size{ImageList.Width(), ImageList.Height()};
-  if (const TStoreResult<TStoreKey> opened = TStore(Env.Store).TryOpenKey(SettingsKeyPath, false))
+  if (const TStoreResult<TStoreKey> opened = TStore(Env.Store).TryOpenKey(layout::SettingsKey, false))
     size = ReadThumbnailSize(opened.Value(), size);
   return UpdateThumbnailSize(TSize{size.Width, size.Height});
 }

@@ -9,6 +9,7 @@
 #include "tests/selection/Fakes.h"
 #include "tests/selection/RecordingView.h"
 #include "tests/selection/TestLists.h"
+#include "tests/support/RootedStore.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +166,7 @@ constexpr std::uint32_t Opaque(std::uint32_t rgb) { return 0xFF000000u | rgb; }
 class ImageReadTest : public ::testing::Test {
 protected:
   test::TTestStore Env;
+  test::TRootedStore Rooted{Env.Backend(), Env.Root()};
   test::TFakeFiles Files;
   test::TWindowsLikePaths Paths;
   test::TFakeLocale Locale;
@@ -176,9 +178,7 @@ protected:
   std::map<std::string, std::uint32_t> Colours;
 
   void SetUp() override {
-    Window = std::make_unique<TDualListDlg>(TSetupEnv{Env.Backend(), Files, Paths, Locale}, TLanguage::German);
-    Window->SettingsKeyPath = Env.Root() + "\\Settings";
-    Window->Catalogue.SequenceKeyPath = Env.Root() + "\\SlideBmps";
+    Window = std::make_unique<TDualListDlg>(TSetupEnv{Rooted, Files, Paths, Locale}, TLanguage::German);
     Window->SetView(View);
     Window->SetImageReadView(ImageView);
     Window->SetPictureFiles(Pictures);
@@ -202,12 +202,12 @@ protected:
     Colours[name] = Opaque(rgb);
   }
   void StoreSequence(const std::vector<std::string>& paths) {
-    std::optional<TStoreKey> key = TStore(Env.Backend()).OpenKey(Env.Root() + "\\SlideBmps", true);
+    std::optional<TStoreKey> key = TStore(Rooted).OpenKey(layout::SequenceKey, true);
     for (std::size_t i = 0; i < paths.size(); ++i)
       key->WriteString(std::to_string(i + 1), paths[i]);
   }
   void Settings(int width, int height, const std::string& directories = {}) {
-    std::optional<TStoreKey> key = TStore(Env.Backend()).OpenKey(Env.Root() + "\\Settings", true);
+    std::optional<TStoreKey> key = TStore(Rooted).OpenKey(layout::SettingsKey, true);
     key->WriteInteger("IconSizeX", width);
     key->WriteInteger("IconSizeY", height);
     if (!directories.empty()) {

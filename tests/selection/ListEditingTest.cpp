@@ -7,6 +7,7 @@
 #include "tests/selection/Fakes.h"
 #include "tests/selection/RecordingView.h"
 #include "tests/selection/TestLists.h"
+#include "tests/support/RootedStore.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -211,11 +212,12 @@ TEST_F(ListOperationsTest, TransferItemAppendsAndSelectionQueriesAnswerMinusOneF
 class EditingCommandsTest : public ::testing::Test {
 protected:
   test::TTestStore Env;
+  test::TRootedStore Rooted{Env.Backend(), Env.Root()};
   test::TFakeFiles Files;
   test::TWindowsLikePaths Paths;
   test::TFakeLocale Locale;
   TRecordingView View;
-  TDualListDlg Window{TSetupEnv{Env.Backend(), Files, Paths, Locale}, TLanguage::German};
+  TDualListDlg Window{TSetupEnv{Rooted, Files, Paths, Locale}, TLanguage::German};
 
   EditingCommandsTest() {
     Window.SetView(View);
@@ -256,7 +258,7 @@ TEST_F(EditingCommandsTest, IncludeAppendsTheSelectionAndSelectsTheSourceEntryTh
       {"the only entry", "a", "a", "", "XYa", ""},
   };
   for (const TCase& c : cases) {
-    TDualListDlg window{TSetupEnv{Env.Backend(), Files, Paths, Locale}, TLanguage::German};
+    TDualListDlg window{TSetupEnv{Rooted, Files, Paths, Locale}, TLanguage::German};
     TRecordingView view;
     window.SetView(view);
     window.SrcList.SetPlacementRule(SortByName);
@@ -474,7 +476,7 @@ TEST_F(EditingCommandsTest, ADropWithinTheSequenceSetsTheBlockBeforeTheEntryUnde
       {"BD", 3, "ABDCE", "scroll dst 1"}, {"AE", 2, "BAECD", "scroll dst 1"}, {"BD", -1, "ABCDE", ""},
   };
   for (const TCase& c : cases) {
-    TDualListDlg window{TSetupEnv{Env.Backend(), Files, Paths, Locale}, TLanguage::German};
+    TDualListDlg window{TSetupEnv{Rooted, Files, Paths, Locale}, TLanguage::German};
     TRecordingView view;
     window.SetView(view);
     for (const char n : std::string("ABCDE")) {

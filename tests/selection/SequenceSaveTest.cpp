@@ -8,6 +8,7 @@
 #include "tests/selection/Fakes.h"
 #include "tests/selection/RecordingView.h"
 #include "tests/support/FakeStore.h"
+#include "tests/support/RootedStore.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -47,14 +48,13 @@ protected:
   test::TFakeLocale Locale;
   test::TRecordingView View;
   std::unique_ptr<TDualListDlg> Window;
-  std::string SequenceKey = Env.Root() + "\\SlideBmps";
-  std::string SettingsKey = Env.Root() + "\\Settings";
+  test::TRootedStore Rooted{Env.Backend(), Env.Root()};
+  const std::string SequenceKey = layout::SequenceKey;
+  const std::string SettingsKey = layout::SettingsKey;
 
   void Make(IStoreBackend& store, const std::vector<TPicture>& sequence, bool random = false) {
     Window = std::make_unique<TDualListDlg>(TSetupEnv{store, Files, Paths, Locale}, TLanguage::English);
     Window->SetView(View);
-    Window->SettingsKeyPath = SettingsKey;
-    Window->Catalogue.SequenceKeyPath = SequenceKey;
     for (const TPicture& picture : sequence) {
       TImageEntry entry;
       entry.Name = picture.Name;
@@ -66,7 +66,7 @@ protected:
     Window->RandomSequence = random;
   }
   void Store(const TValues& values, const std::string& path) {
-    TStoreKey key = test::MustOpen(Env.Backend(), path);
+    TStoreKey key = test::MustOpen(Rooted, path);
     for (const auto& [name, text] : values)
       if (text.starts_with('#'))
         key.WriteInteger(name, std::stoi(text.substr(1)));
@@ -116,14 +116,14 @@ TEST_F(SequenceSaveTest, TheSequenceIsWrittenWithItsModesAndTheLeftoversGoUpToTh
   };
   for (const TCase& c : cases) {
     std::error_code ec;
-    Env.Backend().DeleteKey(SequenceKey, ec);
-    Env.Backend().DeleteKey(SettingsKey, ec);
+    Rooted.DeleteKey(SequenceKey, ec);
+    Rooted.DeleteKey(SettingsKey, ec);
     Store(c.Before, SequenceKey);
-    Make(Env.Backend(), c.Sequence, true);
+    Make(Rooted, c.Sequence, true);
     View.Closed = 0;
     Window->OKBtnClick();
-    EXPECT_EQ(ValuesOf(Env.Backend(), SequenceKey), c.After) << c.What;
-    EXPECT_EQ(ValuesOf(Env.Backend(), SettingsKey)["RandomSequence"], "#1") << c.What;
+    EXPECT_EQ(ValuesOf(Rooted, SequenceKey), c.After) << c.What;
+    EXPECT_EQ(ValuesOf(Rooted, SettingsKey)["RandomSequence"], "#1") << c.What;
     EXPECT_EQ(View.Closed, 1) << c.What;
     EXPECT_TRUE(View.Errors.empty()) << c.What;
   }
@@ -147,12 +147,12 @@ TEST_F(SequenceSaveTest, TheCurrentPictureIsCorrectedOnlyWhenNoPictureOfTheSeque
   };
   for (const TCase& c : cases) {
     std::error_code ec;
-    Env.Backend().DeleteKey(SettingsKey, ec);
+    Rooted.DeleteKey(SettingsKey, ec);
     if (c.Before)
       Store({{"CurrentBitmap", c.Before}}, SettingsKey);
-    Make(Env.Backend(), c.Sequence);
+    Make(Rooted, c.Sequence);
     Window->OKBtnClick();
-    TValues settings = ValuesOf(Env.Backend(), SettingsKey);
+    TValues settings = ValuesOf(Rooted, SettingsKey);
     EXPECT_EQ(settings["CurrentBitmap"], c.After) << c.What;
     EXPECT_EQ(settings["RandomSequence"], "#0") << c.What;
   }
@@ -170,11 +170,9 @@ TEST_F(SequenceSaveTest, ARefusedWriteIsShownAndTheWindowStaysOpenWithTheEdits) 
       {"a mode", {"1Zoom"}, {}, "\"1Zoom\""},
       {"the current picture", {"CurrentBitmap"}, {}, "\"CurrentBitmap\""},
       {"the random order", {"RandomSequence"}, {}, "\"RandomSequence\""},
-      {"the sequence key", {}, {"SlideBmps"}, "SlideBmps"},
-      {"the settings key", {}, {"Settings"}, "\\Settings"},
+      {"the sequence key", {}, {layout::SequenceKey}, "SlideBmps"},
+      {"the settings key", {}, {layout::SettingsKey}, "\\Settings"},
   };
-  SequenceKey = "SlideBmps";
-  SettingsKey = "Settings";
   for (const TCase& c : cases) {
     test::TFakeStore store;
     store.FailingWrites = c.FailingWrites;
@@ -199,7 +197,7 @@ TEST_F(SequenceSaveTest, ARefusedWriteIsShownAndTheWindowStaysOpenWithTheEdits) 
     store.FailingOpens.clear();
     Window->OKBtnClick();
     EXPECT_EQ(View.Closed, 1) << c.What;
-    EXPECT_EQ(test::Describe(store.Key("SlideBmps"), "3"), "C:\\Bilder\\c.bmp") << c.What;
+    EXPECT_EQ(test::Describe(store.Key(layout::SequenceKey), "3"), "C:\\Bilder\\c.bmp") << c.What;
   }
 }
 

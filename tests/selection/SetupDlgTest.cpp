@@ -6,6 +6,7 @@
 #include "store/Store.h"
 #include "tests/selection/Fakes.h"
 #include "tests/selection/TestLists.h"
+#include "tests/support/RootedStore.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,7 @@ public:
 class SetupDlgTest : public ::testing::Test {
 protected:
   test::TTestStore Env;
+  test::TRootedStore Rooted{Env.Backend(), Env.Root()};
   test::TFakeFiles Files;
   test::TWindowsLikePaths Paths;
   test::TFakeLocale Locale;
@@ -92,9 +94,7 @@ protected:
     Make(TLanguage::German);
   }
   void Make(TLanguage language) {
-    Window = std::make_unique<TDualListDlg>(TSetupEnv{Env.Backend(), Files, Paths, Locale}, language);
-    Window->SettingsKeyPath = Env.Root() + "\\Settings";
-    Window->Catalogue.SequenceKeyPath = Env.Root() + "\\SlideBmps";
+    Window = std::make_unique<TDualListDlg>(TSetupEnv{Rooted, Files, Paths, Locale}, language);
     View.Window = Window.get();
     Window->SetView(View);
   }
@@ -106,7 +106,7 @@ protected:
   }
   // The key `name` of the test's part of the store, made when missing.
   TStoreKey Key(const std::string& name) {
-    std::optional<TStoreKey> key = TStore(Env.Backend()).OpenKey(Env.Root() + "\\" + name, true);
+    std::optional<TStoreKey> key = TStore(Rooted).OpenKey(std::string(layout::ProgramKey) + "\\" + name, true);
     if (!key)
       throw std::runtime_error("cannot open " + name);
     return std::move(*key);
@@ -183,7 +183,7 @@ TEST_F(SetupDlgTest, EachSettingIsReadByItselfAndAFailedReadKeepsItsDefault) {
   };
   for (const TCase& c : cases) {
     std::error_code ec;
-    Env.Backend().DeleteKey(Env.Root() + "\\Settings", ec);
+    Rooted.DeleteKey(layout::SettingsKey, ec);
     {
       auto settings = Key("Settings");
       c.Write(settings);
@@ -364,8 +364,8 @@ TEST_F(SetupDlgTest, CancelClosesTheWindowAndStoresNothing) {
   Window->CancelBtnClick();
   Window->FormClose();
   EXPECT_EQ(View.Closed, 1);
-  EXPECT_FALSE(TStore(Env.Backend()).OpenKey(Env.Root() + "\\Settings", false));
-  const std::optional<TStoreKey> sequence = TStore(Env.Backend()).OpenKey(Env.Root() + "\\SlideBmps", false);
+  EXPECT_FALSE(TStore(Rooted).OpenKey(layout::SettingsKey, false));
+  const std::optional<TStoreKey> sequence = TStore(Rooted).OpenKey(layout::SequenceKey, false);
   ASSERT_TRUE(sequence);
   EXPECT_EQ(sequence->GetKeyInfo().NumValues, 1u);
 }

@@ -6,6 +6,7 @@
 #include "store/Store.h"
 #include "tests/bitmap/BmpFixtures.h"
 #include "tests/selection/Fakes.h"
+#include "tests/support/RootedStore.h"
 #include "tests/support/TestEnv.h"
 #include "views/qt/DualListDlgView.h"
 
@@ -82,6 +83,7 @@ class DualListDlgViewTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<test::TTestStore> Env;
+  std::unique_ptr<test::TRootedStore> Rooted;
   test::TFakeFiles Files;
   test::TWindowsLikePaths Paths;
   test::TFakeLocale Locale;
@@ -90,9 +92,7 @@ class DualListDlgViewTest : public QObject {
 
   // The window as the program opens it, over three pictures in C:\WINDOWS and a sequence of one.
   void Open(TLanguage language, IPictureFiles* pictures = nullptr) {
-    Presenter = std::make_unique<TDualListDlg>(TSetupEnv{Env->Backend(), Files, Paths, Locale}, language);
-    Presenter->SettingsKeyPath = Env->Root() + "\\Settings";
-    Presenter->Catalogue.SequenceKeyPath = Env->Root() + "\\SlideBmps";
+    Presenter = std::make_unique<TDualListDlg>(TSetupEnv{*Rooted, Files, Paths, Locale}, language);
     if (pictures)
       Presenter->SetPictureFiles(*pictures);
     View = std::make_unique<TDualListDlgView>(*Presenter);
@@ -105,13 +105,14 @@ class DualListDlgViewTest : public QObject {
 private slots:
   void init() {
     Env = std::make_unique<test::TTestStore>();
+    Rooted = std::make_unique<test::TRootedStore>(Env->Backend(), Env->Root());
     Pictures.Delay = {};
     Files = test::TFakeFiles();
     Files.AddFile("C:\\WINDOWS\\", "Wolken.bmp", 300);
     Files.AddFile("C:\\WINDOWS\\", "kacheln.bmp", 20);
     Files.AddFile("C:\\WINDOWS\\", "Azur.bmp", 100);
     Files.AddFile("C:\\WINDOWS\\", "Stern.bmp", 5);
-    std::optional<TStoreKey> key = TStore(Env->Backend()).OpenKey(Env->Root() + "\\SlideBmps", true);
+    std::optional<TStoreKey> key = TStore(*Rooted).OpenKey(layout::SequenceKey, true);
     QVERIFY(key);
     key->WriteString("1", "C:\\WINDOWS\\Stern.bmp");
     key->WriteBool("1Zoom", true);
@@ -119,6 +120,7 @@ private slots:
   void cleanup() {
     View.reset();
     Presenter.reset();
+    Rooted.reset();
     Env.reset();
   }
 
@@ -269,7 +271,7 @@ private slots:
 
   void TheCheckBoxFollowsTheStoreAndReportsEveryToggle() {
     {
-      std::optional<TStoreKey> key = TStore(Env->Backend()).OpenKey(Env->Root() + "\\Settings", true);
+      std::optional<TStoreKey> key = TStore(*Rooted).OpenKey(layout::SettingsKey, true);
       QVERIFY(key);
       key->WriteBool("RandomSequence", true);
     }
@@ -302,7 +304,7 @@ private slots:
       View->close();
     QTRY_VERIFY(!View->isVisible());
     QCOMPARE(finished.size(), 1);
-    QVERIFY(!TStore(Env->Backend()).OpenKey(Env->Root() + "\\Settings", false));
+    QVERIFY(!TStore(*Rooted).OpenKey(layout::SettingsKey, false));
   }
 
   // Run again with QT_SCALE_FACTOR=2 by CTest: the cells then hold twice the pixels.
@@ -331,9 +333,7 @@ private slots:
   void ClosingTheWindowWhileTheReaderRunsIsSafe() {
     for (int i = 0; i < 400; ++i)
       Files.AddFile("C:\\WINDOWS\\", "bild" + std::to_string(i) + ".bmp");
-    Presenter = std::make_unique<TDualListDlg>(TSetupEnv{Env->Backend(), Files, Paths, Locale}, TLanguage::German);
-    Presenter->SettingsKeyPath = Env->Root() + "\\Settings";
-    Presenter->Catalogue.SequenceKeyPath = Env->Root() + "\\SlideBmps";
+    Presenter = std::make_unique<TDualListDlg>(TSetupEnv{*Rooted, Files, Paths, Locale}, TLanguage::German);
     Pictures.Delay = std::chrono::milliseconds(2);
     Presenter->SetPictureFiles(Pictures);
     View = std::make_unique<TDualListDlgView>(*Presenter);
