@@ -5,6 +5,7 @@
 #include "selection/SequenceSave.h"
 #include "selection/SetupDlg.h"
 #include "store/StoreText.h"
+#include "tests/selection/DualListSetup.h"
 #include "tests/selection/Fakes.h"
 #include "tests/selection/RecordingView.h"
 #include "tests/support/FakeStore.h"
@@ -59,11 +60,11 @@ protected:
       TImageEntry entry;
       entry.Name = picture.Name;
       entry.Columns = {"?x?", "?", "1", "", "C:\\Bilder\\", picture.Mode};
-      const TEntryId id = Window->Catalogue.Entries.Add(std::move(entry));
-      Window->Catalogue.CatalogueList.Append(id);
-      Window->DstList.Insert(Window->DstList.Count(), id);
+      const TEntryId id = test::TDualListSetup::Catalogue(*Window).Entries.Add(std::move(entry));
+      test::TDualListSetup::Catalogue(*Window).CatalogueList.Append(id);
+      test::TDualListSetup::DstList(*Window).Insert(Window->DstList().Count(), id);
     }
-    Window->RandomSequence = random;
+    Window->RandomSequenceCheckBoxToggled(random);
   }
   void Store(const TValues& values, const std::string& path) {
     TStoreKey key = test::MustOpen(Rooted, path);
@@ -186,7 +187,7 @@ TEST_F(SequenceSaveTest, ARefusedWriteIsShownAndTheWindowStaysOpenWithTheEdits) 
     EXPECT_TRUE(error.starts_with("Valtura: The image sequence could not be saved.")) << error;
     EXPECT_NE(error.find(c.Named), std::string::npos) << error;
     EXPECT_NE(error.find("fake store"), std::string::npos) << error;
-    EXPECT_EQ(Window->DstList.Count(), 3u) << c.What;
+    EXPECT_EQ(Window->DstList().Count(), 3u) << c.What;
     EXPECT_EQ(store.OpenKeys, 0) << "every key was closed, " << c.What;
     // The writes stop at the refused one.
     if (c.What == std::string("a picture of the sequence")) {

@@ -196,25 +196,25 @@ private slots:
   void HeaderClicksSortTheLists() {
     Open(TLanguage::German);
     QTest::mouseClick(View->SrcList->header()->viewport(), Qt::LeftButton, {}, HeaderPoint(View->SrcList, 3));
-    QCOMPARE(Presenter->SrcSortRule, SortByLength);
+    QCOMPARE(Presenter->SrcSortRule(), SortByLength);
     QCOMPARE(Column(View->SrcList, 0), (QStringList{"kacheln.bmp", "Azur.bmp", "Wolken.bmp"}));
     QCOMPARE(View->SrcList->header()->sortIndicatorSection(), 3);
     QTest::mouseClick(View->DstList->header()->viewport(), Qt::LeftButton, {}, HeaderPoint(View->DstList, 0));
-    QCOMPARE(Presenter->DstSortRule, SortByName);
+    QCOMPARE(Presenter->DstSortRule(), SortByName);
   }
 
   void TheSelectionOfTheUserReachesTheCoreAndACommandsSelectionTheList() {
     Open(TLanguage::German);
     QTest::mouseClick(View->SrcList->viewport(), Qt::LeftButton, {}, RowPoint(View->SrcList, 0));
     QTest::mouseClick(View->SrcList->viewport(), Qt::LeftButton, Qt::ControlModifier, RowPoint(View->SrcList, 2));
-    QCOMPARE(Presenter->SrcList.SelectedCount(), std::size_t{2});
-    QVERIFY(Presenter->SrcList.Selected(0) && Presenter->SrcList.Selected(2));
-    QCOMPARE(Presenter->SrcList.FocusedRow(), std::size_t{2});
+    QCOMPARE(Presenter->SrcList().SelectedCount(), std::size_t{2});
+    QVERIFY(Presenter->SrcList().Selected(0) && Presenter->SrcList().Selected(2));
+    QCOMPARE(Presenter->SrcList().FocusedRow(), std::size_t{2});
     // A sort carries the selection with its rows.
     Presenter->SrcListColumnClick(3);
     QCOMPARE(View->SrcList->selectionModel()->selectedRows().size(), 2);
     QVERIFY(View->SrcList->selectionModel()->isRowSelected(1, {})); // Azur.bmp
-    Presenter->DstList.SelectAll();
+    Presenter->List(TListSide::Sequence).SelectAll();
     QCOMPARE(View->DstList->selectionModel()->selectedRows().size(), 1);
   }
 
@@ -226,7 +226,7 @@ private slots:
     QTest::mouseClick(View->SrcList->viewport(), Qt::RightButton, {}, RowPoint(View->SrcList, 1));
     emit View->SrcList->customContextMenuRequested(RowPoint(View->SrcList, 1));
     QTRY_VERIFY(menu->isVisible());
-    QCOMPARE(Presenter->SrcList.SelectedCount(), std::size_t{2});
+    QCOMPARE(Presenter->SrcList().SelectedCount(), std::size_t{2});
     menu->hide();
     // The same menu object opens again, with its items.
     emit View->SrcList->customContextMenuRequested(RowPoint(View->SrcList, 0));
@@ -279,9 +279,9 @@ private slots:
     QVERIFY(View->RandomSequenceCheckBox->isChecked());
     // A screen reader toggles without a click.
     View->RandomSequenceCheckBox->toggle();
-    QVERIFY(!Presenter->RandomSequence);
+    QVERIFY(!Presenter->RandomSequence());
     QTest::mouseClick(View->RandomSequenceCheckBox, Qt::LeftButton);
-    QVERIFY(Presenter->RandomSequence);
+    QVERIFY(Presenter->RandomSequence());
   }
 
   void EscapeCancelAndTheCloseBoxCloseTheWindowWithoutStoring_data() {
@@ -310,7 +310,7 @@ private slots:
   // Run again with QT_SCALE_FACTOR=2 by CTest: the cells then hold twice the pixels.
   void ThumbnailsArriveInTheListsAtTheScreensDensity() {
     Open(TLanguage::German, &Pictures);
-    QTRY_VERIFY(Presenter->ImageReadDone);
+    QTRY_VERIFY(Presenter->ImageReadDone());
     const qreal ratio = View->devicePixelRatioF();
     if (qEnvironmentVariable("QT_SCALE_FACTOR") == "2")
       QCOMPARE(ratio, 2.0);
@@ -338,16 +338,16 @@ private slots:
     Presenter->SetPictureFiles(Pictures);
     View = std::make_unique<TDualListDlgView>(*Presenter);
     View->show();
-    QTRY_VERIFY(!Presenter->ImageReadDone);
+    QTRY_VERIFY(!Presenter->ImageReadDone());
     QCOMPARE(View->SrcList->viewport()->cursor().shape(), Qt::BusyCursor);
     View->close();
-    QVERIFY(Presenter->ImageReader && Presenter->ImageReader->Terminated());
+    QVERIFY(Presenter->ImageReader() && Presenter->ImageReader()->Terminated());
     View.reset();
-    QVERIFY(Presenter->ImageReadDone);
-    QVERIFY(!Presenter->ImageReader);
+    QVERIFY(Presenter->ImageReadDone());
+    QVERIFY(!Presenter->ImageReader());
     // What the reader queued for the window before it went is dropped with it.
     QTest::qWait(20);
-    QVERIFY(Presenter->ImageList.Count() < 404);
+    QVERIFY(Presenter->ImageList().Count() < 404);
   }
 
   void ResizingMovesTheControlsByTheLayoutRules() {
