@@ -201,7 +201,6 @@ private:
   friend struct test::TDualListSetup;
 
   void ReadSettings(bool& searchWindowsDirectory);
-  TEntryList& ListOf(TListSide side) { return List(side); }
   void ChooseTiling(TTileChoice choice);
   void ChooseZoom(TZoomChoice choice);
 

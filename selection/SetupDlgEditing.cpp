@@ -8,7 +8,7 @@
 namespace valtura {
 
 void TDualListDlg::SetItem(TListSide side, std::ptrdiff_t index) {
-  TEntryList& list = ListOf(side);
+  TEntryList& list = List(side);
   if (View)
     View->FocusList(side);
   if (list.Count() > 0) {
@@ -96,7 +96,7 @@ void TDualListDlg::SelectAllDstMenuItemClick() { SequenceRows.SelectAll(); }
 void TDualListDlg::ListViewDblClick(TListSide side) {
   if (!View)
     return;
-  const TEntryList& list = ListOf(side);
+  const TEntryList& list = List(side);
   for (const std::size_t row : list.SelectedRows())
     View->OpenPicture(list[row].FullPath());
 }
