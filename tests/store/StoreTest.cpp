@@ -265,7 +265,7 @@ TEST(RootedStore, EveryPathLiesBelowTheRootAndNothingAboveIsTouched) {
   EXPECT_FALSE(env.Backend().OpenKey(layout::SettingsKey, false, ec)) << "the unrooted key stays absent";
   // A path the wrapped store refuses stays refused.
   EXPECT_FALSE(rooted.OpenKey("\\Software", true, ec));
-  EXPECT_EQ(ec, std::make_error_code(std::errc::invalid_argument));
+  EXPECT_EQ(ec, std::errc::invalid_argument);
   EXPECT_TRUE(rooted.DeleteKey(layout::SettingsKey, ec)) << ec.message();
   EXPECT_FALSE(TStore(env.Backend()).OpenKey(below, false));
   EXPECT_TRUE(TStore(env.Backend()).OpenKey(env.Root() + "\\" + layout::ProgramKey, false));
