@@ -306,7 +306,7 @@ TEST_F(SetupDlgTest, AWindowThatOpenedAtAnotherSizeIsLaidOutForItAtActivation) {
 TEST_F(SetupDlgTest, HeaderClicksSortTheSourceListOnceForNameAndEveryTimeForOtherColumns) {
   Open();
   TSortCounter counter;
-  test::TDualListSetup::SrcList(*Window).Subscribe(&counter);
+  Window->List(TListSide::Source).Subscribe(&counter); // as a list model observes it
   Window->SrcListColumnClick(0);
   EXPECT_EQ(counter.Sorts, 0) << "already sorted by name";
   Window->SrcListColumnClick(3);
@@ -323,7 +323,7 @@ TEST_F(SetupDlgTest, HeaderClicksSortTheSourceListOnceForNameAndEveryTimeForOthe
   Window->SrcListColumnClick(-1);
   EXPECT_EQ(counter.Sorts, 3);
   EXPECT_EQ(Window->SrcSortRule(), SortByName);
-  test::TDualListSetup::SrcList(*Window).Unsubscribe(&counter);
+  Window->List(TListSide::Source).Unsubscribe(&counter);
 }
 
 TEST_F(SetupDlgTest, TheSourceListPlacesArrivalsByItsLastSortAndTheSequenceIsSortedOnlyWhenClicked) {
