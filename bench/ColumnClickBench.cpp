@@ -6,6 +6,7 @@
 #include "bench/NoStore.h"
 #include "selection/SetupDlg.h"
 #include "views/qt/DualListDlgView.h"
+#include "tests/selection/DualListSetup.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -56,11 +57,11 @@ void ColumnClickInWindow(benchmark::State& state) {
   }
   std::vector<TEntryId> ids;
   for (TImageEntry& entry : Pictures(count, *locale)) {
-    ids.push_back(presenter.Catalogue.Entries.Add(std::move(entry)));
-    presenter.Catalogue.CatalogueList.Append(ids.back());
+    ids.push_back(test::TDualListSetup::Catalogue(presenter).Entries.Add(std::move(entry)));
+    test::TDualListSetup::Catalogue(presenter).CatalogueList.Append(ids.back());
   }
-  presenter.SrcList.SetPlacementRule(SortByName);
-  presenter.SrcList.AddAll(ids);
+  test::TDualListSetup::SrcList(presenter).SetPlacementRule(SortByName);
+  test::TDualListSetup::SrcList(presenter).AddAll(ids);
   QCoreApplication::processEvents();
 
   QHeaderView* header = view.SrcList->header();
@@ -72,7 +73,7 @@ void ColumnClickInWindow(benchmark::State& state) {
     // The delayed layout and the painting of the new order.
     QCoreApplication::processEvents();
   }
-  if (presenter.SrcSortRule != SortRuleForColumn(Columns[(click - 1) % 2]))
+  if (presenter.SrcSortRule() != SortRuleForColumn(Columns[(click - 1) % 2]))
     state.SkipWithError("the clicks did not reach the list");
   state.SetComplexityN(state.range(0));
 }

@@ -4,6 +4,7 @@
 
 #include "bench/NoStore.h"
 #include "selection/SetupDlg.h"
+#include "tests/selection/DualListSetup.h"
 
 #include <memory>
 #include <random>
@@ -21,18 +22,18 @@ public:
       const auto n = random();
       entry.Name = (n % 3 ? "Bild " : "foto_") + std::to_string(n % 1000003) + ".bmp";
       entry.Columns = {"640x480", "24bit", std::to_string(1000 + n % 90000), "01.02.2020", "/home/user/Bilder/", "   "};
-      Ids.push_back(Window.Catalogue.Entries.Add(std::move(entry)));
-      Window.Catalogue.CatalogueList.Append(Ids.back());
+      Ids.push_back(test::TDualListSetup::Catalogue(Window).Entries.Add(std::move(entry)));
+      test::TDualListSetup::Catalogue(Window).CatalogueList.Append(Ids.back());
     }
-    Window.SrcList.SetPlacementRule(SortByName);
+    test::TDualListSetup::SrcList(Window).SetPlacementRule(SortByName);
   }
 
   // The first `inSource` entries in the name-sorted source list, the others in the sequence.
   void Fill(std::size_t inSource) {
-    Window.SrcList.TakeAll();
-    Window.DstList.TakeAll();
-    Window.SrcList.AddAll(std::span(Ids).first(inSource));
-    Window.DstList.AddAll(std::span(Ids).subspan(inSource));
+    test::TDualListSetup::SrcList(Window).TakeAll();
+    test::TDualListSetup::DstList(Window).TakeAll();
+    test::TDualListSetup::SrcList(Window).AddAll(std::span(Ids).first(inSource));
+    test::TDualListSetup::DstList(Window).AddAll(std::span(Ids).subspan(inSource));
     Window.SetButtons();
   }
   // Selects every `step`-th row of the list, `count` of them at most, in one notification.

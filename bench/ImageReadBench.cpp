@@ -21,6 +21,8 @@
 
 #include "selection/SetupDlg.h"
 #include "store/Store.h"
+#include "tests/selection/DualListSetup.h"
+#include "tests/support/RootedStore.h"
 #include "tests/support/TestEnv.h"
 #include "views/qt/DualListDlgView.h"
 
@@ -233,7 +235,7 @@ TWindowRun TimeWindow(TTimedApplication& app, TDualListDlg& presenter, int cell)
   const auto start = TClock::now();
   presenter.SetThumbnailSize(cell, cell);
   // Only now: before the reader starts, the window reports itself done.
-  app.Done = [&presenter] { return presenter.ImageReadDone; };
+  app.Done = [&presenter] { return presenter.ImageReadDone(); };
   app.OnDone = [&loop] { loop.quit(); };
   last = TClock::now();
   lastCpu = ThreadCpu();
@@ -280,6 +282,7 @@ double TimeReaderAlone(const std::vector<std::string>& paths, int cell) {
 
 struct TWindow {
   test::TTestStore Store;
+  test::TRootedStore Rooted{Store.Backend(), Store.Root()};
   std::unique_ptr<IFileFacts> Files = NativeFileFacts();
   std::unique_ptr<IPathRules> Paths = NativePathRules();
   std::unique_ptr<IUserLocale> Locale = UserLocale();
@@ -288,26 +291,24 @@ struct TWindow {
 
   TWindow(const std::string& folder, int cell) {
     {
-      std::optional<TStoreKey> key = TStore(Store.Backend()).OpenKey(Store.Root() + "\\Settings", true);
+      std::optional<TStoreKey> key = TStore(Rooted).OpenKey(layout::SettingsKey, true);
       key->WriteBool("WinDir", false);
       key->WriteString("Directories", folder);
       key->WriteInteger("IconSizeX", cell);
       key->WriteInteger("IconSizeY", cell);
     }
-    Presenter = std::make_unique<TDualListDlg>(TSetupEnv{Store.Backend(), *Files, *Paths, *Locale}, TLanguage::German);
-    Presenter->SettingsKeyPath = Store.Root() + "\\Settings";
-    Presenter->Catalogue.SequenceKeyPath = Store.Root() + "\\SlideBmps";
+    Presenter = std::make_unique<TDualListDlg>(TSetupEnv{Rooted, *Files, *Paths, *Locale}, TLanguage::German);
     View = std::make_unique<TDualListDlgView>(*Presenter);
     View->show();
     if (!QTest::qWaitForWindowExposed(View.get()))
       throw std::runtime_error("the window did not appear");
-    while (Presenter->Catalogue.CatalogueList.Count() == 0 || !Presenter->ImageReadDone)
+    while (Presenter->Catalogue().CatalogueList.Count() == 0 || !Presenter->ImageReadDone())
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   std::vector<std::string> CataloguePaths() const {
     std::vector<std::string> paths;
-    for (std::size_t k = 0; k < Presenter->Catalogue.CatalogueList.Count(); ++k)
-      paths.push_back(Presenter->Catalogue.CatalogueList[k].FullPath());
+    for (std::size_t k = 0; k < Presenter->Catalogue().CatalogueList.Count(); ++k)
+      paths.push_back(Presenter->Catalogue().CatalogueList[k].FullPath());
     return paths;
   }
 };
@@ -379,8 +380,8 @@ int Run(int argc, char** argv) {
         };
         prepare();
         const TWindowRun run = TimeWindow(static_cast<TTimedApplication&>(*qApp), *w.Presenter, Cell);
-        if (w.Presenter->ImageList.Count() != paths.size())
-          std::fprintf(stderr, "the window has %zu thumbnails\n", w.Presenter->ImageList.Count());
+        if (w.Presenter->ImageList().Count() != paths.size())
+          std::fprintf(stderr, "the window has %zu thumbnails\n", w.Presenter->ImageList().Count());
         window[cold].push_back(run.Seconds);
         mainCpu[cold].push_back(run.MainCpuSeconds);
         readerEnd[cold].push_back(run.ReaderEndSeconds);
@@ -428,13 +429,13 @@ int Run(int argc, char** argv) {
   }
   {
     TWindow w(small, 128);
-    const TImageList& images = w.Presenter->ImageList;
+    const TImageList& images = w.Presenter->ImageList();
     malloc_trim(0);
     const std::uint64_t heapFull = HeapInUse(), residentFull = ResidentBytes();
     const std::size_t count = images.Count();
     const double pixelBytes = static_cast<double>(count) * images.DeviceWidth() * images.DeviceHeight() * 4;
     // The same window without its thumbnails: what remains is everything else.
-    w.Presenter->ImageList.Reset(128, 128, images.PixelRatio());
+    test::TDualListSetup::ImageList(*w.Presenter).Reset(128, 128, images.PixelRatio());
     malloc_trim(0);
     const std::uint64_t heapEmpty = HeapInUse(), residentEmpty = ResidentBytes();
     std::printf("%zu thumbnails of %dx%d device pixels: pixel bytes %.1f MB\n", count, images.DeviceWidth(),

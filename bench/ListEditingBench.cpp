@@ -4,6 +4,8 @@
 // list into the middle of the sequence and within the sequence.
 
 #include "bench/EditingBench.h"
+#include "tests/selection/DualListSetup.h"
+#include "tests/support/RootedStore.h"
 #include "tests/support/TestEnv.h"
 
 #include <benchmark/benchmark.h>
@@ -42,7 +44,7 @@ void ToTopWithEveryOtherSelected(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     fixture.Fill(0);
-    TEditingFixture::SelectEvery(fixture.Window.DstList, 2);
+    TEditingFixture::SelectEvery(fixture.Window.List(TListSide::Sequence), 2);
     state.ResumeTiming();
     fixture.Window.TopBtnClick();
   }
@@ -59,9 +61,9 @@ void DropFromSourceIntoSequence(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     fixture.Fill(count);
-    TEditingFixture::SelectEvery(fixture.Window.SrcList, count / Dropped(count), Dropped(count));
+    TEditingFixture::SelectEvery(fixture.Window.List(TListSide::Source), count / Dropped(count), Dropped(count));
     state.ResumeTiming();
-    fixture.Window.DstListDragDrop(TListSide::Source, static_cast<std::ptrdiff_t>(fixture.Window.DstList.Count() / 2));
+    fixture.Window.DstListDragDrop(TListSide::Source, static_cast<std::ptrdiff_t>(fixture.Window.DstList().Count() / 2));
   }
   state.SetComplexityN(state.range(0));
 }
@@ -72,7 +74,7 @@ void DropWithinSequence(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     fixture.Fill(0);
-    TEditingFixture::SelectEvery(fixture.Window.DstList, count / Dropped(count), Dropped(count));
+    TEditingFixture::SelectEvery(fixture.Window.List(TListSide::Sequence), count / Dropped(count), Dropped(count));
     state.ResumeTiming();
     fixture.Window.DstListDragDrop(TListSide::Sequence, static_cast<std::ptrdiff_t>(count / 2 + 1));
   }
@@ -83,15 +85,14 @@ void DropWithinSequence(benchmark::State& state) {
 void OkIntoStore(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
   test::TTestStore store;
+  test::TRootedStore rooted(store.Backend(), store.Root());
   bench::TEditingFixture fixture(count);
-  TDualListDlg window(TSetupEnv{store.Backend(), *fixture.Files, *fixture.Paths, *fixture.Locale}, TLanguage::German);
-  window.SettingsKeyPath = store.Root() + "\\Settings";
-  window.Catalogue.SequenceKeyPath = store.Root() + "\\SlideBmps";
+  TDualListDlg window(TSetupEnv{rooted, *fixture.Files, *fixture.Paths, *fixture.Locale}, TLanguage::German);
   fixture.Fill(0);
-  for (std::size_t row = 0; row < fixture.Window.DstList.Count(); ++row) {
-    const TEntryId id = window.Catalogue.Entries.Add(fixture.Window.DstList[row]);
-    window.Catalogue.CatalogueList.Append(id);
-    window.DstList.Insert(window.DstList.Count(), id);
+  for (std::size_t row = 0; row < fixture.Window.DstList().Count(); ++row) {
+    const TEntryId id = test::TDualListSetup::Catalogue(window).Entries.Add(fixture.Window.DstList()[row]);
+    test::TDualListSetup::Catalogue(window).CatalogueList.Append(id);
+    test::TDualListSetup::DstList(window).Insert(window.DstList().Count(), id);
   }
   for (auto _ : state)
     window.OKBtnClick();

@@ -69,7 +69,7 @@ void IncludeAllInWindow(benchmark::State& state) {
     state.ResumeTiming();
     Click(fixture.View.IncAllBtn);
   }
-  if (fixture.Window.DstList.Count() != count)
+  if (fixture.Window.DstList().Count() != count)
     state.SkipWithError("the click did not reach the lists");
   state.SetComplexityN(state.range(0));
 }
@@ -86,7 +86,7 @@ void ExcludeAllIntoSortedSourceInWindow(benchmark::State& state) {
     state.ResumeTiming();
     Click(fixture.View.ExcAllBtn);
   }
-  if (fixture.Window.SrcList.Count() != count)
+  if (fixture.Window.SrcList().Count() != count)
     state.SkipWithError("the click did not reach the lists");
   state.SetComplexityN(state.range(0));
 }
@@ -99,12 +99,12 @@ void ToTopWithEveryOtherSelectedInWindow(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     fixture.Fill(0);
-    TEditingFixture::SelectEvery(fixture.Window.DstList, 2);
+    TEditingFixture::SelectEvery(fixture.Window.List(TListSide::Sequence), 2);
     TWindowFixture::Settle();
     state.ResumeTiming();
     Click(fixture.View.TopBtn);
   }
-  if (fixture.Window.DstList.LastSelected() + 1 != (count + 1) / 2)
+  if (fixture.Window.DstList().LastSelected() + 1 != (count + 1) / 2)
     state.SkipWithError("the click did not reach the lists");
   state.SetComplexityN(state.range(0));
 }
@@ -119,12 +119,12 @@ void DropFromSourceIntoSequenceInWindow(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     fixture.Fill(count);
-    TEditingFixture::SelectEvery(fixture.Window.SrcList, count / Dropped(count), Dropped(count));
+    TEditingFixture::SelectEvery(fixture.Window.List(TListSide::Source), count / Dropped(count), Dropped(count));
     TWindowFixture::Settle();
     state.ResumeTiming();
     DropOn(fixture.View, fixture.View.DstList, TListSide::Source, 0);
   }
-  if (fixture.Window.DstList.Count() != count / 2 + Dropped(count))
+  if (fixture.Window.DstList().Count() != count / 2 + Dropped(count))
     state.SkipWithError("the drop did not reach the lists");
   state.SetComplexityN(state.range(0));
 }

@@ -17,8 +17,8 @@ namespace {
 class TFilledAndDrawn : public QObject {
 public:
   TFilledAndDrawn(valtura::TDualListDlg& presenter, valtura::TDualListDlgView& view) : Presenter(presenter) {
-    Watch(view.SrcList->viewport(), Presenter.SrcList, SourceDrawn);
-    Watch(view.DstList->viewport(), Presenter.DstList, SequenceDrawn);
+    Watch(view.SrcList->viewport(), Presenter.SrcList(), SourceDrawn);
+    Watch(view.DstList->viewport(), Presenter.DstList(), SequenceDrawn);
   }
 
 private:

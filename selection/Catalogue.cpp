@@ -75,7 +75,7 @@ std::string TCatalogue::DateText(const std::optional<TCalendarDate>& date) const
 int TCatalogue::LoadSequence() {
   std::optional<TStoreKey> key;
   try {
-    key = TStore(Store).OpenKey(SequenceKeyPath, false);
+    key = TStore(Store).OpenKey(layout::SequenceKey, false);
   } catch (const StoreError&) {
   }
   if (!key)

@@ -50,9 +50,6 @@ public:
   // their order of display).
   TEntryList SourceList;
   TEntryList SequenceList;
-  // Where the stored sequence lives; tests point it elsewhere.
-  std::string SequenceKeyPath = layout::SequenceKey;
-
   // Appends to the sequence list the pictures of the stored sequence (ReadSequencePaths) whose
   // files exist, and catalogues them. Returns the number of entries added. Reports nothing: a key that cannot be opened adds none.
   int LoadSequence();

@@ -6,16 +6,15 @@
 namespace valtura {
 
 TDualListDlg::TDualListDlg(const TSetupEnv& env, TLanguage language)
-    : Catalogue(env.Store, env.Files, env.Paths, env.Locale), Env(env),
-      LanguageTexts(&DualListDialogTexts(language)), SaveTexts(&SequenceSaveTexts(language)),
-      EmptyTexts(&EmptyListTexts(language)) {}
+    : Env(env), LanguageTexts(&DualListDialogTexts(language)), SaveTexts(&SequenceSaveTexts(language)),
+      EmptyTexts(&EmptyListTexts(language)), Lists(env.Store, env.Files, env.Paths, env.Locale) {}
 
 TDualListDlg::~TDualListDlg() = default;
 
 void TDualListDlg::FormCreate() {
-  Catalogue.SearchDirList.clear();
+  Lists.SearchDirList.clear();
   ApplyLanguage();
-  ImageReadDone = true;
+  ReaderIdle = true;
 }
 
 void TDualListDlg::ApplyLanguage() {
@@ -24,33 +23,33 @@ void TDualListDlg::ApplyLanguage() {
 }
 
 void TDualListDlg::FormShow() {
-  LayoutReady = false;
+  LayoutLive = false;
   if (View) {
-    View->PlaceControls(Layout);
-    View->SetClientSize(ShownClientSize(Layout));
-    View->SetMinimumClientSize(MinimumClientSize(Layout));
+    View->PlaceControls(CurrentLayout);
+    View->SetClientSize(ShownClientSize(CurrentLayout));
+    View->SetMinimumClientSize(MinimumClientSize(CurrentLayout));
   }
 }
 
 void TDualListDlg::FormResize(TSize client) {
-  if (!LayoutReady)
+  if (!LayoutLive)
     return;
-  DockPanels(Layout, client);
-  ResizeLayout(Layout, {GapX, GapY}, client);
+  DockPanels(CurrentLayout, client);
+  ResizeLayout(CurrentLayout, {GapWidth, GapHeight}, client);
   if (View)
-    View->PlaceControls(Layout);
+    View->PlaceControls(CurrentLayout);
 }
 
 void TDualListDlg::ReadSettings(bool& searchWindowsDirectory) {
   // A store that cannot be read leaves every default, as a missing key does.
-  const TStoreResult<TStoreKey> opened = TStore(Env.Store).TryOpenKey(SettingsKeyPath, false);
+  const TStoreResult<TStoreKey> opened = TStore(Env.Store).TryOpenKey(layout::SettingsKey, false);
   if (!opened)
     return;
   TSettings settings = valtura::ReadSettings(opened.Value());
-  ThumbnailSize = {settings.ThumbnailSize.Width, settings.ThumbnailSize.Height};
+  ThumbSize = {settings.ThumbnailSize.Width, settings.ThumbnailSize.Height};
   searchWindowsDirectory = settings.WinDir;
-  Catalogue.SearchDirList = std::move(settings.Directories);
-  RandomSequence = settings.RandomSequence;
+  Lists.SearchDirList = std::move(settings.Directories);
+  RandomOrder = settings.RandomSequence;
 }
 
 void TDualListDlg::FormActivate() {
@@ -58,50 +57,50 @@ void TDualListDlg::FormActivate() {
     return;
   Activated = true;
 
-  const TLayoutGaps gaps = MeasureGaps(Layout);
-  GapX = gaps.GapX;
-  GapY = gaps.GapY;
-  LayoutReady = true;
+  const TLayoutGaps gaps = MeasureGaps(CurrentLayout);
+  GapWidth = gaps.GapX;
+  GapHeight = gaps.GapY;
+  LayoutLive = true;
   if (View) {
     const TSize client = View->ClientSize();
-    DockPanels(Layout, client);
+    DockPanels(CurrentLayout, client);
     // A window manager may have given the window another size than it asked for while the layout
     // was not live yet; then the resize rules place everything for the size it has.
     if (client != ShownClientSize(DesignLayout()))
-      ResizeLayout(Layout, gaps, client);
-    View->PlaceControls(Layout);
+      ResizeLayout(CurrentLayout, gaps, client);
+    View->PlaceControls(CurrentLayout);
   }
 
-  ThumbnailSize = {DefaultThumbnailSide, DefaultThumbnailSide};
+  ThumbSize = {DefaultThumbnailSide, DefaultThumbnailSide};
   bool searchWindowsDirectory = TSettings().WinDir;
-  Catalogue.SearchDirList.clear();
+  Lists.SearchDirList.clear();
   ReadSettings(searchWindowsDirectory);
-  ImageList.Reset(ThumbnailSize.Width, ThumbnailSize.Height, ImageView ? ImageView->PixelRatio() : 1.0);
+  Thumbnails.Reset(ThumbSize.Width, ThumbSize.Height, ImageView ? ImageView->PixelRatio() : 1.0);
   if (View) {
-    View->ShowRandomSequence(RandomSequence);
-    View->ShowThumbnailSize(ThumbnailSize);
+    View->ShowRandomSequence(RandomOrder);
+    View->ShowThumbnailSize(ThumbSize);
   }
 
-  SrcSortRule = SortByName;
-  SrcList.SetPlacementRule(SortByName);
+  SourceSort = SortByName;
+  SourceRows.SetPlacementRule(SortByName);
   if (View) {
     View->ShowSortColumn(TListSide::Source, 0);
     View->ProcessPendingMessages();
   }
 
   if (searchWindowsDirectory)
-    Catalogue.SearchDirList.insert(Catalogue.SearchDirList.begin(), Env.Files.WindowsDirectory());
-  Catalogue.LoadSequence();
-  Catalogue.ScanDirectories();
+    Lists.SearchDirList.insert(Lists.SearchDirList.begin(), Env.Files.WindowsDirectory());
+  Lists.LoadSequence();
+  Lists.ScanDirectories();
   SetButtons();
   StartImageRead();
 }
 
 void TDualListDlg::SetButtons() {
-  MoveButtons.IncludeBtn = MoveButtons.IncAllBtn = SrcList.Count() != 0;
-  MoveButtons.ExcludeBtn = MoveButtons.ExcAllBtn = DstList.Count() != 0;
+  ButtonStates.IncludeBtn = ButtonStates.IncAllBtn = SourceRows.Count() != 0;
+  ButtonStates.ExcludeBtn = ButtonStates.ExcAllBtn = SequenceRows.Count() != 0;
   if (View)
-    View->ShowMoveButtons(MoveButtons);
+    View->ShowMoveButtons(ButtonStates);
   if (std::string hint = SourceListHint(); hint != ShownSourceHint) {
     ShownSourceHint = std::move(hint);
     if (View)
@@ -110,14 +109,14 @@ void TDualListDlg::SetButtons() {
 }
 
 std::string TDualListDlg::SourceListHint() const {
-  if (!Activated || SrcList.Count() != 0)
+  if (!Activated || SourceRows.Count() != 0)
     return {};
   std::string hint;
-  if (Catalogue.SearchDirList.empty()) {
+  if (Lists.SearchDirList.empty()) {
     hint = EmptyTexts->NoFolders;
   } else {
     hint = EmptyTexts->NothingFoundIn;
-    for (const std::string& directory : Catalogue.SearchDirList)
+    for (const std::string& directory : Lists.SearchDirList)
       hint += "\n" + directory;
   }
   hint += "\n\n";
@@ -128,14 +127,14 @@ std::string TDualListDlg::SourceListHint() const {
 void TDualListDlg::FormClose() {
   // Closing does not wait for the reader: its results are dropped from now on, and the view
   // waits for its thread before it goes.
-  if (!ImageReadDone && ImageReader)
-    ImageReader->Terminate();
+  if (!ReaderIdle && Reader)
+    Reader->Terminate();
 }
 
 void TDualListDlg::ConfigButtonClick(const std::function<bool(std::vector<std::string>&)>& execute) {
-  std::vector<std::string> directories = Catalogue.SearchDirList;
+  std::vector<std::string> directories = Lists.SearchDirList;
   if (execute(directories))
-    Catalogue.SearchDirList = std::move(directories);
+    Lists.SearchDirList = std::move(directories);
   SetButtons();
 }
 
@@ -148,13 +147,13 @@ void TDualListDlg::SrcListColumnClick(int column) {
   const TSortRule rule = SortRuleForColumn(column);
   if (rule == SortNone)
     return;
-  SrcSortRule = rule;
+  SourceSort = rule;
   // Sorted by name, the list is already in that order; another column sorts at every click, as
   // the list controls always have (the list keeps itself in that order, so rows it finds equal
   // keep their places).
-  if (rule != SortByName || SrcList.PlacementRule() != SortByName) {
-    SrcList.SetPlacementRule(rule);
-    SrcList.Sort(rule);
+  if (rule != SortByName || SourceRows.PlacementRule() != SortByName) {
+    SourceRows.SetPlacementRule(rule);
+    SourceRows.Sort(rule);
   }
   if (View)
     View->ShowSortColumn(TListSide::Source, column);
@@ -164,9 +163,9 @@ void TDualListDlg::DstListColumnClick(int column) {
   const TSortRule rule = SortRuleForColumn(column);
   if (rule == SortNone)
     return;
-  DstSortRule = rule;
+  SequenceSort = rule;
   // Sorted once: the sequence keeps whatever order the user gives it afterwards.
-  DstList.Sort(rule);
+  SequenceRows.Sort(rule);
 }
 
 } // namespace valtura

@@ -28,6 +28,10 @@
 
 namespace valtura {
 
+namespace test {
+struct TDualListSetup;
+}
+
 // What the window works on; everything is borrowed and must outlive it.
 struct TSetupEnv {
   IStoreBackend& Store;
@@ -65,7 +69,7 @@ public:
   // A click on the header of column 0 to 6 of either list.
   void SrcListColumnClick(int column);
   void DstListColumnClick(int column);
-  void RandomSequenceCheckBoxToggled(bool checked) { RandomSequence = checked; }
+  void RandomSequenceCheckBoxToggled(bool checked) { RandomOrder = checked; }
 
   // Enables the move buttons from the sizes of the lists, and shows the empty source list's hint.
   void SetButtons();
@@ -118,7 +122,8 @@ public:
   void DstPopupMenuPopup();
   // An item of either popup menu (DualListMenus.h): runs the handler of its command.
   void MenuItemClick(TMenuCommand command);
-  TModeChecks ModeChecks;
+  // The check marks of the sequence list's display-mode items, as the last opening left them.
+  const TModeChecks& ModeChecks() const { return Checks; }
 
   // Drag and drop. `origin` is the list a drag comes from, or none for any other drag; `row` the
   // entry under the cursor, -1 over empty space.
@@ -130,23 +135,29 @@ public:
 
   const TDualListDialogLanguage& Texts() const { return *LanguageTexts; }
 
-  TCatalogue Catalogue;
-  TEntryList& SrcList = Catalogue.SourceList;
-  TEntryList& DstList = Catalogue.SequenceList;
+  // The window's state, for the view and for the tests and benchmarks that look at it; it changes
+  // only through the handlers above and below.
+  const TCatalogue& Catalogue() const { return Lists; }
+  const TEntryList& SrcList() const { return SourceRows; }
+  const TEntryList& DstList() const { return SequenceRows; }
+  // The list of one side as its view model holds it. The model is the list's view: it reports the
+  // view's selection and focus into it (SetSelected, SetFocused, SelectAll) and observes it; it
+  // adds or takes out no entry, which only the handlers do.
+  TEntryList& List(TListSide side) { return side == TListSide::Source ? SourceRows : SequenceRows; }
   // The comparison rule of each list's last sort; the source list keeps itself in its order.
-  TSortRule SrcSortRule = SortNone;
-  TSortRule DstSortRule = SortNone;
-  TDualListLayout Layout = DesignLayout();
-  int GapX = 0;
-  int GapY = 0;
-  bool LayoutReady = false;
+  TSortRule SrcSortRule() const { return SourceSort; }
+  TSortRule DstSortRule() const { return SequenceSort; }
+  const TDualListLayout& Layout() const { return CurrentLayout; }
+  // The margins measured from the design layout at the first activation, kept on every resize.
+  int GapX() const { return GapWidth; }
+  int GapY() const { return GapHeight; }
+  // True once the first activation made the layout live; resizes before it change nothing.
+  bool LayoutReady() const { return LayoutLive; }
   // True while no thumbnail reader runs.
-  bool ImageReadDone = true;
-  TSize ThumbnailSize{32, 32};
-  bool RandomSequence = false;
-  TMoveButtons MoveButtons;
-  // Where the settings live; tests point it elsewhere.
-  std::string SettingsKeyPath = layout::SettingsKey;
+  bool ImageReadDone() const { return ReaderIdle; }
+  TSize ThumbnailSize() const { return ThumbSize; }
+  bool RandomSequence() const { return RandomOrder; }
+  const TMoveButtons& MoveButtons() const { return ButtonStates; }
 
   // The thumbnail reader and its window (SetupDlgImageRead.cpp). Without an image view no reader
   // starts. The view is set before FormActivate; DetachImageReadView stops and waits for a
@@ -180,12 +191,16 @@ public:
   // SearchDirList, with its thumbnail; the other entries keep theirs.
   void RemoveUnlistedEntries();
 
-  TImageList ImageList;
-  std::unique_ptr<TImageRead> ImageReader;
+  // The thumbnails of the catalogue list, by thumbnail index, and the reader that makes them (none
+  // before the first read).
+  const TImageList& ImageList() const { return Thumbnails; }
+  const TImageRead* ImageReader() const { return Reader.get(); }
 
 private:
+  // Tests and benchmarks fill the lists directly where no store or directory could (tests/selection).
+  friend struct test::TDualListSetup;
+
   void ReadSettings(bool& searchWindowsDirectory);
-  TEntryList& ListOf(TListSide side) { return side == TListSide::Source ? SrcList : DstList; }
   void ChooseTiling(TTileChoice choice);
   void ChooseZoom(TZoomChoice choice);
 
@@ -198,6 +213,23 @@ private:
   bool Activated = false;
   IImageReadView* ImageView = nullptr;
   IPictureFiles* PictureFiles = &NativePictureFiles();
+
+  TCatalogue Lists;
+  TEntryList& SourceRows = Lists.SourceList;
+  TEntryList& SequenceRows = Lists.SequenceList;
+  TSortRule SourceSort = SortNone;
+  TSortRule SequenceSort = SortNone;
+  TDualListLayout CurrentLayout = DesignLayout();
+  int GapWidth = 0;
+  int GapHeight = 0;
+  bool LayoutLive = false;
+  bool ReaderIdle = true;
+  TSize ThumbSize{32, 32};
+  bool RandomOrder = false;
+  TMoveButtons ButtonStates;
+  TModeChecks Checks;
+  TImageList Thumbnails;
+  std::unique_ptr<TImageRead> Reader;
 };
 
 } // namespace valtura

@@ -8,7 +8,7 @@
 namespace valtura {
 
 void TDualListDlg::SetItem(TListSide side, std::ptrdiff_t index) {
-  TEntryList& list = ListOf(side);
+  TEntryList& list = List(side);
   if (View)
     View->FocusList(side);
   if (list.Count() > 0) {
@@ -21,44 +21,44 @@ void TDualListDlg::SetItem(TListSide side, std::ptrdiff_t index) {
 }
 
 void TDualListDlg::IncludeBtnClick() {
-  const std::ptrdiff_t first = GetFirstSelection(SrcList);
+  const std::ptrdiff_t first = GetFirstSelection(SourceRows);
   if (first < 0)
     return;
-  const std::size_t appendedAt = DstList.Count();
-  MoveSelected(SrcList, DstList, static_cast<std::ptrdiff_t>(appendedAt));
+  const std::size_t appendedAt = SequenceRows.Count();
+  MoveSelected(SourceRows, SequenceRows, static_cast<std::ptrdiff_t>(appendedAt));
   SetItem(TListSide::Source, first);
   // The end of the sequence first, so that the first new picture comes to stand low in the view
   // with as many of the others below it as fit.
   if (View) {
-    View->ScrollToRow(TListSide::Sequence, DstList.Count() - 1);
+    View->ScrollToRow(TListSide::Sequence, SequenceRows.Count() - 1);
     View->ScrollToRow(TListSide::Sequence, appendedAt);
   }
 }
 
 void TDualListDlg::ExcludeBtnClick() {
-  const std::ptrdiff_t first = GetFirstSelection(DstList);
-  MoveSelected(DstList, SrcList, static_cast<std::ptrdiff_t>(SrcList.Count()));
+  const std::ptrdiff_t first = GetFirstSelection(SequenceRows);
+  MoveSelected(SequenceRows, SourceRows, static_cast<std::ptrdiff_t>(SourceRows.Count()));
   SetItem(TListSide::Sequence, first);
 }
 
 void TDualListDlg::IncAllBtnClick() {
-  const std::size_t moved = TransferAll(SrcList, DstList);
+  const std::size_t moved = TransferAll(SourceRows, SequenceRows);
   if (moved > 0 && View) {
-    View->ScrollToRow(TListSide::Sequence, DstList.Count() - 1);
-    View->ScrollToRow(TListSide::Sequence, DstList.Count() - moved);
+    View->ScrollToRow(TListSide::Sequence, SequenceRows.Count() - 1);
+    View->ScrollToRow(TListSide::Sequence, SequenceRows.Count() - moved);
   }
   SetItem(TListSide::Source, 0);
 }
 
 void TDualListDlg::ExcAllBtnClick() {
-  TransferAll(DstList, SrcList);
+  TransferAll(SequenceRows, SourceRows);
   SetItem(TListSide::Sequence, 0);
 }
 
 void TDualListDlg::TopBtnClick() {
-  if (GetFirstSelection(DstList) < 0)
+  if (GetFirstSelection(SequenceRows) < 0)
     return;
-  MoveSelectedToTop(DstList);
+  MoveSelectedToTop(SequenceRows);
   if (View) {
     View->ScrollToRow(TListSide::Sequence, 0);
     View->FocusList(TListSide::Sequence);
@@ -66,37 +66,37 @@ void TDualListDlg::TopBtnClick() {
 }
 
 void TDualListDlg::UpBtnClick() {
-  if (MoveSelectedUp(DstList) && View)
-    View->ScrollToRow(TListSide::Sequence, DstList.FirstSelected());
+  if (MoveSelectedUp(SequenceRows) && View)
+    View->ScrollToRow(TListSide::Sequence, SequenceRows.FirstSelected());
   if (View)
     View->FocusList(TListSide::Sequence);
 }
 
 void TDualListDlg::DownBtnClick() {
-  if (MoveSelectedDown(DstList) && View)
-    View->ScrollToRow(TListSide::Sequence, DstList.LastSelected());
+  if (MoveSelectedDown(SequenceRows) && View)
+    View->ScrollToRow(TListSide::Sequence, SequenceRows.LastSelected());
   if (View)
     View->FocusList(TListSide::Sequence);
 }
 
 void TDualListDlg::BottomBtnClick() {
-  if (GetLastSelection(DstList) >= 0) {
-    MoveSelectedToBottom(DstList);
+  if (GetLastSelection(SequenceRows) >= 0) {
+    MoveSelectedToBottom(SequenceRows);
     if (View)
-      View->ScrollToRow(TListSide::Sequence, DstList.LastSelected());
+      View->ScrollToRow(TListSide::Sequence, SequenceRows.LastSelected());
   }
   if (View)
     View->FocusList(TListSide::Sequence);
 }
 
-void TDualListDlg::SelectAllSrcMenuItemClick() { SrcList.SelectAll(); }
+void TDualListDlg::SelectAllSrcMenuItemClick() { SourceRows.SelectAll(); }
 
-void TDualListDlg::SelectAllDstMenuItemClick() { DstList.SelectAll(); }
+void TDualListDlg::SelectAllDstMenuItemClick() { SequenceRows.SelectAll(); }
 
 void TDualListDlg::ListViewDblClick(TListSide side) {
   if (!View)
     return;
-  const TEntryList& list = ListOf(side);
+  const TEntryList& list = List(side);
   for (const std::size_t row : list.SelectedRows())
     View->OpenPicture(list[row].FullPath());
 }
@@ -107,17 +107,17 @@ void TDualListDlg::ListViewKeyDown(TListSide side, int key) {
 }
 
 void TDualListDlg::ChooseTiling(TTileChoice choice) {
-  CheckTiling(ModeChecks, choice);
+  CheckTiling(Checks, choice);
   if (View)
-    View->ShowModeChecks(ModeChecks);
-  SetSelectedTiling(Catalogue.Entries, DstList, choice);
+    View->ShowModeChecks(Checks);
+  SetSelectedTiling(Lists.Entries, SequenceRows, choice);
 }
 
 void TDualListDlg::ChooseZoom(TZoomChoice choice) {
-  CheckZoom(ModeChecks, choice);
+  CheckZoom(Checks, choice);
   if (View)
-    View->ShowModeChecks(ModeChecks);
-  SetSelectedZoom(Catalogue.Entries, DstList, choice);
+    View->ShowModeChecks(Checks);
+  SetSelectedZoom(Lists.Entries, SequenceRows, choice);
 }
 
 void TDualListDlg::MenuItemClick(TMenuCommand command) {
@@ -154,13 +154,13 @@ void TDualListDlg::MenuItemClick(TMenuCommand command) {
 }
 
 void TDualListDlg::DstPopupMenuPopup() {
-  ModeChecks = ChecksForSelection(ModeChecks, DstList);
+  Checks = ChecksForSelection(Checks, SequenceRows);
   if (View)
-    View->ShowModeChecks(ModeChecks);
+    View->ShowModeChecks(Checks);
 }
 
 TDragCursor TDualListDlg::ListStartDrag(TListSide side) const {
-  const TEntryList& list = side == TListSide::Source ? SrcList : DstList;
+  const TEntryList& list = side == TListSide::Source ? SourceRows : SequenceRows;
   return list.SelectedCount() < 2 ? TDragCursor::Single : TDragCursor::Multi;
 }
 
@@ -169,13 +169,13 @@ bool TDualListDlg::SrcListDragOver(std::optional<TListSide> origin) const { retu
 bool TDualListDlg::DstListDragOver(std::optional<TListSide> origin, std::ptrdiff_t row) const {
   if (origin == TListSide::Source)
     return true;
-  return origin == TListSide::Sequence && row >= 0 && static_cast<std::size_t>(row) < DstList.Count();
+  return origin == TListSide::Sequence && row >= 0 && static_cast<std::size_t>(row) < SequenceRows.Count();
 }
 
 void TDualListDlg::SrcListDragDrop(std::optional<TListSide> origin, std::ptrdiff_t row) {
   if (!SrcListDragOver(origin))
     return;
-  MoveSelected(DstList, SrcList, row);
+  MoveSelected(SequenceRows, SourceRows, row);
   SetButtons();
 }
 
@@ -183,24 +183,24 @@ void TDualListDlg::DstListDragDrop(std::optional<TListSide> origin, std::ptrdiff
   if (!DstListDragOver(origin, row))
     return;
   if (origin == TListSide::Source) {
-    MoveSelected(SrcList, DstList, row);
+    MoveSelected(SourceRows, SequenceRows, row);
     SetButtons();
     return;
   }
-  if (DstList.SelectedCount() < 2) {
-    const std::ptrdiff_t from = GetFirstSelection(DstList);
+  if (SequenceRows.SelectedCount() < 2) {
+    const std::ptrdiff_t from = GetFirstSelection(SequenceRows);
     if (from < 0)
       return;
     // Dropped on an entry below it, it stands before that entry, whose index drops by one when
     // the dragged one leaves its place.
     const std::ptrdiff_t to = row > from ? row - 1 : row;
-    MoveItem(DstList, from, to);
-    DstList.SetSelected(static_cast<std::size_t>(to), true);
+    MoveItem(SequenceRows, from, to);
+    SequenceRows.SetSelected(static_cast<std::size_t>(to), true);
     if (View)
       View->ScrollToRow(TListSide::Sequence, static_cast<std::size_t>(to));
     return;
   }
-  const std::ptrdiff_t at = DropSelectedBefore(DstList, row);
+  const std::ptrdiff_t at = DropSelectedBefore(SequenceRows, row);
   if (at >= 0 && View)
     View->ScrollToRow(TListSide::Sequence, static_cast<std::size_t>(at));
 }
@@ -209,7 +209,7 @@ void TDualListDlg::OKBtnClick() {
   // A failed write is shown and the window keeps the edits, so that the user can try again or
   // cancel knowingly instead of losing them without a word.
   const std::optional<std::string> failure =
-      WriteSequenceList(Env.Store, Env.Paths, Catalogue.SequenceKeyPath, SettingsKeyPath, DstList, RandomSequence);
+      WriteSequenceList(Env.Store, Env.Paths, layout::SequenceKey, layout::SettingsKey, SequenceRows, RandomOrder);
   if (failure) {
     if (View)
       View->ShowSaveError(SaveTexts->Title, std::string(SaveTexts->NotSaved) + "\n\n" + *failure);

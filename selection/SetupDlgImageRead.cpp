@@ -13,48 +13,48 @@
 namespace valtura {
 
 void TDualListDlg::StartImageRead() {
-  if (!ImageView || !ImageReadDone)
+  if (!ImageView || !ReaderIdle)
     return;
   // The screen's density decides the cells' pixels; thumbnails made for another one are made anew.
-  if (const double ratio = ImageView->PixelRatio(); ratio > 0 && ratio != ImageList.PixelRatio()) {
-    ImageList.Reset(ImageList.Width(), ImageList.Height(), ratio);
-    ImageView->ShowImageList(ImageList);
+  if (const double ratio = ImageView->PixelRatio(); ratio > 0 && ratio != Thumbnails.PixelRatio()) {
+    Thumbnails.Reset(Thumbnails.Width(), Thumbnails.Height(), ratio);
+    ImageView->ShowImageList(Thumbnails);
   }
   // The paths are taken here, on the main thread: the reader never looks at an entry.
   std::vector<TImageReadJob> jobs;
-  const TCatalogueList& catalogue = Catalogue.CatalogueList;
-  for (std::size_t k = ImageList.Count(); k < catalogue.Count(); ++k)
+  const TCatalogueList& catalogue = Lists.CatalogueList;
+  for (std::size_t k = Thumbnails.Count(); k < catalogue.Count(); ++k)
     jobs.push_back({catalogue.IdAt(k), catalogue[k].FullPath()});
 
-  ImageReadDone = false;
-  ImageReader = std::make_unique<TImageRead>(
-      std::move(jobs), TThumbnailCell{ImageList.Width(), ImageList.Height(), ImageList.PixelRatio()}, *PictureFiles,
+  ReaderIdle = false;
+  Reader = std::make_unique<TImageRead>(
+      std::move(jobs), TThumbnailCell{Thumbnails.Width(), Thumbnails.Height(), Thumbnails.PixelRatio()}, *PictureFiles,
       *ImageView);
   ImageView->ShowImageReadBusy(true);
   ImageView->ProcessPendingMessages();
   // Only now: the events just processed may have run a queued call of this window.
-  if (ImageReader)
-    ImageReader->Resume();
+  if (Reader)
+    Reader->Resume();
 }
 
 void TDualListDlg::StopImageRead() {
-  if (ImageReadDone || !ImageReader)
+  if (ReaderIdle || !Reader)
     return;
-  ImageReader->Terminate();
+  Reader->Terminate();
   // The reader's end comes as a queued call, which only the main thread's events deliver.
-  while (!ImageReadDone && ImageView) {
+  while (!ReaderIdle && ImageView) {
     ImageView->ProcessPendingMessages();
     std::this_thread::yield();
   }
 }
 
 void TDualListDlg::DetachImageReadView() {
-  if (ImageReader) {
-    ImageReader->Terminate();
-    ImageReader->WaitFor();
-    ImageReader.reset();
+  if (Reader) {
+    Reader->Terminate();
+    Reader->WaitFor();
+    Reader.reset();
   }
-  ImageReadDone = true;
+  ReaderIdle = true;
   ImageView = nullptr;
 }
 
@@ -67,7 +67,7 @@ void TDualListDlg::RestartImageRead() {
 
 void TDualListDlg::PixelRatioChanged() {
   // Before the initial load there is nothing to redo; StartImageRead takes the new density.
-  if (!Activated || !ImageView || ImageView->PixelRatio() == ImageList.PixelRatio())
+  if (!Activated || !ImageView || ImageView->PixelRatio() == Thumbnails.PixelRatio())
     return;
   RestartImageRead();
 }
@@ -76,19 +76,19 @@ void TDualListDlg::SetThumbnailSize(int width, int height) {
   StopImageRead();
   if (ImageView)
     ImageView->ScrollListsToTop();
-  ThumbnailSize = {width, height};
-  ImageList.Reset(width, height, ImageView ? ImageView->PixelRatio() : ImageList.PixelRatio());
+  ThumbSize = {width, height};
+  Thumbnails.Reset(width, height, ImageView ? ImageView->PixelRatio() : Thumbnails.PixelRatio());
   if (View)
-    View->ShowThumbnailSize(ThumbnailSize);
+    View->ShowThumbnailSize(ThumbSize);
   if (ImageView)
-    ImageView->ShowImageList(ImageList);
+    ImageView->ShowImageList(Thumbnails);
   StartImageRead();
 }
 
 bool TDualListDlg::UpdateThumbnailSize(TSize size) {
   if (!IsThumbnailSide(size.Width) || !IsThumbnailSide(size.Height))
     return false;
-  if (size.Width == ImageList.Width() && size.Height == ImageList.Height())
+  if (size.Width == Thumbnails.Width() && size.Height == Thumbnails.Height())
     return false;
   SetThumbnailSize(size.Width, size.Height);
   return true;
@@ -96,85 +96,85 @@ bool TDualListDlg::UpdateThumbnailSize(TSize size) {
 
 bool TDualListDlg::UpdateThumbnailSize() {
   // A side that does not read keeps the current one, not the default.
-  TThumbnailSize size{ImageList.Width(), ImageList.Height()};
-  if (const TStoreResult<TStoreKey> opened = TStore(Env.Store).TryOpenKey(SettingsKeyPath, false))
+  TThumbnailSize size{Thumbnails.Width(), Thumbnails.Height()};
+  if (const TStoreResult<TStoreKey> opened = TStore(Env.Store).TryOpenKey(layout::SettingsKey, false))
     size = ReadThumbnailSize(opened.Value(), size);
   return UpdateThumbnailSize(TSize{size.Width, size.Height});
 }
 
 void TDualListDlg::ImageReadThumbnail(TReadThumbnail thumbnail) {
-  if (!ImageReader)
+  if (!Reader)
     return;
-  ImageReader->Delivered();
+  Reader->Delivered();
   // A stopped reader's last results are dropped: the thumbnails may have been cleared for
   // another size, or the window is closing.
-  if (ImageReader->Terminated())
+  if (Reader->Terminated())
     return;
   // By id: the entry may have moved to the other list or within one meanwhile, and keeps its
   // place in the catalogue; an entry that is gone gets nothing.
   const TEntryId id = thumbnail.Id;
-  if (!Catalogue.Entries.Contains(id))
+  if (!Lists.Entries.Contains(id))
     return;
-  TImageEntry& entry = Catalogue.Entries[id];
+  TImageEntry& entry = Lists.Entries[id];
   const auto position = static_cast<std::size_t>(entry.ThumbnailIndex);
-  if (position >= Catalogue.CatalogueList.Count() || Catalogue.CatalogueList.IdAt(position) != id)
+  if (position >= Lists.CatalogueList.Count() || Lists.CatalogueList.IdAt(position) != id)
     return;
   // Thumbnail k stays with catalogue position k: a gap left by a lost result is a white cell.
-  while (ImageList.Count() < position)
-    ImageList.Append({});
-  if (ImageList.Count() == position)
-    ImageList.Append(std::move(thumbnail.Pixels));
+  while (Thumbnails.Count() < position)
+    Thumbnails.Append({});
+  if (Thumbnails.Count() == position)
+    Thumbnails.Append(std::move(thumbnail.Pixels));
   if (thumbnail.Decoded) {
     entry.Columns[ColSize] = std::move(thumbnail.SizeText);
     entry.Columns[ColDepth] = std::move(thumbnail.DepthText);
   }
-  SrcList.EntryChanged(id);
-  DstList.EntryChanged(id);
+  SourceRows.EntryChanged(id);
+  SequenceRows.EntryChanged(id);
 }
 
 void TDualListDlg::ImageReadTerminate() {
   if (ImageView)
     ImageView->ShowImageReadBusy(false);
-  if (ImageReader) {
-    ImageReader->WaitFor();
-    ImageReader.reset();
+  if (Reader) {
+    Reader->WaitFor();
+    Reader.reset();
   }
-  ImageReadDone = true;
+  ReaderIdle = true;
 }
 
 void TDualListDlg::RemoveUnlistedEntries() {
   const IPathRules& paths = Env.Paths;
   std::unordered_set<std::string> listed;
-  for (std::string directory : Catalogue.SearchDirList) {
+  for (std::string directory : Lists.SearchDirList) {
     if (directory.empty() || directory.back() != paths.Separator())
       directory += paths.Separator();
     listed.insert(paths.CaseRuled(directory));
   }
   bool removed = false;
-  for (std::size_t row = 0; row < SrcList.Count();) {
-    const TEntryId id = SrcList.IdAt(row);
-    const TImageEntry& entry = Catalogue.Entries[id];
+  for (std::size_t row = 0; row < SourceRows.Count();) {
+    const TEntryId id = SourceRows.IdAt(row);
+    const TImageEntry& entry = Lists.Entries[id];
     if (listed.count(paths.CaseRuled(entry.Columns[ColDirectory]))) {
       ++row;
       continue;
     }
     const auto position = static_cast<std::size_t>(entry.ThumbnailIndex);
-    if (Catalogue.CatalogueList.Remove(id))
-      ImageList.Delete(position);
-    SrcList.Remove(row);
-    Catalogue.Entries.Remove(id);
+    if (Lists.CatalogueList.Remove(id))
+      Thumbnails.Delete(position);
+    SourceRows.Remove(row);
+    Lists.Entries.Remove(id);
     removed = true;
   }
   // Every later thumbnail moved down a place, with its entry.
   if (removed && ImageView)
-    ImageView->ShowImageList(ImageList);
+    ImageView->ShowImageList(Thumbnails);
 }
 
 void TDualListDlg::SetSearchDirectories(const std::vector<std::string>& directories) {
-  Catalogue.SearchDirList = directories;
+  Lists.SearchDirList = directories;
   StopImageRead();
   RemoveUnlistedEntries();
-  Catalogue.ScanDirectories();
+  Lists.ScanDirectories();
   SetButtons();
   if (!UpdateThumbnailSize())
     RestartImageRead();

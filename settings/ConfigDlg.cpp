@@ -115,16 +115,16 @@ void TConfigDialog::Show() {
 
 void TConfigDialog::FormActivate() {
   Controls = TConfigState();
-  DirsChanged = false;
+  DirListChanged = false;
   const TStore store(Env.Store);
 
   // Each key that does not open is skipped, and each read that fails keeps the control's default.
-  if (const std::optional<TDesktopKey> desktop = TDesktopKey::Open(store, Keys.Desktop)) {
+  if (const std::optional<TDesktopKey> desktop = TDesktopKey::Open(store)) {
     Controls.TileRadioButton = desktop->Tiled().value_or(Controls.TileRadioButton);
     Controls.ZoomCheckBox = desktop->Stretched().value_or(Controls.ZoomCheckBox);
   }
 
-  if (const TStoreResult<TStoreKey> settings = store.TryOpenKey(Keys.Settings, false)) {
+  if (const TStoreResult<TStoreKey> settings = store.TryOpenKey(layout::SettingsKey, false)) {
     const TSettings stored = ReadSettings(settings.Value());
     Controls.IconSizeX = stored.ThumbnailSize.Width;
     Controls.IconSizeY = stored.ThumbnailSize.Height;
@@ -137,7 +137,7 @@ void TConfigDialog::FormActivate() {
   // Also without a settings key: nothing listed, nothing to delete.
   Controls.DeleteDirButtonEnabled = !Controls.DirListBox.empty();
 
-  if (const TStoreResult<TStoreKey> run = store.TryOpenKey(Keys.Run, false)) {
+  if (const TStoreResult<TStoreKey> run = store.TryOpenKey(layout::RunKey, false)) {
     const auto command = run.Value().TryReadString(layout::AutoRunValue);
     Controls.StartUpLinkCheckBox = command && !command.Value().empty();
   }
@@ -195,7 +195,7 @@ void TConfigDialog::StartUpLinkCheckBoxToggled(bool checked) {
 
 void TConfigDialog::WinDirCheckBoxClick(bool checked) {
   Controls.WinDirCheckBox = checked;
-  DirsChanged = true;
+  DirListChanged = true;
   ControlChanged();
 }
 
@@ -216,7 +216,7 @@ void TConfigDialog::AddDirButtonClick() {
   // A directory already listed is listed (and stored) again; the user deletes what is not wanted.
   Controls.DirListIndex = InsertSorted(Controls.DirListBox, std::move(directory), Env.Locale);
   Controls.DeleteDirButtonEnabled = true;
-  DirsChanged = true;
+  DirListChanged = true;
   ControlChanged();
 }
 
@@ -226,7 +226,7 @@ void TConfigDialog::DeleteDirButtonClick() {
     return;
   list.erase(list.begin() + Controls.DirListIndex);
   Controls.DirListIndex = list.empty() ? -1 : 0;
-  DirsChanged = true;
+  DirListChanged = true;
   ControlChanged();
 }
 
@@ -236,12 +236,12 @@ void TConfigDialog::CommitButtonClick() {
   const TStore store(Env.Store);
 
   // A key that does not open is skipped; a write that fails throws, ending the commit there.
-  if (std::optional<TDesktopKey> desktop = TDesktopKey::Open(store, Keys.Desktop)) {
+  if (std::optional<TDesktopKey> desktop = TDesktopKey::Open(store)) {
     desktop->WriteTiled(Controls.TileRadioButton);
     desktop->WriteStretched(Controls.ZoomCheckBox);
   }
 
-  if (TStoreResult<TStoreKey> settings = store.TryOpenKey(Keys.Settings, true)) {
+  if (TStoreResult<TStoreKey> settings = store.TryOpenKey(layout::SettingsKey, true)) {
     TStoreKey& key = settings.Value();
     WriteThumbnailSize(key, {Controls.IconSizeX, Controls.IconSizeY});
     WriteWinDir(key, Controls.WinDirCheckBox);
@@ -254,7 +254,7 @@ void TConfigDialog::CommitButtonClick() {
   // An entry that the log-on step would split elsewhere than the path starts another program, or
   // none: it is not written, the entry stays as it was, and the user is told once the key is closed.
   bool startUpRefused = false;
-  if (TStoreResult<TStoreKey> run = store.TryOpenKey(Keys.Run, false)) {
+  if (TStoreResult<TStoreKey> run = store.TryOpenKey(layout::RunKey, false)) {
     if (!Controls.StartUpLinkCheckBox)
       run.Value().DeleteValue(layout::AutoRunValue);
     else if (StartUpCommandHolds(Env))
@@ -265,12 +265,12 @@ void TConfigDialog::CommitButtonClick() {
   if (startUpRefused && View)
     View->ShowWarning(std::string(Texts().StartUpPathSplits) + "\r\n" + StartUpArguments(Env).front());
 
-  if (DirsChanged) {
+  if (DirListChanged) {
     ResultDirs = Controls.DirListBox;
     if (Controls.WinDirCheckBox)
       ResultDirs.insert(ResultDirs.begin(), Env.Files.WindowsDirectory());
     Target.SetSearchDirectories(ResultDirs);
-    DirsChanged = false;
+    DirListChanged = false;
   } else {
     Target.UpdateThumbnailSize();
   }
@@ -310,16 +310,16 @@ void TConfigDialog::ClearStore() {
     return;
   TStore store(Env.Store);
 
-  if (store.TryOpenKey(Keys.Product, false)) {
-    if (!store.DeleteKey(Keys.Product)) {
+  if (store.TryOpenKey(layout::ProgramKey, false)) {
+    if (!store.DeleteKey(layout::ProgramKey)) {
       View->ShowWarning(Texts().DeleteFailed);
-    } else if (MakerKeyIsEmpty(store, Keys.Company) && !store.DeleteKey(Keys.Company)) {
+    } else if (MakerKeyIsEmpty(store, layout::CompanyKey) && !store.DeleteKey(layout::CompanyKey)) {
       View->ShowWarning(Texts().DeleteFailed);
     }
   }
 
   // Also when there was no product key: a start-up entry may be left from an earlier clearing.
-  if (TStoreResult<TStoreKey> run = store.TryOpenKey(Keys.Run, false))
+  if (TStoreResult<TStoreKey> run = store.TryOpenKey(layout::RunKey, false))
     run.Value().DeleteValue(layout::AutoRunValue);
 
   // Nothing stored may go on changing the wallpaper.

@@ -98,15 +98,6 @@ public:
   virtual void ShowWarning(std::string_view text) = 0;
 };
 
-// Where the dialog reads and writes; tests point it elsewhere.
-struct TConfigKeys {
-  std::string Desktop = layout::DesktopKey;
-  std::string Settings = layout::SettingsKey;
-  std::string Run = layout::RunKey;
-  std::string Company = layout::CompanyKey;
-  std::string Product = layout::ProgramKey;
-};
-
 // What the dialog works on; everything is borrowed and must outlive it.
 struct TConfigEnv {
   IStoreBackend& Store;
@@ -182,10 +173,8 @@ public:
 
   const TConfigState& State() const { return Controls; }
   const TConfigDialogLanguage& Texts() const { return *LanguageTexts; }
-
-  std::vector<std::string> ResultDirs;
-  bool DirsChanged = false;
-  TConfigKeys Keys;
+  // True when the directory list was edited since the last commit (or since the dialog showed).
+  bool DirsChanged() const { return DirListChanged; }
 
 private:
   void Show();
@@ -197,6 +186,9 @@ private:
   const TConfigDialogLanguage* LanguageTexts;
   IConfigDialogView* View = nullptr;
   TConfigState Controls;
+  // The directory list the dialog ends with, and whether the list was edited since the last commit.
+  std::vector<std::string> ResultDirs;
+  bool DirListChanged = false;
 };
 
 } // namespace valtura

@@ -45,11 +45,9 @@ protected:
   test::TFakeFiles Files;
   test::TWindowsLikePaths Paths;
   test::TFakeLocale Locale;
-  TCatalogue Catalogue{Env.Backend(), Files, Paths, Locale};
+  TCatalogue Catalogue{Rooted, Files, Paths, Locale};
   TEntryList& Sequence = Catalogue.SequenceList;
   TEntryList& Source = Catalogue.SourceList;
-
-  void SetUp() override { Catalogue.SequenceKeyPath = SequenceKeyPath; }
 };
 
 TEST_F(CatalogueRulesTest, ADirectoryListedTwiceInAnyCaseWithOrWithoutItsBackslashCataloguesEachPictureOnce) {
@@ -78,7 +76,7 @@ TEST_F(CatalogueRulesTest, EachFolderIsSearchedOnceHoweverItIsSpelledAndRelative
   };
   for (const TCase& c : cases) {
     test::TFakeFiles files;
-    TCatalogue catalogue{Env.Backend(), files, Paths, Locale};
+    TCatalogue catalogue{Rooted, files, Paths, Locale};
     catalogue.SearchDirList = c.Listed;
     catalogue.ScanDirectories();
     EXPECT_EQ(files.SearchedFolders, c.Searched) << c.Listed.front();
@@ -193,7 +191,7 @@ protected:
   // The folder's text as the sequence shows it: full, universal, closed by the separator.
   std::string Shown() const { return Files->UniversalName(Files->FullPath(Dir.Path())) + Sep; }
   void Store(const std::function<void(TStoreKey&)>& write) {
-    std::optional<TStoreKey> key = TStore(Env.Backend()).OpenKey(SequenceKeyPath, true);
+    std::optional<TStoreKey> key = TStore(Rooted).OpenKey(SequenceKeyPath, true);
     ASSERT_TRUE(key);
     write(*key);
   }
@@ -223,10 +221,9 @@ TEST_F(CatalogueOnDiskTest, ReadingStopsAtTheFirstAbsentEmptyOrNonStringValueAnd
   };
   for (const TCase& c : cases) {
     std::error_code ec;
-    Env.Backend().DeleteKey(Catalogue.SequenceKeyPath, ec);
+    Rooted.DeleteKey(SequenceKeyPath, ec);
     Store(c.Write);
-    TCatalogue catalogue{Env.Backend(), *Files, *Paths, *Locale};
-    catalogue.SequenceKeyPath = SequenceKeyPath;
+    TCatalogue catalogue{Rooted, *Files, *Paths, *Locale};
     const TEntryList& sequence = catalogue.SequenceList;
     EXPECT_EQ(catalogue.LoadSequence(), static_cast<int>(c.Names.size())) << c.What;
     EXPECT_EQ(test::Names(sequence), c.Names) << c.What;
@@ -261,13 +258,12 @@ TEST_F(CatalogueOnDiskTest, TheModeStringComesFromTheTileAndZoomValues) {
   };
   for (const TCase& c : cases) {
     std::error_code ec;
-    Env.Backend().DeleteKey(Catalogue.SequenceKeyPath, ec);
+    Rooted.DeleteKey(SequenceKeyPath, ec);
     Store([&](TStoreKey& s) {
       s.WriteString("1", In("a.bmp"));
       c.Write(s);
     });
-    TCatalogue catalogue{Env.Backend(), *Files, *Paths, *Locale};
-    catalogue.SequenceKeyPath = SequenceKeyPath;
+    TCatalogue catalogue{Rooted, *Files, *Paths, *Locale};
     const TEntryList& sequence = catalogue.SequenceList;
     ASSERT_EQ(catalogue.LoadSequence(), 1);
     EXPECT_EQ(sequence[0].Columns[ColMode], c.Mode);

@@ -5,10 +5,12 @@
 
 #include "selection/ImageRead.h"
 #include "selection/SetupDlg.h"
+#include "tests/selection/DualListSetup.h"
 #include "tests/bitmap/BmpFixtures.h"
 #include "tests/selection/Fakes.h"
 #include "tests/selection/RecordingView.h"
 #include "tests/selection/TestLists.h"
+#include "tests/support/RootedStore.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +167,7 @@ constexpr std::uint32_t Opaque(std::uint32_t rgb) { return 0xFF000000u | rgb; }
 class ImageReadTest : public ::testing::Test {
 protected:
   test::TTestStore Env;
+  test::TRootedStore Rooted{Env.Backend(), Env.Root()};
   test::TFakeFiles Files;
   test::TWindowsLikePaths Paths;
   test::TFakeLocale Locale;
@@ -176,9 +179,7 @@ protected:
   std::map<std::string, std::uint32_t> Colours;
 
   void SetUp() override {
-    Window = std::make_unique<TDualListDlg>(TSetupEnv{Env.Backend(), Files, Paths, Locale}, TLanguage::German);
-    Window->SettingsKeyPath = Env.Root() + "\\Settings";
-    Window->Catalogue.SequenceKeyPath = Env.Root() + "\\SlideBmps";
+    Window = std::make_unique<TDualListDlg>(TSetupEnv{Rooted, Files, Paths, Locale}, TLanguage::German);
     Window->SetView(View);
     Window->SetImageReadView(ImageView);
     Window->SetPictureFiles(Pictures);
@@ -202,12 +203,12 @@ protected:
     Colours[name] = Opaque(rgb);
   }
   void StoreSequence(const std::vector<std::string>& paths) {
-    std::optional<TStoreKey> key = TStore(Env.Backend()).OpenKey(Env.Root() + "\\SlideBmps", true);
+    std::optional<TStoreKey> key = TStore(Rooted).OpenKey(layout::SequenceKey, true);
     for (std::size_t i = 0; i < paths.size(); ++i)
       key->WriteString(std::to_string(i + 1), paths[i]);
   }
   void Settings(int width, int height, const std::string& directories = {}) {
-    std::optional<TStoreKey> key = TStore(Env.Backend()).OpenKey(Env.Root() + "\\Settings", true);
+    std::optional<TStoreKey> key = TStore(Rooted).OpenKey(layout::SettingsKey, true);
     key->WriteInteger("IconSizeX", width);
     key->WriteInteger("IconSizeY", height);
     if (!directories.empty()) {
@@ -223,7 +224,7 @@ protected:
   // The main thread's event loop until the reader has ended.
   void RunUntilDone() {
     const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!Window->ImageReadDone) {
+    while (!Window->ImageReadDone()) {
       ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the reader did not end";
       ImageView.ProcessPendingMessages();
       std::this_thread::sleep_for(1ms);
@@ -233,13 +234,13 @@ protected:
   // The thumbnail of an entry: its cell's top-left pixel, or 0 when it has none.
   std::uint32_t ThumbnailColour(const TImageEntry& entry) const {
     const auto k = static_cast<std::size_t>(entry.ThumbnailIndex);
-    return k < Window->ImageList.Count() ? Window->ImageList[k][0] : 0;
+    return k < Window->ImageList().Count() ? Window->ImageList()[k][0] : 0;
   }
   // Every catalogued entry has thumbnail index = catalogue position, and its thumbnail is its
   // own picture's colour (white for a picture without one).
   void ExpectEveryThumbnailIsItsOwn() {
-    const TCatalogueList& catalogue = Window->Catalogue.CatalogueList;
-    ASSERT_EQ(Window->ImageList.Count(), catalogue.Count());
+    const TCatalogueList& catalogue = Window->Catalogue().CatalogueList;
+    ASSERT_EQ(Window->ImageList().Count(), catalogue.Count());
     for (std::size_t k = 0; k < catalogue.Count(); ++k) {
       const TImageEntry& entry = catalogue[k];
       EXPECT_EQ(entry.ThumbnailIndex, static_cast<int>(k)) << entry.Name;
@@ -251,11 +252,11 @@ protected:
 
 TEST_F(ImageReadTest, AnEmptyCatalogueEndsTheReaderAtOnceAndTheCursorsReturn) {
   Open();
-  EXPECT_FALSE(Window->ImageReadDone);
+  EXPECT_FALSE(Window->ImageReadDone());
   RunUntilDone();
-  EXPECT_EQ(Window->ImageList.Count(), 0u);
+  EXPECT_EQ(Window->ImageList().Count(), 0u);
   EXPECT_EQ(ImageView.Busy, (std::vector<bool>{true, false}));
-  EXPECT_FALSE(Window->ImageReader);
+  EXPECT_FALSE(Window->ImageReader());
 }
 
 TEST_F(ImageReadTest, ColumnsAndThumbnailsComeFromThePicturesAndSkippedOnesKeepTheirPlace) {
@@ -271,7 +272,7 @@ TEST_F(ImageReadTest, ColumnsAndThumbnailsComeFromThePicturesAndSkippedOnesKeepT
   Open();
   RunUntilDone();
 
-  const TCatalogueList& catalogue = Window->Catalogue.CatalogueList;
+  const TCatalogueList& catalogue = Window->Catalogue().CatalogueList;
   ASSERT_EQ(catalogue.Count(), 5u);
   const std::map<std::string, std::pair<std::string, std::string>> columns = {
       {"urlaub.jpg", {"?x?", "?"}}, {"d.bmp", {"40x60", "24bit"}}, {"a.bmp", {"640x480", "24bit"}},
@@ -328,11 +329,11 @@ TEST_F(ImageReadTest, ASourceListSortedBySizeOrDepthTakesTheReadTextsIntoItsOrde
     Open();
     Window->SrcListColumnClick(c.Column);
     RunUntilDone();
-    ASSERT_EQ(Window->DstList.Count(), 1u);
-    EXPECT_EQ(Window->DstList[0].Columns[ColDepth], "8bit");
-    Window->DstList.SetSelected(0, true);
+    ASSERT_EQ(Window->DstList().Count(), 1u);
+    EXPECT_EQ(Window->DstList()[0].Columns[ColDepth], "8bit");
+    Window->List(TListSide::Sequence).SetSelected(0, true);
     Window->ExcludeBtnClick();
-    EXPECT_EQ(test::Names(Window->SrcList), c.Expected) << "column " << c.Column;
+    EXPECT_EQ(test::Names(Window->SrcList()), c.Expected) << "column " << c.Column;
     Close();
   }
 }
@@ -360,14 +361,14 @@ TEST_F(ImageReadTest, ThePictureFillsTheCellInOneDirectoryAtItsTopLeftAtEverySiz
     ImageView.Ratio = c.Ratio;
     Window->SetThumbnailSize(c.Width, c.Height);
     RunUntilDone();
-    const TImageList& images = Window->ImageList;
+    const TImageList& images = Window->ImageList();
     ASSERT_EQ(images.Count(), 2u);
     EXPECT_EQ(images.Width(), c.Width);
     EXPECT_EQ(images.PixelRatio(), c.Ratio);
     const int w = images.DeviceWidth();
     for (const auto& [name, drawnW, drawnH] : {std::tuple{"breit.bmp", c.BreitW, c.BreitH},
                                                std::tuple{"halb.bmp", c.HalbW, c.HalbH}}) {
-      const TThumbnailPixels& cell = images[static_cast<std::size_t>(Window->SrcList[name == std::string("breit.bmp") ? 0 : 1].ThumbnailIndex)];
+      const TThumbnailPixels& cell = images[static_cast<std::size_t>(Window->SrcList()[name == std::string("breit.bmp") ? 0 : 1].ThumbnailIndex)];
       ASSERT_EQ(cell.size(), static_cast<std::size_t>(w * images.DeviceHeight()));
       int width = 0, height = 0;
       while (width < w && cell[static_cast<std::size_t>(width)] != White)
@@ -387,18 +388,18 @@ TEST_F(ImageReadTest, AScreenOfAnotherDensityGetsEveryThumbnailMadeAnewForIt) {
   AddPicture("C:\\WINDOWS\\", "b.bmp", 0x654321);
   ImageView.Ratio = 2.0;
   Window->PixelRatioChanged();
-  EXPECT_TRUE(Window->ImageReadDone) << "nothing to redo before the initial load";
+  EXPECT_TRUE(Window->ImageReadDone()) << "nothing to redo before the initial load";
   ImageView.Ratio = 1.0;
   Open();
   RunUntilDone();
-  ASSERT_EQ(Window->ImageList[0].size(), 32u * 32u);
+  ASSERT_EQ(Window->ImageList()[0].size(), 32u * 32u);
   ImageView.Ratio = 2.0;
   Window->PixelRatioChanged();
   RunUntilDone();
-  EXPECT_EQ(Window->ImageList.PixelRatio(), 2.0);
-  EXPECT_EQ(Window->ImageList.Width(), 32) << "the logical size stays";
-  for (std::size_t k = 0; k < Window->ImageList.Count(); ++k)
-    EXPECT_EQ(Window->ImageList[k].size(), 64u * 64u);
+  EXPECT_EQ(Window->ImageList().PixelRatio(), 2.0);
+  EXPECT_EQ(Window->ImageList().Width(), 32) << "the logical size stays";
+  for (std::size_t k = 0; k < Window->ImageList().Count(); ++k)
+    EXPECT_EQ(Window->ImageList()[k].size(), 64u * 64u);
   ExpectEveryThumbnailIsItsOwn();
 }
 
@@ -413,22 +414,22 @@ TEST_F(ImageReadTest, PicturesMovedWhileThumbnailsAreMadeKeepTheirOwn) {
   // and the source list is sorted by another column.
   for (const std::string name : {"p4.bmp", "p1.bmp", "p0.bmp", "p5.bmp"}) {
     const std::size_t row = [&] {
-      for (std::size_t r = 0; r < Window->SrcList.Count(); ++r)
-        if (Window->SrcList[r].Name == name)
+      for (std::size_t r = 0; r < Window->SrcList().Count(); ++r)
+        if (Window->SrcList()[r].Name == name)
           return r;
       return NoRow;
     }();
-    const TEntryId id = Window->SrcList.IdAt(row);
-    Window->SrcList.Remove(row);
-    Window->DstList.Insert(name == std::string("p5.bmp") ? 0 : Window->DstList.Count(), id);
+    const TEntryId id = Window->SrcList().IdAt(row);
+    test::TDualListSetup::SrcList(*Window).Remove(row);
+    test::TDualListSetup::DstList(*Window).Insert(name == std::string("p5.bmp") ? 0 : Window->DstList().Count(), id);
   }
   Window->SrcListColumnClick(3);
   Pictures.Release();
   RunUntilDone();
-  EXPECT_EQ(test::Names(Window->DstList), (std::vector<std::string>{"p5.bmp", "p4.bmp", "p1.bmp", "p0.bmp"}));
+  EXPECT_EQ(test::Names(Window->DstList()), (std::vector<std::string>{"p5.bmp", "p4.bmp", "p1.bmp", "p0.bmp"}));
   ExpectEveryThumbnailIsItsOwn();
-  for (std::size_t row = 0; row < Window->DstList.Count(); ++row)
-    EXPECT_EQ(Window->DstList[row].Columns[ColSize], "64x48");
+  for (std::size_t row = 0; row < Window->DstList().Count(); ++row)
+    EXPECT_EQ(Window->DstList()[row].Columns[ColSize], "64x48");
 }
 
 TEST_F(ImageReadTest, ChangingTheSizeWhileTheReaderRunsMakesEveryThumbnailAnewInTheNewSize) {
@@ -445,15 +446,15 @@ TEST_F(ImageReadTest, ChangingTheSizeWhileTheReaderRunsMakesEveryThumbnailAnewIn
   EXPECT_EQ(ImageView.Scrolls, 1);
   EXPECT_EQ(View.Thumbnails, (TSize{48, 40}));
   RunUntilDone();
-  EXPECT_EQ(Window->ImageList.Width(), 48);
-  EXPECT_EQ(Window->ImageList.Height(), 40);
+  EXPECT_EQ(Window->ImageList().Width(), 48);
+  EXPECT_EQ(Window->ImageList().Height(), 40);
   ExpectEveryThumbnailIsItsOwn();
-  for (std::size_t k = 0; k < Window->ImageList.Count(); ++k)
-    EXPECT_EQ(Window->ImageList[k].size(), 48u * 40u);
+  for (std::size_t k = 0; k < Window->ImageList().Count(); ++k)
+    EXPECT_EQ(Window->ImageList()[k].size(), 48u * 40u);
   // The same size again changes nothing and starts no reader.
   EXPECT_FALSE(Window->UpdateThumbnailSize());
   EXPECT_FALSE(Window->UpdateThumbnailSize(TSize{48, 40}));
-  EXPECT_TRUE(Window->ImageReadDone);
+  EXPECT_TRUE(Window->ImageReadDone());
   // Sizes the settings dialog does not offer keep the current ones, each side on its own.
   Settings(1024, 15);
   EXPECT_FALSE(Window->UpdateThumbnailSize());
@@ -484,20 +485,20 @@ TEST_F(ImageReadTest, DirectoriesRemovedAndAddedBeforeTheReaderReachesTheEndKeep
   // F:\Neu is new.
   Window->SetSearchDirectories({"c:\\windows\\", "E:\\", "F:\\Neu"});
   RunUntilDone();
-  EXPECT_EQ(test::Names(Window->DstList), (std::vector<std::string>{"a2.bmp"}));
-  EXPECT_EQ(test::Names(Window->SrcList),
+  EXPECT_EQ(test::Names(Window->DstList()), (std::vector<std::string>{"a2.bmp"}));
+  EXPECT_EQ(test::Names(Window->SrcList()),
             (std::vector<std::string>{"n1.bmp", "n2.bmp", "root.bmp", "w1.bmp", "w2.bmp"}));
-  EXPECT_EQ(Window->Catalogue.CatalogueList.Count(), 6u);
+  EXPECT_EQ(Window->Catalogue().CatalogueList.Count(), 6u);
   ExpectEveryThumbnailIsItsOwn();
-  EXPECT_EQ(Window->MoveButtons.IncludeBtn, true);
+  EXPECT_EQ(Window->MoveButtons().IncludeBtn, true);
 
   // Removing every directory empties the source list; the sequence keeps its picture and thumbnail.
   Window->SetSearchDirectories({});
   RunUntilDone();
-  EXPECT_EQ(Window->SrcList.Count(), 0u);
-  EXPECT_EQ(test::Names(Window->DstList), (std::vector<std::string>{"a2.bmp"}));
+  EXPECT_EQ(Window->SrcList().Count(), 0u);
+  EXPECT_EQ(test::Names(Window->DstList()), (std::vector<std::string>{"a2.bmp"}));
   ExpectEveryThumbnailIsItsOwn();
-  EXPECT_EQ(Window->MoveButtons.IncludeBtn, false);
+  EXPECT_EQ(Window->MoveButtons().IncludeBtn, false);
 }
 
 TEST_F(ImageReadTest, AChangedDirectoryWithTheSameSizeReadsOnlyTheNewPictures) {
@@ -522,8 +523,8 @@ TEST_F(ImageReadTest, ClosingTheWindowWhileTheReaderRunsTouchesNothingAfterwards
   // Closing asks the reader to end without waiting; the results it still hands over are dropped.
   Window->FormClose();
   ImageView.ProcessPendingMessages();
-  EXPECT_TRUE(Window->ImageReader->Terminated());
-  const std::size_t thumbnails = Window->ImageList.Count();
+  EXPECT_TRUE(Window->ImageReader()->Terminated());
+  const std::size_t thumbnails = Window->ImageList().Count();
   // The view goes while the reader is still inside a picture: it waits for the reader's thread.
   std::thread release([this] {
     std::this_thread::sleep_for(20ms);
@@ -531,8 +532,8 @@ TEST_F(ImageReadTest, ClosingTheWindowWhileTheReaderRunsTouchesNothingAfterwards
   });
   Window->DetachImageReadView();
   release.join();
-  EXPECT_FALSE(Window->ImageReader);
-  EXPECT_EQ(Window->ImageList.Count(), thumbnails);
+  EXPECT_FALSE(Window->ImageReader());
+  EXPECT_EQ(Window->ImageList().Count(), thumbnails);
   ImageView.Drop();
   Window.reset();
 }
@@ -543,7 +544,7 @@ TEST_F(ImageReadTest, ClosingWithResultsStillQueuedDropsThem) {
   Open();
   // The main thread processes nothing: the reader fills its share of the queue and waits.
   const auto deadline = std::chrono::steady_clock::now() + 10s;
-  const std::size_t ahead = Window->ImageReader->MaxUndelivered();
+  const std::size_t ahead = Window->ImageReader()->MaxUndelivered();
   while (ImageView.Queued() < ahead && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(1ms);
   std::this_thread::sleep_for(10ms);

@@ -4,9 +4,11 @@
 
 #include "selection/ListEditing.h"
 #include "selection/SetupDlg.h"
+#include "tests/selection/DualListSetup.h"
 #include "tests/selection/Fakes.h"
 #include "tests/selection/RecordingView.h"
 #include "tests/selection/TestLists.h"
+#include "tests/support/RootedStore.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -211,22 +213,23 @@ TEST_F(ListOperationsTest, TransferItemAppendsAndSelectionQueriesAnswerMinusOneF
 class EditingCommandsTest : public ::testing::Test {
 protected:
   test::TTestStore Env;
+  test::TRootedStore Rooted{Env.Backend(), Env.Root()};
   test::TFakeFiles Files;
   test::TWindowsLikePaths Paths;
   test::TFakeLocale Locale;
   TRecordingView View;
-  TDualListDlg Window{TSetupEnv{Env.Backend(), Files, Paths, Locale}, TLanguage::German};
+  TDualListDlg Window{TSetupEnv{Rooted, Files, Paths, Locale}, TLanguage::German};
 
   EditingCommandsTest() {
     Window.SetView(View);
-    Window.SrcList.SetPlacementRule(SortByName);
+    test::TDualListSetup::SrcList(Window).SetPlacementRule(SortByName);
   }
   TEntryId Make(char name, const std::string& mode = "   ") {
     TImageEntry entry;
     entry.Name = std::string(1, name);
     entry.Columns = {"?x?", "?", "1", "", "C:\\p\\", mode};
-    const TEntryId id = Window.Catalogue.Entries.Add(std::move(entry));
-    Window.Catalogue.CatalogueList.Append(id);
+    const TEntryId id = test::TDualListSetup::Catalogue(Window).Entries.Add(std::move(entry));
+    test::TDualListSetup::Catalogue(Window).CatalogueList.Append(id);
     return id;
   }
   void Fill(TEntryList& list, std::string_view names, std::string_view selected = {}) {
@@ -256,46 +259,46 @@ TEST_F(EditingCommandsTest, IncludeAppendsTheSelectionAndSelectsTheSourceEntryTh
       {"the only entry", "a", "a", "", "XYa", ""},
   };
   for (const TCase& c : cases) {
-    TDualListDlg window{TSetupEnv{Env.Backend(), Files, Paths, Locale}, TLanguage::German};
+    TDualListDlg window{TSetupEnv{Rooted, Files, Paths, Locale}, TLanguage::German};
     TRecordingView view;
     window.SetView(view);
-    window.SrcList.SetPlacementRule(SortByName);
+    test::TDualListSetup::SrcList(window).SetPlacementRule(SortByName);
     auto fill = [&](TEntryList& list, std::string_view names, std::string_view selected) {
       for (const char n : names) {
         TImageEntry entry;
         entry.Name = std::string(1, n);
         entry.Columns = {"?x?", "?", "1", "", "C:\\p\\", "   "};
-        const TEntryId id = window.Catalogue.Entries.Add(std::move(entry));
-        window.Catalogue.CatalogueList.Append(id);
+        const TEntryId id = test::TDualListSetup::Catalogue(window).Entries.Add(std::move(entry));
+        test::TDualListSetup::Catalogue(window).CatalogueList.Append(id);
         const std::size_t row = list.Insert(list.Count(), id);
         if (selected.find(n) != std::string_view::npos)
           list.SetSelected(row, true);
       }
     };
-    fill(window.SrcList, c.Source, c.Selected);
-    fill(window.DstList, "XY", "X");
+    fill(test::TDualListSetup::SrcList(window), c.Source, c.Selected);
+    fill(test::TDualListSetup::DstList(window), "XY", "X");
     window.IncludeBtnClick();
-    EXPECT_EQ(Joined(window.SrcList), c.SourceAfter) << c.What;
-    EXPECT_EQ(Joined(window.DstList), c.SequenceAfter) << c.What;
-    EXPECT_EQ(SelectedNames(window.SrcList), c.SelectedAfter) << c.What;
-    EXPECT_EQ(Focused(window.SrcList), *c.SelectedAfter ? c.SelectedAfter : "none") << c.What;
-    EXPECT_EQ(SelectedNames(window.DstList), "X") << c.What;
-    const std::size_t n = 2, last = window.DstList.Count() - 1;
+    EXPECT_EQ(Joined(window.SrcList()), c.SourceAfter) << c.What;
+    EXPECT_EQ(Joined(window.DstList()), c.SequenceAfter) << c.What;
+    EXPECT_EQ(SelectedNames(window.SrcList()), c.SelectedAfter) << c.What;
+    EXPECT_EQ(Focused(window.SrcList()), *c.SelectedAfter ? c.SelectedAfter : "none") << c.What;
+    EXPECT_EQ(SelectedNames(window.DstList()), "X") << c.What;
+    const std::size_t n = 2, last = window.DstList().Count() - 1;
     EXPECT_EQ(view.Log, (TNames{"focus src", "scroll dst " + std::to_string(last), "scroll dst " + std::to_string(n)}))
         << c.What;
-    EXPECT_EQ(view.Buttons.IncludeBtn, window.SrcList.Count() > 0) << c.What;
+    EXPECT_EQ(view.Buttons.IncludeBtn, window.SrcList().Count() > 0) << c.What;
   }
 }
 
 TEST_F(EditingCommandsTest, CommandsWithNothingToActOnDoWhatTheirListsAllow) {
-  Fill(Window.DstList, "XY");
+  Fill(test::TDualListSetup::DstList(Window), "XY");
   Window.IncludeBtnClick();
   EXPECT_TRUE(View.Log.empty()) << "include with nothing selected does nothing at all";
   // Exclude with nothing selected selects and focuses the first sequence entry.
   Window.ExcludeBtnClick();
-  EXPECT_EQ(Joined(Window.DstList), "XY");
-  EXPECT_EQ(SelectedNames(Window.DstList), "X");
-  EXPECT_EQ(Focused(Window.DstList), "X");
+  EXPECT_EQ(Joined(Window.DstList()), "XY");
+  EXPECT_EQ(SelectedNames(Window.DstList()), "X");
+  EXPECT_EQ(Focused(Window.DstList()), "X");
   EXPECT_EQ(View.Log, TNames{"focus dst"});
   // On empty lists: include all and exclude all only give their list the focus.
   Window.ExcAllBtnClick();
@@ -306,7 +309,7 @@ TEST_F(EditingCommandsTest, CommandsWithNothingToActOnDoWhatTheirListsAllow) {
   Window.IncludeBtnClick();
   EXPECT_EQ(View.Log, (TNames{"focus dst", "focus dst"}));
   EXPECT_EQ(View.Buttons, (TMoveButtons{true, true, false, false}));
-  Window.SrcList.SelectAll();
+  Window.List(TListSide::Source).SelectAll();
   Window.IncAllBtnClick();
   View.Log.clear();
   Window.IncAllBtnClick();
@@ -315,23 +318,23 @@ TEST_F(EditingCommandsTest, CommandsWithNothingToActOnDoWhatTheirListsAllow) {
 }
 
 TEST_F(EditingCommandsTest, PicturesMovedBackTakeTheirSortedPlacesAndAllMovesEmptyTheList) {
-  Fill(Window.SrcList, "bdf");
-  Fill(Window.DstList, "eAca", "ec");
+  Fill(test::TDualListSetup::SrcList(Window), "bdf");
+  Fill(test::TDualListSetup::DstList(Window), "eAca", "ec");
   Window.ExcludeBtnClick();
-  EXPECT_EQ(Joined(Window.SrcList), "bcdef");
-  EXPECT_EQ(Joined(Window.DstList), "Aa");
-  EXPECT_EQ(SelectedNames(Window.DstList), "A") << "the entry at the first moved one's former index";
-  EXPECT_EQ(SelectedNames(Window.SrcList), "");
+  EXPECT_EQ(Joined(Window.SrcList()), "bcdef");
+  EXPECT_EQ(Joined(Window.DstList()), "Aa");
+  EXPECT_EQ(SelectedNames(Window.DstList()), "A") << "the entry at the first moved one's former index";
+  EXPECT_EQ(SelectedNames(Window.SrcList()), "");
   Window.ExcAllBtnClick();
-  EXPECT_EQ(Joined(Window.SrcList), "Aabcdef");
-  EXPECT_EQ(Window.DstList.Count(), 0u);
+  EXPECT_EQ(Joined(Window.SrcList()), "Aabcdef");
+  EXPECT_EQ(Window.DstList().Count(), 0u);
   EXPECT_EQ(View.Log.back(), "focus dst");
   View.Log.clear();
   Window.IncAllBtnClick();
-  EXPECT_EQ(Window.SrcList.Count(), 0u);
-  EXPECT_EQ(Joined(Window.DstList), "Aabcdef");
+  EXPECT_EQ(Window.SrcList().Count(), 0u);
+  EXPECT_EQ(Joined(Window.DstList()), "Aabcdef");
   EXPECT_EQ(View.Log, (TNames{"scroll dst 6", "scroll dst 0", "focus src"}));
-  EXPECT_EQ(SelectedNames(Window.DstList), "");
+  EXPECT_EQ(SelectedNames(Window.DstList()), "");
 }
 
 // Names longer than a string holds in itself: a sort key moved onto itself is emptied, and the
@@ -341,40 +344,40 @@ TEST_F(EditingCommandsTest, TheSourceStaysSortedByNameWhenScatteredRowsLeaveAndC
     TImageEntry entry;
     entry.Name = name;
     entry.Columns = {"?x?", "?", "1", "", "C:\\p\\", "   "};
-    const TEntryId id = Window.Catalogue.Entries.Add(std::move(entry));
-    Window.Catalogue.CatalogueList.Append(id);
+    const TEntryId id = test::TDualListSetup::Catalogue(Window).Entries.Add(std::move(entry));
+    test::TDualListSetup::Catalogue(Window).CatalogueList.Append(id);
     return list.Insert(list.Count(), id);
   };
   for (const char* name : {"berge-im-herbst.bmp", "dorf-im-schnee.bmp", "felder-im-mai.bmp", "hafen-bei-nacht.bmp",
                            "kirche-am-see.bmp"})
-    add(Window.SrcList, name);
-  add(Window.DstList, "citadelle-im-nebel.bmp");
-  Window.SrcList.SetSelected(2, true);
-  Window.SrcList.SetSelected(4, true);
+    add(test::TDualListSetup::SrcList(Window), name);
+  add(test::TDualListSetup::DstList(Window), "citadelle-im-nebel.bmp");
+  Window.List(TListSide::Source).SetSelected(2, true);
+  Window.List(TListSide::Source).SetSelected(4, true);
   Window.IncludeBtnClick();
-  EXPECT_EQ(test::Names(Window.SrcList), (TNames{"berge-im-herbst.bmp", "dorf-im-schnee.bmp", "hafen-bei-nacht.bmp"}));
+  EXPECT_EQ(test::Names(Window.SrcList()), (TNames{"berge-im-herbst.bmp", "dorf-im-schnee.bmp", "hafen-bei-nacht.bmp"}));
   // One of the two back, then the sequence's own picture, whose place lies before the first row
   // that left.
   for (const char* name : {"kirche-am-see.bmp", "citadelle-im-nebel.bmp"}) {
-    const TNames names = test::Names(Window.DstList);
+    const TNames names = test::Names(Window.DstList());
     const auto row = static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
     ASSERT_LT(row, names.size()) << name;
     for (std::size_t r = 0; r < names.size(); ++r)
-      Window.DstList.SetSelected(r, r == row);
+      Window.List(TListSide::Sequence).SetSelected(r, r == row);
     Window.ExcludeBtnClick();
   }
-  EXPECT_EQ(test::Names(Window.SrcList), (TNames{"berge-im-herbst.bmp", "citadelle-im-nebel.bmp", "dorf-im-schnee.bmp",
+  EXPECT_EQ(test::Names(Window.SrcList()), (TNames{"berge-im-herbst.bmp", "citadelle-im-nebel.bmp", "dorf-im-schnee.bmp",
                                                  "hafen-bei-nacht.bmp", "kirche-am-see.bmp"}));
-  EXPECT_EQ(test::Names(Window.DstList), TNames{"felder-im-mai.bmp"});
+  EXPECT_EQ(test::Names(Window.DstList()), TNames{"felder-im-mai.bmp"});
 }
 
 TEST_F(EditingCommandsTest, ReorderCommandsScrollToTheMovedEntriesAndFocusTheSequence) {
-  Fill(Window.DstList, "ABCDE", "BD");
+  Fill(test::TDualListSetup::DstList(Window), "ABCDE", "BD");
   Window.TopBtnClick();
   Window.DownBtnClick();
   Window.UpBtnClick();
   Window.BottomBtnClick();
-  EXPECT_EQ(Joined(Window.DstList), "ACEBD");
+  EXPECT_EQ(Joined(Window.DstList()), "ACEBD");
   EXPECT_EQ(View.Log, (TNames{"scroll dst 0", "focus dst", "scroll dst 2", "focus dst", "scroll dst 0", "focus dst",
                               "scroll dst 4", "focus dst"}));
   View.Log.clear();
@@ -382,7 +385,7 @@ TEST_F(EditingCommandsTest, ReorderCommandsScrollToTheMovedEntriesAndFocusTheSeq
   Window.SelectAllDstMenuItemClick();
   Window.MoveTopDstMenuItemClick();
   EXPECT_EQ(View.Log, (TNames{"focus dst", "scroll dst 0", "focus dst"})) << "down at the end moves nothing";
-  EXPECT_EQ(SelectedNames(Window.DstList), "ACEBD");
+  EXPECT_EQ(SelectedNames(Window.DstList()), "ACEBD");
 }
 
 TEST_F(EditingCommandsTest, ModeItemsChangeTheSelectedEntriesAndTheirMarksFollowTheSelection) {
@@ -397,11 +400,11 @@ TEST_F(EditingCommandsTest, ModeItemsChangeTheSelectedEntriesAndTheirMarksFollow
       {"+- ", &TDualListDlg::CenterDstMenuItemClick, "-+ "},     {"-+-", &TDualListDlg::LastZoomDstMenuItemClick, "-+ "},
   };
   for (const TEdit& e : edits) {
-    const std::size_t row = Window.DstList.Insert(Window.DstList.Count(), Make('m', e.Before));
-    Window.DstList.SetSelected(row, true);
+    const std::size_t row = test::TDualListSetup::DstList(Window).Insert(Window.DstList().Count(), Make('m', e.Before));
+    Window.List(TListSide::Sequence).SetSelected(row, true);
     (Window.*e.Click)();
-    EXPECT_EQ(Window.DstList[row].Columns[ColMode], e.After) << e.Before;
-    Window.DstList.SetSelected(row, false);
+    EXPECT_EQ(Window.DstList()[row].Columns[ColMode], e.After) << e.Before;
+    Window.List(TListSide::Sequence).SetSelected(row, false);
   }
 
   struct TMarks {
@@ -417,20 +420,20 @@ TEST_F(EditingCommandsTest, ModeItemsChangeTheSelectedEntriesAndTheirMarksFollow
       {{"+- ", "  -", "-++"}, {false, false, false, false, true, false}},
   };
   for (const TMarks& m : marks) {
-    TEntryList& list = Window.DstList;
+    TEntryList& list = test::TDualListSetup::DstList(Window);
     for (std::size_t row = 0; row < list.Count(); ++row)
       list.SetSelected(row, false);
     for (const std::string& mode : m.Modes)
       list.SetSelected(list.Insert(list.Count(), Make('k', mode)), true);
     Window.DstPopupMenuPopup();
-    EXPECT_EQ(Window.ModeChecks, m.Checked) << m.Modes[0] << "...";
+    EXPECT_EQ(Window.ModeChecks(), m.Checked) << m.Modes[0] << "...";
     EXPECT_EQ(View.Checks, m.Checked) << m.Modes[0] << "...";
   }
 }
 
 TEST_F(EditingCommandsTest, WithNothingSelectedAModeItemOnlyMovesItsGroupsMark) {
-  Fill(Window.DstList, "AB");
-  Window.DstList.SetFocused(0);
+  Fill(test::TDualListSetup::DstList(Window), "AB");
+  Window.List(TListSide::Sequence).SetFocused(0);
   Window.ZoomOnDstMenuItemClick();
   Window.CenterDstMenuItemClick();
   const TModeChecks expected{false, true, false, true, false, false};
@@ -440,13 +443,13 @@ TEST_F(EditingCommandsTest, WithNothingSelectedAModeItemOnlyMovesItsGroupsMark) 
   Window.LastZoomDstMenuItemClick();
   Window.LastTileDstMenuItemClick();
   EXPECT_EQ(View.Checks, TModeChecks());
-  EXPECT_EQ(Window.DstList[0].Columns[ColMode], "   ");
-  EXPECT_EQ(Window.DstList[1].Columns[ColMode], "   ");
+  EXPECT_EQ(Window.DstList()[0].Columns[ColMode], "   ");
+  EXPECT_EQ(Window.DstList()[1].Columns[ColMode], "   ");
 }
 
 TEST_F(EditingCommandsTest, DragsAreAcceptedFromTheOtherListAndWithinTheSequenceOnlyOverAnEntry) {
-  Fill(Window.SrcList, "ab", "a");
-  Fill(Window.DstList, "XYZ", "XZ");
+  Fill(test::TDualListSetup::SrcList(Window), "ab", "a");
+  Fill(test::TDualListSetup::DstList(Window), "XYZ", "XZ");
   const std::optional<TListSide> src = TListSide::Source, dst = TListSide::Sequence, other;
   EXPECT_TRUE(Window.SrcListDragOver(dst));
   EXPECT_FALSE(Window.SrcListDragOver(src)) << "a drag within the source list";
@@ -474,62 +477,62 @@ TEST_F(EditingCommandsTest, ADropWithinTheSequenceSetsTheBlockBeforeTheEntryUnde
       {"BD", 3, "ABDCE", "scroll dst 1"}, {"AE", 2, "BAECD", "scroll dst 1"}, {"BD", -1, "ABCDE", ""},
   };
   for (const TCase& c : cases) {
-    TDualListDlg window{TSetupEnv{Env.Backend(), Files, Paths, Locale}, TLanguage::German};
+    TDualListDlg window{TSetupEnv{Rooted, Files, Paths, Locale}, TLanguage::German};
     TRecordingView view;
     window.SetView(view);
     for (const char n : std::string("ABCDE")) {
       TImageEntry entry;
       entry.Name = std::string(1, n);
-      const TEntryId id = window.Catalogue.Entries.Add(std::move(entry));
-      window.Catalogue.CatalogueList.Append(id);
-      window.DstList.Insert(window.DstList.Count(), id);
+      const TEntryId id = test::TDualListSetup::Catalogue(window).Entries.Add(std::move(entry));
+      test::TDualListSetup::Catalogue(window).CatalogueList.Append(id);
+      test::TDualListSetup::DstList(window).Insert(window.DstList().Count(), id);
       if (std::string_view(c.Selected).find(n) != std::string_view::npos)
-        window.DstList.SetSelected(window.DstList.Count() - 1, true);
+        window.List(TListSide::Sequence).SetSelected(window.DstList().Count() - 1, true);
     }
-    window.DstList.SetFocused(1);
+    window.List(TListSide::Sequence).SetFocused(1);
     window.DstListDragDrop(TListSide::Sequence, c.Onto);
     const std::string what = std::string(c.Selected) + " onto " + std::to_string(c.Onto);
-    EXPECT_EQ(Joined(window.DstList), c.Expected) << what;
-    std::string selected = SelectedNames(window.DstList);
+    EXPECT_EQ(Joined(window.DstList()), c.Expected) << what;
+    std::string selected = SelectedNames(window.DstList());
     std::sort(selected.begin(), selected.end());
     EXPECT_EQ(selected, c.Selected) << what;
     EXPECT_EQ(view.Log, *c.Scrolled ? TNames{c.Scrolled} : TNames{}) << what;
     if (std::string_view(c.Selected).size() > 1 && c.Onto >= 0) {
-      EXPECT_TRUE(window.DstList.FocusedRow() == NoRow || !window.DstList.Selected(window.DstList.FocusedRow()))
+      EXPECT_TRUE(window.DstList().FocusedRow() == NoRow || !window.DstList().Selected(window.DstList().FocusedRow()))
           << "none of the dropped entries is focused, " << what;
     }
   }
 }
 
 TEST_F(EditingCommandsTest, ADropBetweenTheListsMovesTheSelectionWithoutTouchingFocusOrScrolling) {
-  Fill(Window.SrcList, "bdf", "bf");
-  Fill(Window.DstList, "XYZ", "Y");
-  Window.DstList.SetFocused(1);
+  Fill(test::TDualListSetup::SrcList(Window), "bdf", "bf");
+  Fill(test::TDualListSetup::DstList(Window), "XYZ", "Y");
+  Window.List(TListSide::Sequence).SetFocused(1);
   Window.DstListDragDrop(TListSide::Source, 0);
-  EXPECT_EQ(Joined(Window.DstList), "bfXYZ");
-  EXPECT_EQ(SelectedNames(Window.DstList), "Y");
-  EXPECT_EQ(Focused(Window.DstList), "Y");
-  Window.SrcList.SelectAll();
+  EXPECT_EQ(Joined(Window.DstList()), "bfXYZ");
+  EXPECT_EQ(SelectedNames(Window.DstList()), "Y");
+  EXPECT_EQ(Focused(Window.DstList()), "Y");
+  Window.List(TListSide::Source).SelectAll();
   Window.DstListDragDrop(TListSide::Source, -1);
-  EXPECT_EQ(Joined(Window.DstList), "bfXYZd");
+  EXPECT_EQ(Joined(Window.DstList()), "bfXYZd");
   Window.DstListDragDrop(TListSide::Sequence, -1);
-  EXPECT_EQ(Joined(Window.DstList), "bfXYZd") << "refused over empty space";
+  EXPECT_EQ(Joined(Window.DstList()), "bfXYZd") << "refused over empty space";
   Window.SrcListDragDrop(TListSide::Sequence, 0);
-  EXPECT_EQ(Joined(Window.SrcList), "Y");
+  EXPECT_EQ(Joined(Window.SrcList()), "Y");
   Window.SrcListDragDrop(TListSide::Source, 0);
   EXPECT_TRUE(View.Log.empty());
   EXPECT_EQ(View.Buttons, (TMoveButtons{true, true, true, true}));
 }
 
 TEST_F(EditingCommandsTest, DoubleClickAndEnterOpenTheSelectedPicturesInListOrder) {
-  Fill(Window.DstList, "ABCD", "DBA");
+  Fill(test::TDualListSetup::DstList(Window), "ABCD", "DBA");
   Window.ListViewDblClick(TListSide::Sequence);
   EXPECT_EQ(View.Opened, (TNames{"C:\\p\\A", "C:\\p\\B", "C:\\p\\D"}));
   View.Opened.clear();
   Window.ListViewKeyDown(TListSide::Sequence, 'A');
   Window.ListViewDblClick(TListSide::Source);
   EXPECT_TRUE(View.Opened.empty());
-  Fill(Window.SrcList, "s", "s");
+  Fill(test::TDualListSetup::SrcList(Window), "s", "s");
   Window.ListViewKeyDown(TListSide::Source, TDualListDlg::EnterKey);
   EXPECT_EQ(View.Opened, TNames{"C:\\p\\s"});
 }

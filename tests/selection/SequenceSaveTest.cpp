@@ -5,9 +5,11 @@
 #include "selection/SequenceSave.h"
 #include "selection/SetupDlg.h"
 #include "store/StoreText.h"
+#include "tests/selection/DualListSetup.h"
 #include "tests/selection/Fakes.h"
 #include "tests/selection/RecordingView.h"
 #include "tests/support/FakeStore.h"
+#include "tests/support/RootedStore.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -47,26 +49,25 @@ protected:
   test::TFakeLocale Locale;
   test::TRecordingView View;
   std::unique_ptr<TDualListDlg> Window;
-  std::string SequenceKey = Env.Root() + "\\SlideBmps";
-  std::string SettingsKey = Env.Root() + "\\Settings";
+  test::TRootedStore Rooted{Env.Backend(), Env.Root()};
+  const std::string SequenceKey = layout::SequenceKey;
+  const std::string SettingsKey = layout::SettingsKey;
 
   void Make(IStoreBackend& store, const std::vector<TPicture>& sequence, bool random = false) {
     Window = std::make_unique<TDualListDlg>(TSetupEnv{store, Files, Paths, Locale}, TLanguage::English);
     Window->SetView(View);
-    Window->SettingsKeyPath = SettingsKey;
-    Window->Catalogue.SequenceKeyPath = SequenceKey;
     for (const TPicture& picture : sequence) {
       TImageEntry entry;
       entry.Name = picture.Name;
       entry.Columns = {"?x?", "?", "1", "", "C:\\Bilder\\", picture.Mode};
-      const TEntryId id = Window->Catalogue.Entries.Add(std::move(entry));
-      Window->Catalogue.CatalogueList.Append(id);
-      Window->DstList.Insert(Window->DstList.Count(), id);
+      const TEntryId id = test::TDualListSetup::Catalogue(*Window).Entries.Add(std::move(entry));
+      test::TDualListSetup::Catalogue(*Window).CatalogueList.Append(id);
+      test::TDualListSetup::DstList(*Window).Insert(Window->DstList().Count(), id);
     }
-    Window->RandomSequence = random;
+    Window->RandomSequenceCheckBoxToggled(random);
   }
   void Store(const TValues& values, const std::string& path) {
-    TStoreKey key = test::MustOpen(Env.Backend(), path);
+    TStoreKey key = test::MustOpen(Rooted, path);
     for (const auto& [name, text] : values)
       if (text.starts_with('#'))
         key.WriteInteger(name, std::stoi(text.substr(1)));
@@ -116,14 +117,14 @@ TEST_F(SequenceSaveTest, TheSequenceIsWrittenWithItsModesAndTheLeftoversGoUpToTh
   };
   for (const TCase& c : cases) {
     std::error_code ec;
-    Env.Backend().DeleteKey(SequenceKey, ec);
-    Env.Backend().DeleteKey(SettingsKey, ec);
+    Rooted.DeleteKey(SequenceKey, ec);
+    Rooted.DeleteKey(SettingsKey, ec);
     Store(c.Before, SequenceKey);
-    Make(Env.Backend(), c.Sequence, true);
+    Make(Rooted, c.Sequence, true);
     View.Closed = 0;
     Window->OKBtnClick();
-    EXPECT_EQ(ValuesOf(Env.Backend(), SequenceKey), c.After) << c.What;
-    EXPECT_EQ(ValuesOf(Env.Backend(), SettingsKey)["RandomSequence"], "#1") << c.What;
+    EXPECT_EQ(ValuesOf(Rooted, SequenceKey), c.After) << c.What;
+    EXPECT_EQ(ValuesOf(Rooted, SettingsKey)["RandomSequence"], "#1") << c.What;
     EXPECT_EQ(View.Closed, 1) << c.What;
     EXPECT_TRUE(View.Errors.empty()) << c.What;
   }
@@ -147,12 +148,12 @@ TEST_F(SequenceSaveTest, TheCurrentPictureIsCorrectedOnlyWhenNoPictureOfTheSeque
   };
   for (const TCase& c : cases) {
     std::error_code ec;
-    Env.Backend().DeleteKey(SettingsKey, ec);
+    Rooted.DeleteKey(SettingsKey, ec);
     if (c.Before)
       Store({{"CurrentBitmap", c.Before}}, SettingsKey);
-    Make(Env.Backend(), c.Sequence);
+    Make(Rooted, c.Sequence);
     Window->OKBtnClick();
-    TValues settings = ValuesOf(Env.Backend(), SettingsKey);
+    TValues settings = ValuesOf(Rooted, SettingsKey);
     EXPECT_EQ(settings["CurrentBitmap"], c.After) << c.What;
     EXPECT_EQ(settings["RandomSequence"], "#0") << c.What;
   }
@@ -170,11 +171,9 @@ TEST_F(SequenceSaveTest, ARefusedWriteIsShownAndTheWindowStaysOpenWithTheEdits) 
       {"a mode", {"1Zoom"}, {}, "\"1Zoom\""},
       {"the current picture", {"CurrentBitmap"}, {}, "\"CurrentBitmap\""},
       {"the random order", {"RandomSequence"}, {}, "\"RandomSequence\""},
-      {"the sequence key", {}, {"SlideBmps"}, "SlideBmps"},
-      {"the settings key", {}, {"Settings"}, "\\Settings"},
+      {"the sequence key", {}, {layout::SequenceKey}, "SlideBmps"},
+      {"the settings key", {}, {layout::SettingsKey}, "\\Settings"},
   };
-  SequenceKey = "SlideBmps";
-  SettingsKey = "Settings";
   for (const TCase& c : cases) {
     test::TFakeStore store;
     store.FailingWrites = c.FailingWrites;
@@ -188,7 +187,7 @@ TEST_F(SequenceSaveTest, ARefusedWriteIsShownAndTheWindowStaysOpenWithTheEdits) 
     EXPECT_TRUE(error.starts_with("Valtura: The image sequence could not be saved.")) << error;
     EXPECT_NE(error.find(c.Named), std::string::npos) << error;
     EXPECT_NE(error.find("fake store"), std::string::npos) << error;
-    EXPECT_EQ(Window->DstList.Count(), 3u) << c.What;
+    EXPECT_EQ(Window->DstList().Count(), 3u) << c.What;
     EXPECT_EQ(store.OpenKeys, 0) << "every key was closed, " << c.What;
     // The writes stop at the refused one.
     if (c.What == std::string("a picture of the sequence")) {
@@ -199,7 +198,7 @@ TEST_F(SequenceSaveTest, ARefusedWriteIsShownAndTheWindowStaysOpenWithTheEdits) 
     store.FailingOpens.clear();
     Window->OKBtnClick();
     EXPECT_EQ(View.Closed, 1) << c.What;
-    EXPECT_EQ(test::Describe(store.Key("SlideBmps"), "3"), "C:\\Bilder\\c.bmp") << c.What;
+    EXPECT_EQ(test::Describe(store.Key(layout::SequenceKey), "3"), "C:\\Bilder\\c.bmp") << c.What;
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include "selection/SetupDlg.h"
 #include "store/Store.h"
+#include "tests/selection/DualListSetup.h"
 #include "tests/selection/Fakes.h"
 #include "tests/selection/RecordingView.h"
 #include "tests/support/Process.h"
@@ -34,9 +35,9 @@ TEST(SequenceSaveReadBack, ValturaRegReadsTheSavedSequenceAndSettings) {
     TImageEntry entry;
     entry.Name = name;
     entry.Columns = {"?x?", "?", "1", "", "/home/nutzer/Bilder/", mode};
-    const TEntryId id = window.Catalogue.Entries.Add(std::move(entry));
-    window.Catalogue.CatalogueList.Append(id);
-    window.DstList.Insert(window.DstList.Count(), id);
+    const TEntryId id = test::TDualListSetup::Catalogue(window).Entries.Add(std::move(entry));
+    test::TDualListSetup::Catalogue(window).CatalogueList.Append(id);
+    test::TDualListSetup::DstList(window).Insert(window.DstList().Count(), id);
   }
   window.RandomSequenceCheckBoxToggled(true);
   window.OKBtnClick();
@@ -131,9 +132,9 @@ TEST(SequenceSaveReadBack, AFailedSaveLeavesTheStoredSequenceAsItWas) {
     TImageEntry entry;
     entry.Name = name;
     entry.Columns = {"?x?", "?", "1", "", "/neu/", "+-+"};
-    const TEntryId id = window.Catalogue.Entries.Add(std::move(entry));
-    window.Catalogue.CatalogueList.Append(id);
-    window.DstList.Insert(window.DstList.Count(), id);
+    const TEntryId id = test::TDualListSetup::Catalogue(window).Entries.Add(std::move(entry));
+    test::TDualListSetup::Catalogue(window).CatalogueList.Append(id);
+    test::TDualListSetup::DstList(window).Insert(window.DstList().Count(), id);
   }
   const auto stored = [&] {
     std::error_code ec;

@@ -4,8 +4,10 @@
 
 #include "selection/SetupDlg.h"
 #include "store/Store.h"
+#include "tests/selection/DualListSetup.h"
 #include "tests/selection/Fakes.h"
 #include "tests/selection/TestLists.h"
+#include "tests/support/RootedStore.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +44,7 @@ public:
   void ShowMoveButtons(const TMoveButtons& buttons) override { Buttons = buttons; }
   void ShowThumbnailSize(TSize size) override { Thumbnails = size; }
   void ShowSortColumn(TListSide side, int column) override { SortColumn[side == TListSide::Source ? 0 : 1] = column; }
-  void ProcessPendingMessages() override { DrawnWith = {Window->SrcList.Count(), Window->DstList.Count()}; }
+  void ProcessPendingMessages() override { DrawnWith = {Window->SrcList().Count(), Window->DstList().Count()}; }
   void CloseWindow() override { ++Closed; }
   void FocusList(TListSide) override {}
   void ScrollToRow(TListSide, std::size_t) override {}
@@ -76,6 +78,7 @@ public:
 class SetupDlgTest : public ::testing::Test {
 protected:
   test::TTestStore Env;
+  test::TRootedStore Rooted{Env.Backend(), Env.Root()};
   test::TFakeFiles Files;
   test::TWindowsLikePaths Paths;
   test::TFakeLocale Locale;
@@ -92,9 +95,7 @@ protected:
     Make(TLanguage::German);
   }
   void Make(TLanguage language) {
-    Window = std::make_unique<TDualListDlg>(TSetupEnv{Env.Backend(), Files, Paths, Locale}, language);
-    Window->SettingsKeyPath = Env.Root() + "\\Settings";
-    Window->Catalogue.SequenceKeyPath = Env.Root() + "\\SlideBmps";
+    Window = std::make_unique<TDualListDlg>(TSetupEnv{Rooted, Files, Paths, Locale}, language);
     View.Window = Window.get();
     Window->SetView(View);
   }
@@ -106,7 +107,7 @@ protected:
   }
   // The key `name` of the test's part of the store, made when missing.
   TStoreKey Key(const std::string& name) {
-    std::optional<TStoreKey> key = TStore(Env.Backend()).OpenKey(Env.Root() + "\\" + name, true);
+    std::optional<TStoreKey> key = TStore(Rooted).OpenKey(std::string(layout::ProgramKey) + "\\" + name, true);
     if (!key)
       throw std::runtime_error("cannot open " + name);
     return std::move(*key);
@@ -116,16 +117,16 @@ protected:
 TEST_F(SetupDlgTest, AFirstRunWithAnEmptyStoreShowsTheWindowsDirectorySortedByName) {
   Open();
   EXPECT_EQ(View.Texts, &GermanDualListDialog);
-  EXPECT_EQ(test::Names(Window->SrcList), (std::vector<std::string>{"azur.bmp", "Kacheln.bmp", "Wolken.bmp"}));
-  EXPECT_EQ(Window->DstList.Count(), 0u);
+  EXPECT_EQ(test::Names(Window->SrcList()), (std::vector<std::string>{"azur.bmp", "Kacheln.bmp", "Wolken.bmp"}));
+  EXPECT_EQ(Window->DstList().Count(), 0u);
   EXPECT_EQ(View.Thumbnails, (TSize{32, 32}));
   EXPECT_FALSE(View.Random);
-  EXPECT_EQ(Window->SrcSortRule, SortByName);
-  EXPECT_EQ(Window->DstSortRule, SortNone);
+  EXPECT_EQ(Window->SrcSortRule(), SortByName);
+  EXPECT_EQ(Window->DstSortRule(), SortNone);
   EXPECT_EQ(View.SortColumn[0], 0);
   EXPECT_EQ(View.Buttons, (TMoveButtons{true, true, false, false}));
-  EXPECT_EQ(Window->Catalogue.SearchDirList, (std::vector<std::string>{"C:\\WINDOWS"}));
-  EXPECT_TRUE(Window->ImageReadDone);
+  EXPECT_EQ(Window->Catalogue().SearchDirList, (std::vector<std::string>{"C:\\WINDOWS"}));
+  EXPECT_TRUE(Window->ImageReadDone());
   // The window was let draw itself before the lists filled.
   EXPECT_EQ(View.DrawnWith, (std::pair<std::size_t, std::size_t>{0, 0}));
 }
@@ -142,8 +143,8 @@ TEST_F(SetupDlgTest, TheSettingsGiveThumbnailSizeDirectoriesAndRandomOrder) {
   Open();
   EXPECT_EQ(View.Thumbnails, (TSize{48, 64}));
   EXPECT_TRUE(View.Random);
-  EXPECT_EQ(Window->Catalogue.SearchDirList, (std::vector<std::string>{"D:\\Bilder", "E:\\mehr", "F:\\leer"}));
-  EXPECT_EQ(test::Names(Window->SrcList), (std::vector<std::string>{"berg.bmp", "see.bmp", "Strand.bmp"}));
+  EXPECT_EQ(Window->Catalogue().SearchDirList, (std::vector<std::string>{"D:\\Bilder", "E:\\mehr", "F:\\leer"}));
+  EXPECT_EQ(test::Names(Window->SrcList()), (std::vector<std::string>{"berg.bmp", "see.bmp", "Strand.bmp"}));
 }
 
 TEST_F(SetupDlgTest, EachSettingIsReadByItselfAndAFailedReadKeepsItsDefault) {
@@ -183,7 +184,7 @@ TEST_F(SetupDlgTest, EachSettingIsReadByItselfAndAFailedReadKeepsItsDefault) {
   };
   for (const TCase& c : cases) {
     std::error_code ec;
-    Env.Backend().DeleteKey(Env.Root() + "\\Settings", ec);
+    Rooted.DeleteKey(layout::SettingsKey, ec);
     {
       auto settings = Key("Settings");
       c.Write(settings);
@@ -191,9 +192,9 @@ TEST_F(SetupDlgTest, EachSettingIsReadByItselfAndAFailedReadKeepsItsDefault) {
     Make(TLanguage::German);
     Open();
     EXPECT_EQ(View.Thumbnails, c.Thumbnails) << c.What;
-    EXPECT_EQ(Window->Catalogue.SearchDirList, c.Dirs) << c.What;
+    EXPECT_EQ(Window->Catalogue().SearchDirList, c.Dirs) << c.What;
     EXPECT_EQ(View.Random, c.Random) << c.What;
-    EXPECT_EQ(Window->SrcList.Count(), c.Dirs.empty() ? 0u : 3u) << c.What;
+    EXPECT_EQ(Window->SrcList().Count(), c.Dirs.empty() ? 0u : 3u) << c.What;
   }
 }
 
@@ -206,9 +207,9 @@ TEST_F(SetupDlgTest, AFolderListedAThousandTimesIsSearchedOnceAndTheListStaysAsS
   Open();
   // The Windows directory and D:\Bilder, each once.
   EXPECT_EQ(Files.Searches, 2);
-  EXPECT_EQ(test::Names(Window->SrcList), (std::vector<std::string>{"azur.bmp", "berg.bmp", "Kacheln.bmp", "Strand.bmp",
+  EXPECT_EQ(test::Names(Window->SrcList()), (std::vector<std::string>{"azur.bmp", "berg.bmp", "Kacheln.bmp", "Strand.bmp",
                                                                     "Wolken.bmp"}));
-  EXPECT_EQ(Window->Catalogue.SearchDirList.size(), 1001u);
+  EXPECT_EQ(Window->Catalogue().SearchDirList.size(), 1001u);
   EXPECT_EQ(Key("Settings").ReadString("Directories"), directories);
 }
 
@@ -221,12 +222,12 @@ TEST_F(SetupDlgTest, TheStoredSequenceComesFirstAndMissingFilesAreLeftOut) {
     sequence.WriteBool("3Tile", true);
   }
   Open();
-  EXPECT_EQ(test::Names(Window->DstList), (std::vector<std::string>{"Wolken.bmp", "Strand.bmp"}));
-  EXPECT_EQ(Window->DstList[1].Columns[ColMode], "+- ");
-  EXPECT_EQ(Window->DstList[0].ThumbnailIndex, 0);
-  EXPECT_EQ(Window->DstList[1].ThumbnailIndex, 1);
+  EXPECT_EQ(test::Names(Window->DstList()), (std::vector<std::string>{"Wolken.bmp", "Strand.bmp"}));
+  EXPECT_EQ(Window->DstList()[1].Columns[ColMode], "+- ");
+  EXPECT_EQ(Window->DstList()[0].ThumbnailIndex, 0);
+  EXPECT_EQ(Window->DstList()[1].ThumbnailIndex, 1);
   // The stored picture is not offered again in the source list.
-  EXPECT_EQ(test::Names(Window->SrcList), (std::vector<std::string>{"azur.bmp", "Kacheln.bmp"}));
+  EXPECT_EQ(test::Names(Window->SrcList()), (std::vector<std::string>{"azur.bmp", "Kacheln.bmp"}));
   EXPECT_EQ(View.Buttons, (TMoveButtons{true, true, true, true}));
 }
 
@@ -237,10 +238,10 @@ TEST_F(SetupDlgTest, ASequenceOf9999PicturesIsLoadedWholeAndTheValueAfterItIsNot
       sequence.WriteString(std::to_string(n), n == 10000 ? "D:\\Bilder\\berg.bmp" : "C:\\WINDOWS\\azur.bmp");
   }
   Open();
-  ASSERT_EQ(Window->DstList.Count(), 9999u);
-  EXPECT_EQ(Window->DstList[9998].ThumbnailIndex, 9998);
-  EXPECT_EQ(Window->DstList[9998].Name, "azur.bmp");
-  EXPECT_EQ(test::Names(Window->SrcList), (std::vector<std::string>{"Kacheln.bmp", "Wolken.bmp"}));
+  ASSERT_EQ(Window->DstList().Count(), 9999u);
+  EXPECT_EQ(Window->DstList()[9998].ThumbnailIndex, 9998);
+  EXPECT_EQ(Window->DstList()[9998].Name, "azur.bmp");
+  EXPECT_EQ(test::Names(Window->SrcList()), (std::vector<std::string>{"Kacheln.bmp", "Wolken.bmp"}));
 }
 
 TEST_F(SetupDlgTest, AnEmptySourceListNamesTheFoldersSearchedUntilAPictureIsListed) {
@@ -251,7 +252,7 @@ TEST_F(SetupDlgTest, AnEmptySourceListNamesTheFoldersSearchedUntilAPictureIsList
   EXPECT_EQ(View.Hint, "<never shown>");
   Window->IncAllBtnClick();
   EXPECT_EQ(View.Hint, "Keine Bilder gefunden in:\nC:\\WINDOWS\n\nWeitere Ordner f\xC3\xBCgen Sie mit \"Einstellungen...\" hinzu.");
-  Window->SrcList.SetSelected(0, false);
+  Window->List(TListSide::Source).SetSelected(0, false);
   Window->ExcAllBtnClick();
   EXPECT_EQ(View.Hint, "");
 
@@ -263,15 +264,15 @@ TEST_F(SetupDlgTest, AnEmptySourceListNamesTheFoldersSearchedUntilAPictureIsList
   EXPECT_EQ(View.Hint, "No folder was searched.\n\nAdd folders with \"Settings...\".");
   Window->SetSearchDirectories({"D:\\Bilder\\"});
   EXPECT_EQ(View.Hint, "");
-  EXPECT_EQ(Window->SrcList.Count(), 2u);
+  EXPECT_EQ(Window->SrcList().Count(), 2u);
 }
 
 TEST_F(SetupDlgTest, TheInitialLoadHappensOncePerRun) {
   Open();
   Files.AddFile("C:\\WINDOWS\\", "neu.bmp");
   Window->FormActivate();
-  EXPECT_EQ(Window->SrcList.Count(), 3u);
-  EXPECT_EQ(Window->Catalogue.CatalogueList.Count(), 3u);
+  EXPECT_EQ(Window->SrcList().Count(), 3u);
+  EXPECT_EQ(Window->Catalogue().CatalogueList.Count(), 3u);
 }
 
 TEST_F(SetupDlgTest, TheLayoutFollowsResizesOnlyOnceTheWindowWasActivated) {
@@ -279,14 +280,14 @@ TEST_F(SetupDlgTest, TheLayoutFollowsResizesOnlyOnceTheWindowWasActivated) {
   Window->FormShow();
   EXPECT_EQ(View.Client, (TSize{758, 429}));
   EXPECT_EQ(View.Minimum, (TSize{606, 255}));
-  EXPECT_FALSE(Window->LayoutReady);
+  EXPECT_FALSE(Window->LayoutReady());
   View.SetClientSize({900, 500});
   EXPECT_EQ(View.Placed, DesignLayout());
   View.Client = {758, 429};
   Window->FormActivate();
-  EXPECT_TRUE(Window->LayoutReady);
-  EXPECT_EQ(Window->GapX, 10);
-  EXPECT_EQ(Window->GapY, 7);
+  EXPECT_TRUE(Window->LayoutReady());
+  EXPECT_EQ(Window->GapX(), 10);
+  EXPECT_EQ(Window->GapY(), 7);
   EXPECT_EQ(View.Placed, DesignLayout()) << "at its own size the layout stays the design";
   View.SetClientSize({858, 429});
   EXPECT_EQ(View.Placed.DstList, (TRect{434, 28, 374, 357}));
@@ -305,24 +306,24 @@ TEST_F(SetupDlgTest, AWindowThatOpenedAtAnotherSizeIsLaidOutForItAtActivation) {
 TEST_F(SetupDlgTest, HeaderClicksSortTheSourceListOnceForNameAndEveryTimeForOtherColumns) {
   Open();
   TSortCounter counter;
-  Window->SrcList.Subscribe(&counter);
+  Window->List(TListSide::Source).Subscribe(&counter); // as a list model observes it
   Window->SrcListColumnClick(0);
   EXPECT_EQ(counter.Sorts, 0) << "already sorted by name";
   Window->SrcListColumnClick(3);
   Window->SrcListColumnClick(3);
   EXPECT_EQ(counter.Sorts, 2);
-  EXPECT_EQ(Window->SrcSortRule, SortByLength);
+  EXPECT_EQ(Window->SrcSortRule(), SortByLength);
   EXPECT_EQ(View.SortColumn[0], 3);
-  EXPECT_EQ(test::Names(Window->SrcList), (std::vector<std::string>{"Kacheln.bmp", "azur.bmp", "Wolken.bmp"}));
+  EXPECT_EQ(test::Names(Window->SrcList()), (std::vector<std::string>{"Kacheln.bmp", "azur.bmp", "Wolken.bmp"}));
   Window->SrcListColumnClick(0);
   Window->SrcListColumnClick(0);
   EXPECT_EQ(counter.Sorts, 3);
-  EXPECT_EQ(test::Names(Window->SrcList), (std::vector<std::string>{"azur.bmp", "Kacheln.bmp", "Wolken.bmp"}));
+  EXPECT_EQ(test::Names(Window->SrcList()), (std::vector<std::string>{"azur.bmp", "Kacheln.bmp", "Wolken.bmp"}));
   Window->SrcListColumnClick(7);
   Window->SrcListColumnClick(-1);
   EXPECT_EQ(counter.Sorts, 3);
-  EXPECT_EQ(Window->SrcSortRule, SortByName);
-  Window->SrcList.Unsubscribe(&counter);
+  EXPECT_EQ(Window->SrcSortRule(), SortByName);
+  Window->List(TListSide::Source).Unsubscribe(&counter);
 }
 
 TEST_F(SetupDlgTest, TheSourceListPlacesArrivalsByItsLastSortAndTheSequenceIsSortedOnlyWhenClicked) {
@@ -335,21 +336,21 @@ TEST_F(SetupDlgTest, TheSourceListPlacesArrivalsByItsLastSortAndTheSequenceIsSor
   Open();
   Window->SrcListColumnClick(3); // by file length
   // A picture arriving in the source list, as a move back from the sequence brings one.
-  const TEntryId berg = Window->DstList.IdAt(1);
-  Window->DstList.Remove(1);
-  Window->SrcList.Insert(0, berg);
-  EXPECT_EQ(test::Names(Window->SrcList), (std::vector<std::string>{"berg.bmp", "azur.bmp"}));
+  const TEntryId berg = Window->DstList().IdAt(1);
+  test::TDualListSetup::DstList(*Window).Remove(1);
+  test::TDualListSetup::SrcList(*Window).Insert(0, berg);
+  EXPECT_EQ(test::Names(Window->SrcList()), (std::vector<std::string>{"berg.bmp", "azur.bmp"}));
 
   Window->DstListColumnClick(5); // by directory, then by name within a directory as stored
-  EXPECT_EQ(Window->DstSortRule, SortByDirectory);
-  EXPECT_EQ(test::Names(Window->DstList), (std::vector<std::string>{"Wolken.bmp", "Kacheln.bmp"}));
+  EXPECT_EQ(Window->DstSortRule(), SortByDirectory);
+  EXPECT_EQ(test::Names(Window->DstList()), (std::vector<std::string>{"Wolken.bmp", "Kacheln.bmp"}));
   Window->DstListColumnClick(0);
-  EXPECT_EQ(test::Names(Window->DstList), (std::vector<std::string>{"Kacheln.bmp", "Wolken.bmp"}));
+  EXPECT_EQ(test::Names(Window->DstList()), (std::vector<std::string>{"Kacheln.bmp", "Wolken.bmp"}));
   // Afterwards the sequence keeps the order it is given.
-  const TEntryId azur = Window->SrcList.IdAt(1);
-  Window->SrcList.Remove(1);
-  Window->DstList.Insert(0, azur);
-  EXPECT_EQ(test::Names(Window->DstList), (std::vector<std::string>{"azur.bmp", "Kacheln.bmp", "Wolken.bmp"}));
+  const TEntryId azur = Window->SrcList().IdAt(1);
+  test::TDualListSetup::SrcList(*Window).Remove(1);
+  test::TDualListSetup::DstList(*Window).Insert(0, azur);
+  EXPECT_EQ(test::Names(Window->DstList()), (std::vector<std::string>{"azur.bmp", "Kacheln.bmp", "Wolken.bmp"}));
   EXPECT_EQ(View.SortColumn[1], -1) << "the sequence list keeps no sort order to show";
 }
 
@@ -364,8 +365,8 @@ TEST_F(SetupDlgTest, CancelClosesTheWindowAndStoresNothing) {
   Window->CancelBtnClick();
   Window->FormClose();
   EXPECT_EQ(View.Closed, 1);
-  EXPECT_FALSE(TStore(Env.Backend()).OpenKey(Env.Root() + "\\Settings", false));
-  const std::optional<TStoreKey> sequence = TStore(Env.Backend()).OpenKey(Env.Root() + "\\SlideBmps", false);
+  EXPECT_FALSE(TStore(Rooted).OpenKey(layout::SettingsKey, false));
+  const std::optional<TStoreKey> sequence = TStore(Rooted).OpenKey(layout::SequenceKey, false);
   ASSERT_TRUE(sequence);
   EXPECT_EQ(sequence->GetKeyInfo().NumValues, 1u);
 }
@@ -384,9 +385,9 @@ TEST_F(SetupDlgTest, TheSettingsDialogsListIsTakenOverOnlyOnOk) {
       View.Buttons = {};
       return ok;
     });
-    EXPECT_EQ(Window->Catalogue.SearchDirList,
+    EXPECT_EQ(Window->Catalogue().SearchDirList,
               ok ? (std::vector<std::string>{"C:\\WINDOWS", "D:\\Bilder"}) : (std::vector<std::string>{"C:\\WINDOWS", "E:\\mehr"}));
-    EXPECT_EQ(test::Names(Window->SrcList), (std::vector<std::string>{"azur.bmp", "Kacheln.bmp", "see.bmp", "Wolken.bmp"}));
+    EXPECT_EQ(test::Names(Window->SrcList()), (std::vector<std::string>{"azur.bmp", "Kacheln.bmp", "see.bmp", "Wolken.bmp"}));
     EXPECT_EQ(View.Buttons, (TMoveButtons{true, true, false, false})) << "the buttons are set afterwards";
   }
 }

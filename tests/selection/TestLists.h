@@ -4,6 +4,7 @@
 #include "selection/Catalogue.h"
 #include "store/Sequence.h"
 #include "store/Store.h"
+#include "tests/support/RootedStore.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -21,19 +22,19 @@ inline std::vector<std::string> Names(const TEntryList& list) {
   return names;
 }
 
-// A real store whose sequence key lies in the test's own part of it. A fixture points its
-// catalogue at SequenceKeyPath.
+// A real store whose keys lie in the test's own part of it: a fixture hands its catalogue Rooted.
 class TCatalogueFixture : public ::testing::Test {
 protected:
   TTestStore Env;
-  const std::string SequenceKeyPath = Env.Root() + "\\SlideBmps";
+  TRootedStore Rooted{Env.Backend(), Env.Root()};
+  const std::string SequenceKeyPath = layout::SequenceKey;
 
   // Stores `paths` as the sequence, without modes.
   void StoreSequence(const std::vector<std::string>& paths) {
     std::vector<TStoredPicture> pictures;
     for (const std::string& path : paths)
       pictures.push_back({path, {}});
-    std::optional<TStoreKey> key = TStore(Env.Backend()).OpenKey(SequenceKeyPath, true);
+    std::optional<TStoreKey> key = TStore(Rooted).OpenKey(SequenceKeyPath, true);
     ASSERT_TRUE(key);
     ASSERT_FALSE(WriteSequence(*key, pictures));
   }
@@ -42,13 +43,11 @@ protected:
 // The catalogue on real folders below a temporary one, with the platform's own facts.
 class TDiskCatalogueFixture : public TCatalogueFixture {
 protected:
-  TDiskCatalogueFixture() { Catalogue.SequenceKeyPath = SequenceKeyPath; }
-
   TTempDir Dir;
   std::unique_ptr<IFileFacts> Files = NativeFileFacts();
   std::unique_ptr<IPathRules> Paths = NativePathRules();
   std::unique_ptr<IUserLocale> Locale = UserLocale();
-  TCatalogue Catalogue{Env.Backend(), *Files, *Paths, *Locale};
+  TCatalogue Catalogue{Rooted, *Files, *Paths, *Locale};
   TEntryList& Sequence = Catalogue.SequenceList;
   TEntryList& Source = Catalogue.SourceList;
   char Sep = Paths->Separator();

@@ -7,6 +7,7 @@
 #include "text/CommandLine.h"
 #include "tests/selection/Fakes.h"
 #include "tests/support/FakeStore.h"
+#include "tests/support/RootedStore.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -138,7 +139,7 @@ TEST_F(ConfigDlgTest, AFirstShowingOnAnEmptyStoreShowsTheDefaultsWithNothingToCo
   EXPECT_EQ(View.Shown, expected);
   EXPECT_TRUE(View.Shown.DirListBox.empty());
   EXPECT_EQ(View.Shown.DirListIndex, -1);
-  EXPECT_FALSE(Dialog->DirsChanged);
+  EXPECT_FALSE(Dialog->DirsChanged());
   // Showing creates nothing.
   EXPECT_FALSE(Store.HasKey(layout::SettingsKey));
   EXPECT_EQ(Store.OpenKeys, 0);
@@ -179,7 +180,7 @@ TEST_F(ConfigDlgTest, ActivationLoadsTheStoredSettingsAndCountsThatAsNoChange) {
   EXPECT_TRUE(View.Shown.DeleteDirButtonEnabled);
   EXPECT_TRUE(View.Shown.StartUpLinkCheckBox);
   EXPECT_FALSE(View.Shown.CommitButtonEnabled);
-  EXPECT_FALSE(Dialog->DirsChanged);
+  EXPECT_FALSE(Dialog->DirsChanged());
 
   // A size that no list entry shows is written back as it was, not replaced by a guess.
   Dialog->CommitButtonClick();
@@ -229,7 +230,7 @@ TEST_F(ConfigDlgTest, EveryOptionEnablesCommitTheStartUpEntryToo) {
     Dialog->FormActivate();
     act(*Dialog);
     EXPECT_TRUE(View.Shown.CommitButtonEnabled) << name;
-    EXPECT_EQ(Dialog->DirsChanged, std::string(name) == "windows directory") << name;
+    EXPECT_EQ(Dialog->DirsChanged(), std::string(name) == "windows directory") << name;
   }
   Dialog->FormActivate();
   Dialog->CenterRadioButtonToggled(false);
@@ -390,11 +391,11 @@ TEST_F(ConfigDlgTest, TheSameDirectoryAddedTwiceIsListedAndStoredTwice) {
   Dialog->AddDirButtonClick();
   EXPECT_EQ(View.Shown.DirListBox, (std::vector<std::string>{"c:\\fotos", "D:\\Bilder", "D:\\Bilder"}));
   EXPECT_EQ(View.Shown.DirListIndex, 2);
-  EXPECT_TRUE(Dialog->DirsChanged);
+  EXPECT_TRUE(Dialog->DirsChanged());
   Dialog->CommitButtonClick();
   EXPECT_EQ(Value(layout::SettingsKey, layout::DirectoriesValue), "c:\\fotos\r\nD:\\Bilder\r\nD:\\Bilder\r\n");
   EXPECT_EQ(Target.Calls, (std::vector<std::string>{"dirs:C:\\WINDOWS|c:\\fotos|D:\\Bilder|D:\\Bilder"}));
-  EXPECT_FALSE(Dialog->DirsChanged);
+  EXPECT_FALSE(Dialog->DirsChanged());
   // A second commit without a directory change only re-reads the size.
   Dialog->CommitButtonClick();
   EXPECT_EQ(Target.Calls.back(), "size");
@@ -407,7 +408,7 @@ TEST_F(ConfigDlgTest, ACancelledChoiceOrABareNameAddsNothing) {
   Dialog->AddDirButtonClick();
   EXPECT_TRUE(View.Shown.DirListBox.empty());
   EXPECT_FALSE(View.Shown.CommitButtonEnabled);
-  EXPECT_FALSE(Dialog->DirsChanged);
+  EXPECT_FALSE(Dialog->DirsChanged());
 }
 
 TEST_F(ConfigDlgTest, AFolderWithALineBreakInItsNameIsRefusedWithAMessageNamingIt) {
@@ -422,7 +423,7 @@ TEST_F(ConfigDlgTest, AFolderWithALineBreakInItsNameIsRefusedWithAMessageNamingI
     const std::string text(ConfigDialogTexts(language).LineBreakInFolder);
     EXPECT_EQ(View.Warnings, (std::vector<std::string>{text + "\r\nD:\\Neue\\nBilder", text + "\r\nD:\\alt\\rneu"}));
     EXPECT_TRUE(View.Shown.DirListBox.empty());
-    EXPECT_FALSE(Dialog->DirsChanged);
+    EXPECT_FALSE(Dialog->DirsChanged());
     // A folder without one is still taken.
     Dialog->AddDirButtonClick();
     EXPECT_EQ(View.Shown.DirListBox, (std::vector<std::string>{"D:\\Bilder"}));
@@ -521,15 +522,16 @@ TEST_F(ConfigDlgTest, AKeyThatDoesNotOpenIsSkippedAndTheRestIsWritten) {
   EXPECT_EQ(store.Log.size(), 5u); // the settings key is made
 }
 
-// Clearing, on a store that keeps subkeys: the test's own corner of it stands for the maker's and
-// the product's keys and the Run key.
+// Clearing, on a store that keeps subkeys: the dialog works below the test's own key, where the
+// maker's and the product's keys and the Run key are made.
 class ClearRegistryTest : public ConfigDlgTest {
 protected:
   test::TTestStore Hive;
-  std::string Company = Hive.Root() + "\\Orvik";
-  std::string Product = Company + "\\Valtura";
-  std::string Run = Hive.Root() + "\\Run";
-  std::string Desktop = Hive.Root() + "\\desktop";
+  test::TRootedStore Rooted{Hive.Backend(), Hive.Root()};
+  std::string Company = Rooted.Below(layout::CompanyKey);
+  std::string Product = Rooted.Below(layout::ProgramKey);
+  std::string Run = Rooted.Below(layout::RunKey);
+  std::string Desktop = Rooted.Below(layout::DesktopKey);
 
   void SetUp() override {
     ConfigDlgTest::SetUp();
@@ -541,8 +543,7 @@ protected:
     test::MustOpen(Hive.Backend(), Desktop).WriteString("TileWallpaper", "1");
   }
   void MakeOnHive(TLanguage language) {
-    Make(language, &Hive.Backend());
-    Dialog->Keys = TConfigKeys{Desktop, Product + "\\Settings", Run, Company, Product};
+    Make(language, &Rooted);
   }
   bool Exists(const std::string& path) { return bool(TStore(Hive.Backend()).TryOpenKey(path, false)); }
   bool HasValue(const std::string& path, const char* name) {
@@ -628,9 +629,8 @@ private:
 };
 
 TEST_F(ClearRegistryTest, AProductKeyThatCannotBeDeletedIsReportedAndTheStartUpEntryStillGoes) {
-  TUndeletableStore store(Hive.Backend());
+  TUndeletableStore store(Rooted);
   Make(TLanguage::English, &store);
-  Dialog->Keys = TConfigKeys{Desktop, Product + "\\Settings", Run, Company, Product};
   EXPECT_EQ(Clear(), ResultCleared);
   EXPECT_EQ(View.Warnings, (std::vector<std::string>{std::string(EnglishConfigDialog.DeleteFailed)}));
   EXPECT_TRUE(Exists(Product));

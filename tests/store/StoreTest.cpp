@@ -1,6 +1,8 @@
 // One suite for every store backend: the hive on Linux, the real registry under Wine.
 
 #include "store/Store.h"
+#include "store/Layout.h"
+#include "tests/support/RootedStore.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -241,6 +243,32 @@ TEST_F(StoreTest, EnumerationListsSubkeysAndValues) {
   EXPECT_NE(values[0].Name, values[1].Name);
   for (const TRawValue& v : values)
     EXPECT_TRUE(v.Name == "z" || v.Name == "a") << v.Name;
+}
+
+} // namespace
+} // namespace valtura
+
+namespace valtura {
+namespace {
+
+// The wrapper every presenter test runs on: a write at the programs' own path must land below the
+// test's key and nowhere else, since under Wine the store is the real registry.
+TEST(RootedStore, EveryPathLiesBelowTheRootAndNothingAboveIsTouched) {
+  test::TTestStore env;
+  test::TRootedStore rooted(env.Backend(), env.Root());
+  TStore(rooted).OpenKey(layout::SettingsKey, true)->WriteInteger(layout::IconSizeXValue, 48);
+  const std::string below = env.Root() + "\\" + layout::SettingsKey;
+  std::optional<TStoreKey> key = TStore(env.Backend()).OpenKey(below, false);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->ReadInteger(layout::IconSizeXValue), 48);
+  std::error_code ec;
+  EXPECT_FALSE(env.Backend().OpenKey(layout::SettingsKey, false, ec)) << "the unrooted key stays absent";
+  // A path the wrapped store refuses stays refused.
+  EXPECT_FALSE(rooted.OpenKey("\\Software", true, ec));
+  EXPECT_EQ(ec, std::errc::invalid_argument);
+  EXPECT_TRUE(rooted.DeleteKey(layout::SettingsKey, ec)) << ec.message();
+  EXPECT_FALSE(TStore(env.Backend()).OpenKey(below, false));
+  EXPECT_TRUE(TStore(env.Backend()).OpenKey(env.Root() + "\\" + layout::ProgramKey, false));
 }
 
 } // namespace

@@ -78,8 +78,8 @@ TDualListDlgView::TDualListDlgView(TDualListDlg& presenter, QWidget* parent) : Q
   DstLabel = new QLabel(this);
   SrcPopupMenu = new QMenu(this);
   DstPopupMenu = new QMenu(this);
-  SrcModel = new TEntryListModel(presenter.SrcList, this);
-  DstModel = new TEntryListModel(presenter.DstList, this);
+  SrcModel = new TEntryListModel(presenter.List(TListSide::Source), this);
+  DstModel = new TEntryListModel(presenter.List(TListSide::Sequence), this);
   SrcList = MakeList(SrcModel, SrcPopupMenu, TListSide::Source);
   DstList = MakeList(DstModel, DstPopupMenu, TListSide::Sequence);
   SrcLabel->setBuddy(SrcList);
@@ -152,9 +152,9 @@ TDualListDlgView::TDualListDlgView(TDualListDlg& presenter, QWidget* parent) : Q
 
   Presenter.SetView(*this);
   Presenter.SetImageReadView(*this);
-  SrcModel->SetImageList(&Presenter.ImageList);
-  DstModel->SetImageList(&Presenter.ImageList);
-  PlaceControls(Presenter.Layout);
+  SrcModel->SetImageList(&Presenter.ImageList());
+  DstModel->SetImageList(&Presenter.ImageList());
+  PlaceControls(Presenter.Layout());
   Presenter.FormCreate();
 }
 
@@ -277,7 +277,7 @@ void TDualListDlgView::BindEditing() {
               [this, command = specs[i].Command] { Presenter.MenuItemClick(command); });
   }
   connect(DstPopupMenu, &QMenu::aboutToShow, this, [this] { Presenter.DstPopupMenuPopup(); });
-  ShowModeChecks(Presenter.ModeChecks);
+  ShowModeChecks(Presenter.ModeChecks());
 
   // A popup menu's shortcuts work from its own list only: Ctrl+R while the source list has the
   // keyboard focus, Ctrl+L while the sequence list has it.

@@ -6,6 +6,7 @@
 #include "store/Store.h"
 #include "tests/bitmap/BmpFixtures.h"
 #include "tests/selection/Fakes.h"
+#include "tests/support/RootedStore.h"
 #include "tests/support/TestEnv.h"
 #include "views/qt/DualListDlgView.h"
 
@@ -82,6 +83,7 @@ class DualListDlgViewTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<test::TTestStore> Env;
+  std::unique_ptr<test::TRootedStore> Rooted;
   test::TFakeFiles Files;
   test::TWindowsLikePaths Paths;
   test::TFakeLocale Locale;
@@ -90,9 +92,7 @@ class DualListDlgViewTest : public QObject {
 
   // The window as the program opens it, over three pictures in C:\WINDOWS and a sequence of one.
   void Open(TLanguage language, IPictureFiles* pictures = nullptr) {
-    Presenter = std::make_unique<TDualListDlg>(TSetupEnv{Env->Backend(), Files, Paths, Locale}, language);
-    Presenter->SettingsKeyPath = Env->Root() + "\\Settings";
-    Presenter->Catalogue.SequenceKeyPath = Env->Root() + "\\SlideBmps";
+    Presenter = std::make_unique<TDualListDlg>(TSetupEnv{*Rooted, Files, Paths, Locale}, language);
     if (pictures)
       Presenter->SetPictureFiles(*pictures);
     View = std::make_unique<TDualListDlgView>(*Presenter);
@@ -105,13 +105,14 @@ class DualListDlgViewTest : public QObject {
 private slots:
   void init() {
     Env = std::make_unique<test::TTestStore>();
+    Rooted = std::make_unique<test::TRootedStore>(Env->Backend(), Env->Root());
     Pictures.Delay = {};
     Files = test::TFakeFiles();
     Files.AddFile("C:\\WINDOWS\\", "Wolken.bmp", 300);
     Files.AddFile("C:\\WINDOWS\\", "kacheln.bmp", 20);
     Files.AddFile("C:\\WINDOWS\\", "Azur.bmp", 100);
     Files.AddFile("C:\\WINDOWS\\", "Stern.bmp", 5);
-    std::optional<TStoreKey> key = TStore(Env->Backend()).OpenKey(Env->Root() + "\\SlideBmps", true);
+    std::optional<TStoreKey> key = TStore(*Rooted).OpenKey(layout::SequenceKey, true);
     QVERIFY(key);
     key->WriteString("1", "C:\\WINDOWS\\Stern.bmp");
     key->WriteBool("1Zoom", true);
@@ -119,6 +120,7 @@ private slots:
   void cleanup() {
     View.reset();
     Presenter.reset();
+    Rooted.reset();
     Env.reset();
   }
 
@@ -194,25 +196,25 @@ private slots:
   void HeaderClicksSortTheLists() {
     Open(TLanguage::German);
     QTest::mouseClick(View->SrcList->header()->viewport(), Qt::LeftButton, {}, HeaderPoint(View->SrcList, 3));
-    QCOMPARE(Presenter->SrcSortRule, SortByLength);
+    QCOMPARE(Presenter->SrcSortRule(), SortByLength);
     QCOMPARE(Column(View->SrcList, 0), (QStringList{"kacheln.bmp", "Azur.bmp", "Wolken.bmp"}));
     QCOMPARE(View->SrcList->header()->sortIndicatorSection(), 3);
     QTest::mouseClick(View->DstList->header()->viewport(), Qt::LeftButton, {}, HeaderPoint(View->DstList, 0));
-    QCOMPARE(Presenter->DstSortRule, SortByName);
+    QCOMPARE(Presenter->DstSortRule(), SortByName);
   }
 
   void TheSelectionOfTheUserReachesTheCoreAndACommandsSelectionTheList() {
     Open(TLanguage::German);
     QTest::mouseClick(View->SrcList->viewport(), Qt::LeftButton, {}, RowPoint(View->SrcList, 0));
     QTest::mouseClick(View->SrcList->viewport(), Qt::LeftButton, Qt::ControlModifier, RowPoint(View->SrcList, 2));
-    QCOMPARE(Presenter->SrcList.SelectedCount(), std::size_t{2});
-    QVERIFY(Presenter->SrcList.Selected(0) && Presenter->SrcList.Selected(2));
-    QCOMPARE(Presenter->SrcList.FocusedRow(), std::size_t{2});
+    QCOMPARE(Presenter->SrcList().SelectedCount(), std::size_t{2});
+    QVERIFY(Presenter->SrcList().Selected(0) && Presenter->SrcList().Selected(2));
+    QCOMPARE(Presenter->SrcList().FocusedRow(), std::size_t{2});
     // A sort carries the selection with its rows.
     Presenter->SrcListColumnClick(3);
     QCOMPARE(View->SrcList->selectionModel()->selectedRows().size(), 2);
     QVERIFY(View->SrcList->selectionModel()->isRowSelected(1, {})); // Azur.bmp
-    Presenter->DstList.SelectAll();
+    Presenter->List(TListSide::Sequence).SelectAll();
     QCOMPARE(View->DstList->selectionModel()->selectedRows().size(), 1);
   }
 
@@ -224,7 +226,7 @@ private slots:
     QTest::mouseClick(View->SrcList->viewport(), Qt::RightButton, {}, RowPoint(View->SrcList, 1));
     emit View->SrcList->customContextMenuRequested(RowPoint(View->SrcList, 1));
     QTRY_VERIFY(menu->isVisible());
-    QCOMPARE(Presenter->SrcList.SelectedCount(), std::size_t{2});
+    QCOMPARE(Presenter->SrcList().SelectedCount(), std::size_t{2});
     menu->hide();
     // The same menu object opens again, with its items.
     emit View->SrcList->customContextMenuRequested(RowPoint(View->SrcList, 0));
@@ -269,7 +271,7 @@ private slots:
 
   void TheCheckBoxFollowsTheStoreAndReportsEveryToggle() {
     {
-      std::optional<TStoreKey> key = TStore(Env->Backend()).OpenKey(Env->Root() + "\\Settings", true);
+      std::optional<TStoreKey> key = TStore(*Rooted).OpenKey(layout::SettingsKey, true);
       QVERIFY(key);
       key->WriteBool("RandomSequence", true);
     }
@@ -277,9 +279,9 @@ private slots:
     QVERIFY(View->RandomSequenceCheckBox->isChecked());
     // A screen reader toggles without a click.
     View->RandomSequenceCheckBox->toggle();
-    QVERIFY(!Presenter->RandomSequence);
+    QVERIFY(!Presenter->RandomSequence());
     QTest::mouseClick(View->RandomSequenceCheckBox, Qt::LeftButton);
-    QVERIFY(Presenter->RandomSequence);
+    QVERIFY(Presenter->RandomSequence());
   }
 
   void EscapeCancelAndTheCloseBoxCloseTheWindowWithoutStoring_data() {
@@ -302,13 +304,13 @@ private slots:
       View->close();
     QTRY_VERIFY(!View->isVisible());
     QCOMPARE(finished.size(), 1);
-    QVERIFY(!TStore(Env->Backend()).OpenKey(Env->Root() + "\\Settings", false));
+    QVERIFY(!TStore(*Rooted).OpenKey(layout::SettingsKey, false));
   }
 
   // Run again with QT_SCALE_FACTOR=2 by CTest: the cells then hold twice the pixels.
   void ThumbnailsArriveInTheListsAtTheScreensDensity() {
     Open(TLanguage::German, &Pictures);
-    QTRY_VERIFY(Presenter->ImageReadDone);
+    QTRY_VERIFY(Presenter->ImageReadDone());
     const qreal ratio = View->devicePixelRatioF();
     if (qEnvironmentVariable("QT_SCALE_FACTOR") == "2")
       QCOMPARE(ratio, 2.0);
@@ -331,23 +333,21 @@ private slots:
   void ClosingTheWindowWhileTheReaderRunsIsSafe() {
     for (int i = 0; i < 400; ++i)
       Files.AddFile("C:\\WINDOWS\\", "bild" + std::to_string(i) + ".bmp");
-    Presenter = std::make_unique<TDualListDlg>(TSetupEnv{Env->Backend(), Files, Paths, Locale}, TLanguage::German);
-    Presenter->SettingsKeyPath = Env->Root() + "\\Settings";
-    Presenter->Catalogue.SequenceKeyPath = Env->Root() + "\\SlideBmps";
+    Presenter = std::make_unique<TDualListDlg>(TSetupEnv{*Rooted, Files, Paths, Locale}, TLanguage::German);
     Pictures.Delay = std::chrono::milliseconds(2);
     Presenter->SetPictureFiles(Pictures);
     View = std::make_unique<TDualListDlgView>(*Presenter);
     View->show();
-    QTRY_VERIFY(!Presenter->ImageReadDone);
+    QTRY_VERIFY(!Presenter->ImageReadDone());
     QCOMPARE(View->SrcList->viewport()->cursor().shape(), Qt::BusyCursor);
     View->close();
-    QVERIFY(Presenter->ImageReader && Presenter->ImageReader->Terminated());
+    QVERIFY(Presenter->ImageReader() && Presenter->ImageReader()->Terminated());
     View.reset();
-    QVERIFY(Presenter->ImageReadDone);
-    QVERIFY(!Presenter->ImageReader);
+    QVERIFY(Presenter->ImageReadDone());
+    QVERIFY(!Presenter->ImageReader());
     // What the reader queued for the window before it went is dropped with it.
     QTest::qWait(20);
-    QVERIFY(Presenter->ImageList.Count() < 404);
+    QVERIFY(Presenter->ImageList().Count() < 404);
   }
 
   void ResizingMovesTheControlsByTheLayoutRules() {
