@@ -93,10 +93,18 @@ std::int32_t TStoreKey::ReadInteger(std::string_view name) const {
   return value.Value();
 }
 
-std::error_code TStoreKey::TryWriteString(std::string_view name, std::string_view text) {
+namespace {
+
+std::error_code SetValue(IStoreKey& key, std::string_view name, std::uint32_t kind, std::span<const std::uint8_t> data) {
   std::error_code ec;
-  Key->SetValue(name, Kind::Sz, EncodeStoreText(text), ec);
+  key.SetValue(name, kind, data, ec);
   return ec;
+}
+
+} // namespace
+
+std::error_code TStoreKey::TryWriteString(std::string_view name, std::string_view text) {
+  return SetValue(*Key, name, Kind::Sz, EncodeStoreText(text));
 }
 
 void TStoreKey::WriteString(std::string_view name, std::string_view text) {
@@ -105,9 +113,7 @@ void TStoreKey::WriteString(std::string_view name, std::string_view text) {
 }
 
 std::error_code TStoreKey::TryWriteInteger(std::string_view name, std::int32_t value) {
-  std::error_code ec;
-  Key->SetValue(name, Kind::Dword, EncodeStoreInteger(value), ec);
-  return ec;
+  return SetValue(*Key, name, Kind::Dword, EncodeStoreInteger(value));
 }
 
 void TStoreKey::WriteInteger(std::string_view name, std::int32_t value) {
