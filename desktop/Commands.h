@@ -22,6 +22,10 @@ const char* WordOf(const TModeWords& words, TWallpaperMode mode);
 // The file:// URI of an absolute path: every byte but letters, digits, "-._~" and "/" is
 // percent-encoded, so the URI is plain ASCII whatever the name holds.
 std::string FileUri(std::string_view path);
+// `text` between two `quote`s, with backslash escapes for the backslash, the quote, and control
+// characters (as \uXXXX); with `escapeLineSeparators` also U+2028 and U+2029, which end a line
+// inside a string literal of older script engines.
+std::string QuotedLiteral(std::string_view text, char quote, bool escapeLineSeparators);
 
 // GNOME and its relatives, Cinnamon and MATE: their background settings, through gsettings.
 enum class TGSettingsDesktop { Gnome, Cinnamon, Mate };

@@ -7,7 +7,6 @@
 #include "text/Utf8.h"
 
 #include <cstdint>
-#include <cstdio>
 
 namespace valtura {
 
@@ -43,21 +42,7 @@ std::vector<std::string> GSettingsGetCommand(const char* schema, const char* key
 std::string GVariantText(std::string_view text) {
   if (!IsUtf8(text))
     return {};
-  std::string out = "'";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\\' || c == '\'') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20 || byte == 0x7F) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-      out += escape;
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
+  return QuotedLiteral(text, '\'', false);
 }
 
 std::optional<std::string> ParseGVariantText(std::string_view printed) {

@@ -5,7 +5,6 @@
 
 #include "desktop/Commands.h"
 
-#include <cstdio>
 
 namespace valtura {
 
@@ -18,28 +17,7 @@ const char* FillModeOf(TWallpaperMode mode) { return WordOf({"6", "3", "0"}, mod
 
 } // namespace
 
-std::string ScriptStringLiteral(std::string_view text) {
-  std::string out = "\"";
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\\' || c == '"') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20 || byte == 0x7F) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-      out += escape;
-    } else if (text.substr(i, 3) == "\xE2\x80\xA8" || text.substr(i, 3) == "\xE2\x80\xA9") {
-      // U+2028 and U+2029 end a line inside a string literal of older script engines.
-      out += text[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
-      i += 2;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
+std::string ScriptStringLiteral(std::string_view text) { return QuotedLiteral(text, '"', true); }
 
 std::string PlasmaScript(std::string_view path, TWallpaperMode mode) {
   std::string script = "var image = " + ScriptStringLiteral(FileUri(path)) + ";\n";

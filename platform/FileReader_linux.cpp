@@ -1,4 +1,5 @@
 #include "platform/FileReader.h"
+#include "platform/WholeTransfer_linux.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -54,17 +55,9 @@ TFileReader::~TFileReader() {
 bool TFileReader::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
   if (!Opened || offset > Size || out.size() > Size - offset)
     return false;
-  std::size_t done = 0;
-  while (done < out.size()) {
-    const ssize_t n = pread(static_cast<int>(Handle), out.data() + done, out.size() - done,
-                            static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
+  return TransferWhole(out.size(), [&](std::size_t done) {
+    return pread(static_cast<int>(Handle), out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+  });
 }
 
 } // namespace valtura

@@ -1,4 +1,5 @@
 #include "platform/FileWriter.h"
+#include "platform/WholeTransfer_linux.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -19,16 +20,9 @@ std::string FolderOf(const std::string& path) {
 }
 
 bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
+  return TransferWhole(bytes.size(), [&](std::size_t done) {
+    return pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+  });
 }
 
 // A new file beside `target`, with the mode a new file gets (the umask applies).

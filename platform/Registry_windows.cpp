@@ -66,16 +66,12 @@ public:
     // A value can grow between the size query and the read; ask again until it fits.
     for (int attempt = 0; attempt < 8; ++attempt) {
       LSTATUS rc = RegQueryValueExW(Handle.Key, wname.c_str(), nullptr, &kind, nullptr, &size);
-      if (rc == ERROR_FILE_NOT_FOUND)
-        return false;
-      if (rc != ERROR_SUCCESS) {
-        ec = Win32Error(rc);
-        return false;
+      if (rc == ERROR_SUCCESS) {
+        out.Data.resize(size);
+        rc = RegQueryValueExW(Handle.Key, wname.c_str(), nullptr, &kind, size ? out.Data.data() : nullptr, &size);
+        if (rc == ERROR_MORE_DATA)
+          continue;
       }
-      out.Data.resize(size);
-      rc = RegQueryValueExW(Handle.Key, wname.c_str(), nullptr, &kind, size ? out.Data.data() : nullptr, &size);
-      if (rc == ERROR_MORE_DATA)
-        continue;
       if (rc == ERROR_FILE_NOT_FOUND)
         return false;
       if (rc != ERROR_SUCCESS) {

@@ -32,18 +32,20 @@ constexpr std::array KindNames = {
     TKindName{Kind::Qword, "REG_QWORD"},
 };
 
-// The kinds ADD and QUERY accept by name; REG_DWORD_LITTLE_ENDIAN is another name of REG_DWORD.
-constexpr std::array AcceptedKinds = {
-    TKindName{Kind::Sz, "REG_SZ"},
-    TKindName{Kind::ExpandSz, "REG_EXPAND_SZ"},
-    TKindName{Kind::MultiSz, "REG_MULTI_SZ"},
-    TKindName{Kind::Dword, "REG_DWORD"},
-    TKindName{Kind::Dword, "REG_DWORD_LITTLE_ENDIAN"},
-    TKindName{Kind::DwordBigEndian, "REG_DWORD_BIG_ENDIAN"},
-    TKindName{Kind::Qword, "REG_QWORD"},
-    TKindName{Kind::Binary, "REG_BINARY"},
-    TKindName{Kind::None, "REG_NONE"},
-};
+// The kinds ADD and QUERY accept by name, named as KindNames names them; REG_DWORD_LITTLE_ENDIAN
+// is another name of REG_DWORD.
+constexpr std::array AcceptedKinds = {Kind::Sz,    Kind::ExpandSz, Kind::MultiSz, Kind::Dword,
+                                      Kind::DwordBigEndian, Kind::Qword, Kind::Binary, Kind::None};
+constexpr TKindName DwordAlias{Kind::Dword, "REG_DWORD_LITTLE_ENDIAN"};
+
+bool SameIgnoringCase(std::string_view name, std::string_view upper) {
+  if (name.size() != upper.size())
+    return false;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (AsciiUpper(name[i]) != upper[i])
+      return false;
+  return true;
+}
 
 std::string HexBytes(std::span<const std::uint8_t> data) {
   static constexpr char Digits[] = "0123456789ABCDEF";
@@ -127,15 +129,11 @@ std::string KindText(std::uint32_t kind) {
 }
 
 std::optional<std::uint32_t> ParseKindName(std::string_view name) {
-  for (const TKindName& k : AcceptedKinds) {
-    if (k.Name.size() != name.size())
-      continue;
-    bool same = true;
-    for (std::size_t i = 0; i < name.size() && same; ++i)
-      same = AsciiUpper(name[i]) == k.Name[i];
-    if (same)
-      return k.Kind;
-  }
+  for (const std::uint32_t kind : AcceptedKinds)
+    if (SameIgnoringCase(name, KindText(kind)))
+      return kind;
+  if (SameIgnoringCase(name, DwordAlias.Name))
+    return DwordAlias.Kind;
   return std::nullopt;
 }
 
@@ -168,6 +166,18 @@ std::string FormatData(std::uint32_t kind, std::span<const std::uint8_t> data, s
   }
 }
 
+namespace {
+
+// The lowest `count` bytes of `value`, the lowest first, as the registry stores numbers.
+std::vector<std::uint8_t> LittleEndianBytes(std::uint64_t value, int count) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i)
+    bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+  return bytes;
+}
+
+} // namespace
+
 TEncodedData EncodeData(std::uint32_t kind, const std::optional<std::string>& data, std::optional<char16_t> separator) {
   const std::string text = data.value_or(std::string());
   switch (kind) {
@@ -176,19 +186,13 @@ TEncodedData EncodeData(std::uint32_t kind, const std::optional<std::string>& da
     const auto value = data ? ParseNumber(text, 0xFFFFFFFFu, false) : std::nullopt;
     if (!value)
       return {{}, TDataError::NotNumeric};
-    std::vector<std::uint8_t> bytes(4);
-    for (int i = 0; i < 4; ++i)
-      bytes[i] = static_cast<std::uint8_t>(*value >> (8 * i));
-    return {bytes, TDataError::None};
+    return {LittleEndianBytes(*value, 4), TDataError::None};
   }
   case Kind::Qword: {
     const auto value = ParseNumber(text, ~std::uint64_t(0), true);
     if (!value)
       return {{}, TDataError::NotNumeric};
-    std::vector<std::uint8_t> bytes(8);
-    for (int i = 0; i < 8; ++i)
-      bytes[i] = static_cast<std::uint8_t>(*value >> (8 * i));
-    return {bytes, TDataError::None};
+    return {LittleEndianBytes(*value, 8), TDataError::None};
   }
   case Kind::Binary: {
     auto bytes = ParseHexBytes(text);

@@ -265,6 +265,10 @@ void TEntryList::InsertBlock(std::size_t row, std::span<const TEntryId> ids) {
 void TEntryList::Reorder(std::span<const std::size_t> oldRowOfNewRow) {
   if (oldRowOfNewRow.size() != Rows.size() || Rows.empty())
     return;
+  ApplyOrder(oldRowOfNewRow);
+}
+
+void TEntryList::ApplyOrder(std::span<const std::size_t> oldRowOfNewRow) {
   Notify([](IEntryListObserver& o) { o.OrderAboutToChange(); });
   std::vector<std::size_t> newRowOfOldRow(Rows.size());
   std::vector<TRow> rows;
@@ -343,27 +347,7 @@ void TEntryList::Sort(TSortRule rule) {
       made.push_back(MakeSortKey(rule, Entries[row.Id], Locale));
   }
   const std::vector<TSortKey>& keys = reuse ? Keys : made;
-  const std::vector<std::size_t> order = StableOrder(keys);
-
-  Notify([](IEntryListObserver& o) { o.OrderAboutToChange(); });
-  std::vector<std::size_t> newRowOfOldRow(Rows.size());
-  std::vector<TRow> rows;
-  rows.reserve(Rows.size());
-  std::vector<TSortKey> sortedKeys;
-  if (Placement != SortNone)
-    sortedKeys.reserve(Rows.size());
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    newRowOfOldRow[order[i]] = i;
-    rows.push_back(Rows[order[i]]);
-    if (Placement != SortNone)
-      sortedKeys.push_back(std::move(Keys[order[i]]));
-  }
-  Rows = std::move(rows);
-  if (Placement != SortNone)
-    Keys = std::move(sortedKeys);
-  if (Focused != NoRow)
-    Focused = newRowOfOldRow[Focused];
-  Notify([&](IEntryListObserver& o) { o.OrderChanged(newRowOfOldRow); });
+  ApplyOrder(StableOrder(keys));
 }
 
 void TEntryList::EntryChanged(TEntryId id) {

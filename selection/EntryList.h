@@ -151,6 +151,8 @@ private:
   void InsertRows(std::size_t at, std::span<const TRow> rows, std::span<const TSortKey> keys);
   // Merges rows sorted by `keys` into the sorted list, each after the rows it equals.
   void MergeRows(std::span<const TRow> rows, std::vector<TSortKey> keys);
+  // Puts row oldRowOfNewRow[i] at row i (a permutation of every row), keys and focus with it.
+  void ApplyOrder(std::span<const std::size_t> oldRowOfNewRow);
   template <typename F> void Notify(F&& call) {
     for (IEntryListObserver* observer : Observers)
       call(*observer);

@@ -3,6 +3,7 @@
 #include "store/Layout.h"
 #include "store/Settings.h"
 #include "store/Store.h"
+#include "store/StoreFailure.h"
 
 namespace valtura {
 
@@ -16,16 +17,9 @@ std::optional<bool> Flag(char c) {
   return std::nullopt;
 }
 
-// Worded as the store words its own errors: what, on which key, where the store lives, why.
-std::string Failure(const IStoreBackend& store, const std::string& what, std::string_view key, std::error_code ec) {
-  std::string text = what + " in HKEY_CURRENT_USER\\" + std::string(key);
-  if (const std::string where = store.Location(); where != "HKEY_CURRENT_USER")
-    text += " (" + where + ")";
-  return text + ": " + ec.message();
-}
-
-std::string ValueFailure(const IStoreBackend& store, std::string_view value, std::string_view key, std::error_code ec) {
-  return Failure(store, "cannot write value \"" + std::string(value) + "\"", key, ec);
+TFailure Failure(const IStoreBackend& store, std::string_view operation, std::string_view key, std::error_code ec,
+                 std::optional<std::string_view> value = std::nullopt) {
+  return TFailure(ec, StoreFailure(store, operation, key, ec, value).what());
 }
 
 } // namespace
@@ -47,26 +41,25 @@ std::vector<TStoredPicture> SequencePictures(const TEntryList& sequence) {
   return pictures;
 }
 
-std::optional<std::string> WriteSequenceList(IStoreBackend& store, const IPathRules& paths,
-                                             std::string_view sequenceKey, std::string_view settingsKey,
-                                             const TEntryList& sequence, bool randomSequence) {
+TResult<void> WriteSequenceList(IStoreBackend& store, const IPathRules& paths, std::string_view sequenceKey,
+                                std::string_view settingsKey, const TEntryList& sequence, bool randomSequence) {
   // One run: a long sequence is written at once, and a failure leaves the stored one as it was.
   TStoreWrites writes(store);
   if (const std::error_code ec = writes.BeginError())
-    return Failure(store, "cannot begin writing", sequenceKey, ec);
+    return Failure(store, "begin writing", sequenceKey, ec);
   const TStore access(store);
   {
     TStoreResult<TStoreKey> key = access.TryOpenKey(sequenceKey, true);
     if (!key)
-      return Failure(store, "cannot open key", sequenceKey, key.Error());
+      return Failure(store, "open key", sequenceKey, key.Error());
     std::string failedValue;
     if (const std::error_code ec = WriteSequence(key.Value(), SequencePictures(sequence), &failedValue))
-      return ValueFailure(store, failedValue, sequenceKey, ec);
+      return Failure(store, "write value", sequenceKey, ec, failedValue);
   }
 
   TStoreResult<TStoreKey> key = access.TryOpenKey(settingsKey, true);
   if (!key)
-    return Failure(store, "cannot open key", settingsKey, key.Error());
+    return Failure(store, "open key", settingsKey, key.Error());
   TStoreKey& settings = key.Value();
   // A current picture that cannot be read counts as none: the switch then starts at the first.
   const std::string currentRuled = paths.CaseRuled(ReadCurrentBitmap(settings));
@@ -76,12 +69,12 @@ std::optional<std::string> WriteSequenceList(IStoreBackend& store, const IPathRu
   // The name alone matches no stored path, so the next switch starts at the first picture.
   if (sequence.Count() > 0 && !found)
     if (const std::error_code ec = TryWriteCurrentBitmap(settings, sequence[0].Name))
-      return ValueFailure(store, layout::CurrentBitmapValue, settingsKey, ec);
+      return Failure(store, "write value", settingsKey, ec, layout::CurrentBitmapValue);
   if (const std::error_code ec = TryWriteRandomSequence(settings, randomSequence))
-    return ValueFailure(store, layout::RandomSequenceValue, settingsKey, ec);
+    return Failure(store, "write value", settingsKey, ec, layout::RandomSequenceValue);
   if (const std::error_code ec = writes.Commit())
-    return Failure(store, "cannot save the sequence", sequenceKey, ec);
-  return std::nullopt;
+    return Failure(store, "save the sequence", sequenceKey, ec);
+  return {};
 }
 
 } // namespace valtura

@@ -4,11 +4,11 @@
 // order flag.
 
 #include "platform/PathRules.h"
+#include "result/Result.h"
 #include "selection/EntryList.h"
 #include "store/Sequence.h"
 #include "store/StoreBackend.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,10 +25,8 @@ std::vector<TStoredPicture> SequencePictures(const TEntryList& sequence);
 // Writes the sequence into the key at `sequenceKey` (made when missing), then, in the key at
 // `settingsKey`, "CurrentBitmap" = the name of the first picture unless a picture's full path
 // names the stored current picture (under the platform's case rule), and "RandomSequence".
-// Stops at the first failure and returns what could not be done, in the store's words; nullopt
-// when everything was written.
-[[nodiscard]] std::optional<std::string> WriteSequenceList(IStoreBackend& store, const IPathRules& paths,
-                                                           std::string_view sequenceKey, std::string_view settingsKey,
-                                                           const TEntryList& sequence, bool randomSequence);
+// Stops at the first failure and says what could not be done, in the store's words.
+TResult<void> WriteSequenceList(IStoreBackend& store, const IPathRules& paths, std::string_view sequenceKey,
+                                std::string_view settingsKey, const TEntryList& sequence, bool randomSequence);
 
 } // namespace valtura

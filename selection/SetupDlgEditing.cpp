@@ -208,11 +208,11 @@ void TDualListDlg::DstListDragDrop(std::optional<TListSide> origin, std::ptrdiff
 void TDualListDlg::OKBtnClick() {
   // A failed write is shown and the window keeps the edits, so that the user can try again or
   // cancel knowingly instead of losing them without a word.
-  const std::optional<std::string> failure =
+  const TResult<void> saved =
       WriteSequenceList(Env.Store, Env.Paths, layout::SequenceKey, layout::SettingsKey, SequenceRows, RandomOrder);
-  if (failure) {
+  if (!saved) {
     if (View)
-      View->ShowSaveError(SaveTexts->Title, std::string(SaveTexts->NotSaved) + "\n\n" + *failure);
+      View->ShowSaveError(SaveTexts->Title, std::string(SaveTexts->NotSaved) + "\n\n" + saved.Message());
     return;
   }
   if (View)

@@ -13,6 +13,20 @@ namespace valtura {
 
 namespace {
 
+// Runs `step` and closes the window with `result` after it, also when it throws: the window never
+// stays open over a failure it cannot show.
+template <typename TStep> void ThenClose(IConfigDialogView* view, int result, TStep step) {
+  try {
+    step();
+  } catch (...) {
+    if (view)
+      view->CloseModal(result);
+    throw;
+  }
+  if (view)
+    view->CloseModal(result);
+}
+
 std::string Quoted(const std::string& path) {
   return path.find_first_of(" \t") == std::string::npos ? path : "\"" + path + "\"";
 }
@@ -277,15 +291,7 @@ void TConfigDialog::CommitButtonClick() {
 }
 
 void TConfigDialog::OKButtonClick() {
-  try {
-    CommitButtonClick();
-  } catch (...) {
-    if (View)
-      View->CloseModal(ResultOK);
-    throw;
-  }
-  if (View)
-    View->CloseModal(ResultOK);
+  ThenClose(View, ResultOK, [this] { CommitButtonClick(); });
 }
 
 void TConfigDialog::CancelButtonClick() {
@@ -294,15 +300,7 @@ void TConfigDialog::CancelButtonClick() {
 }
 
 void TConfigDialog::ClearRegistryButtonClick() {
-  try {
-    ClearStore();
-  } catch (...) {
-    if (View)
-      View->CloseModal(ResultCleared);
-    throw;
-  }
-  if (View)
-    View->CloseModal(ResultCleared);
+  ThenClose(View, ResultCleared, [this] { ClearStore(); });
 }
 
 void TConfigDialog::ClearStore() {

@@ -1,5 +1,6 @@
 #include "store/Store.h"
 
+#include "store/StoreFailure.h"
 #include "store/StoreText.h"
 
 namespace valtura {
@@ -36,13 +37,8 @@ std::error_code TooLong() { return {3, StoreCategory}; }
 std::error_code KeyAbsent() { return {4, StoreCategory}; }
 
 void TStoreKey::Fail(std::error_code ec, std::string_view operation, std::string_view name) const {
-  std::string what = "cannot " + std::string(operation);
-  if (!name.empty() || operation.find("value") != std::string_view::npos)
-    what += " \"" + std::string(name) + "\"";
-  what += " in HKEY_CURRENT_USER\\" + Path;
-  if (const std::string where = Backend->Location(); where != "HKEY_CURRENT_USER")
-    what += " (" + where + ")";
-  throw StoreError(ec, what);
+  const bool named = !name.empty() || operation.find("value") != std::string_view::npos;
+  throw StoreFailure(*Backend, operation, Path, ec, named ? std::optional(name) : std::nullopt);
 }
 
 TStoreResult<std::string> TStoreKey::TryReadString(std::string_view name) const {
@@ -93,10 +89,18 @@ std::int32_t TStoreKey::ReadInteger(std::string_view name) const {
   return value.Value();
 }
 
-std::error_code TStoreKey::TryWriteString(std::string_view name, std::string_view text) {
+namespace {
+
+std::error_code SetValue(IStoreKey& key, std::string_view name, std::uint32_t kind, std::span<const std::uint8_t> data) {
   std::error_code ec;
-  Key->SetValue(name, Kind::Sz, EncodeStoreText(text), ec);
+  key.SetValue(name, kind, data, ec);
   return ec;
+}
+
+} // namespace
+
+std::error_code TStoreKey::TryWriteString(std::string_view name, std::string_view text) {
+  return SetValue(*Key, name, Kind::Sz, EncodeStoreText(text));
 }
 
 void TStoreKey::WriteString(std::string_view name, std::string_view text) {
@@ -105,9 +109,7 @@ void TStoreKey::WriteString(std::string_view name, std::string_view text) {
 }
 
 std::error_code TStoreKey::TryWriteInteger(std::string_view name, std::int32_t value) {
-  std::error_code ec;
-  Key->SetValue(name, Kind::Dword, EncodeStoreInteger(value), ec);
-  return ec;
+  return SetValue(*Key, name, Kind::Dword, EncodeStoreInteger(value));
 }
 
 void TStoreKey::WriteInteger(std::string_view name, std::int32_t value) {
@@ -163,10 +165,7 @@ std::optional<TStoreKey> TStore::OpenKey(std::string_view path, bool canCreate) 
   const std::error_code ec = key.Error();
   if (ec == KeyAbsent() || ec == std::errc::invalid_argument)
     return std::nullopt;
-  std::string what = "cannot open key in HKEY_CURRENT_USER\\" + std::string(path);
-  if (const std::string where = Backend.Location(); where != "HKEY_CURRENT_USER")
-    what += " (" + where + ")";
-  throw StoreError(ec, what);
+  throw StoreFailure(Backend, "open key", path, ec);
 }
 
 bool TStore::DeleteKey(std::string_view path) noexcept {

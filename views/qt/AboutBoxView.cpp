@@ -83,10 +83,10 @@ TAboutBoxView::~TAboutBoxView() = default;
 
 void TAboutBoxView::ApplyTexts(const TAboutBoxLanguage& texts) {
   setWindowTitle(QtText(texts.AboutBox.Caption));
-  ApplyText(OKButton, texts.OKButton);
-  ApplyText(Comments, texts.Comments);
-  ApplyText(EMailTitleLabel, texts.EMailTitleLabel);
-  ApplyText(EMailLabel, texts.EMailLabel);
+  ApplyControlTexts({{OKButton, texts.OKButton},
+              {Comments, texts.Comments},
+              {EMailTitleLabel, texts.EMailTitleLabel},
+              {EMailLabel, texts.EMailLabel}});
   for (QLabel* text : {ProductName, Copyright, Comments, EMailTitleLabel, EMailLabel})
     text->adjustSize();
   ReadmeMemo->setPlainText(QtText(texts.Readme).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));

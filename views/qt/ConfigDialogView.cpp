@@ -190,25 +190,29 @@ TConfigDialogView::~TConfigDialogView() = default;
 
 void TConfigDialogView::ApplyTexts(const TConfigDialogLanguage& texts) {
   setWindowTitle(QtText(texts.ConfigDialog.Caption));
-  ApplyText(OKButton, texts.OKButton);
-  ApplyText(CancelButton, texts.CancelButton);
-  ApplyText(CommitButton, texts.CommitButton);
-  ApplyText(ClearRegistryButton, texts.ClearRegistryButton);
-  ApplyText(ViewGroupBox, texts.ViewGroupBox);
-  ApplyText(TileRadioButton, texts.TileRadioButton);
-  ApplyText(CenterRadioButton, texts.CenterRadioButton);
-  ApplyText(ZoomCheckBox, texts.ZoomCheckBox);
-  ApplyText(IconSizeGroupBox, texts.IconSizeGroupBox);
-  ApplyText(IconSizeXLabel, texts.IconSizeXLabel);
-  ApplyText(IconSizeYLabel, texts.IconSizeYLabel);
+  ApplyControlTexts({{OKButton, texts.OKButton},
+              {CancelButton, texts.CancelButton},
+              {CommitButton, texts.CommitButton},
+              {ClearRegistryButton, texts.ClearRegistryButton},
+              {ViewGroupBox, texts.ViewGroupBox},
+              {TileRadioButton, texts.TileRadioButton},
+              {CenterRadioButton, texts.CenterRadioButton},
+              {ZoomCheckBox, texts.ZoomCheckBox},
+              {IconSizeGroupBox, texts.IconSizeGroupBox},
+              {IconSizeXLabel, texts.IconSizeXLabel},
+              {IconSizeYLabel, texts.IconSizeYLabel},
+              {StartUpLinkCheckBox, texts.StartUpLinkCheckBox},
+              {ChangeEveryLabel, texts.ChangeEveryLabel},
+              {DirectoriesGroupBox, texts.DirectoriesGroupBox},
+              {WinDirCheckBox, texts.WinDirCheckBox},
+              {AddDirButton, texts.AddDirButton},
+              {DeleteDirButton, texts.DeleteDirButton}});
   // The size lists are named by their labels through the buddies, the directory list by its group.
   ApplyText(IconSizeXComboBox, texts.IconSizeXComboBox, false);
   ApplyText(IconSizeYComboBox, texts.IconSizeYComboBox, false);
   // A combo box's accessible name would otherwise be its current entry.
   IconSizeXComboBox->setAccessibleName(WithoutShortcutMarks(IconSizeXLabel->text()));
   IconSizeYComboBox->setAccessibleName(WithoutShortcutMarks(IconSizeYLabel->text()));
-  ApplyText(StartUpLinkCheckBox, texts.StartUpLinkCheckBox);
-  ApplyText(ChangeEveryLabel, texts.ChangeEveryLabel);
   ChangeEverySpinBox->setSuffix(QtText(texts.ChangeEverySpinBox.Caption));
   ChangeEverySpinBox->setToolTip(QtText(texts.ChangeEverySpinBox.Hint));
   ChangeEverySpinBox->setAccessibleDescription(QtText(texts.ChangeEverySpinBox.Hint));
@@ -216,12 +220,8 @@ void TConfigDialogView::ApplyTexts(const TConfigDialogLanguage& texts) {
   // The label and the unit together: "Change background every ... minutes".
   ChangeEverySpinBox->setAccessibleName(WithoutShortcutMarks(ChangeEveryLabel->text()) + " …" +
                                         QtText(texts.ChangeEverySpinBox.Caption));
-  ApplyText(DirectoriesGroupBox, texts.DirectoriesGroupBox);
-  ApplyText(WinDirCheckBox, texts.WinDirCheckBox);
   ApplyText(DirListBox, texts.DirListBox, false);
   DirListBox->setAccessibleName(WithoutShortcutMarks(DirectoriesGroupBox->title()));
-  ApplyText(AddDirButton, texts.AddDirButton);
-  ApplyText(DeleteDirButton, texts.DeleteDirButton);
 }
 
 void TConfigDialogView::ShowState(const TConfigState& state) {

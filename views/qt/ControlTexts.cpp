@@ -37,6 +37,11 @@ void ApplyText(QWidget* widget, const TVCLStringResource& text, bool named) {
     widget->setAccessibleName(hint);
 }
 
+void ApplyControlTexts(std::initializer_list<TControlText> controls) {
+  for (const auto& [widget, text] : controls)
+    ApplyText(widget, text);
+}
+
 void ApplyText(QAction* action, const TVCLStringResource& text) {
   action->setText(QtText(text.Caption));
   action->setToolTip(QtText(text.Hint));

@@ -6,7 +6,9 @@
 
 #include <QString>
 
+#include <initializer_list>
 #include <string_view>
+#include <utility>
 
 class QAction;
 class QWidget;
@@ -22,6 +24,9 @@ QString WithoutShortcutMarks(const QString& caption);
 // accessible description. Unless `named` is false, a control without a caption is named by its
 // hint, so that a screen reader can say what it does.
 void ApplyText(QWidget* widget, const TVCLStringResource& text, bool named = true);
+// ApplyText on each control of a window with its text, named.
+using TControlText = std::pair<QWidget*, const TVCLStringResource&>;
+void ApplyControlTexts(std::initializer_list<TControlText> controls);
 // Caption and hint on a menu item; the hint is its tool tip and status tip.
 void ApplyText(QAction* action, const TVCLStringResource& text);
 

@@ -324,12 +324,21 @@ bool TDualListDlgView::eventFilter(QObject* watched, QEvent* event) {
 
 void TDualListDlgView::ApplyTexts(const TDualListDialogLanguage& texts) {
   setWindowTitle(QtText(texts.DualListDlg.Caption));
-  ApplyText(OKBtn, texts.OKBtn);
-  ApplyText(CancelBtn, texts.CancelBtn);
-  ApplyText(HelpBtn, texts.HelpBtn);
-  ApplyText(ConfigButton, texts.ConfigButton);
-  ApplyText(SrcLabel, texts.SrcLabel);
-  ApplyText(DstLabel, texts.DstLabel);
+  ApplyControlTexts({{OKBtn, texts.OKBtn},
+              {CancelBtn, texts.CancelBtn},
+              {HelpBtn, texts.HelpBtn},
+              {ConfigButton, texts.ConfigButton},
+              {SrcLabel, texts.SrcLabel},
+              {DstLabel, texts.DstLabel},
+              {IncludeBtn, texts.IncludeBtn},
+              {IncAllBtn, texts.IncAllBtn},
+              {ExcludeBtn, texts.ExcludeBtn},
+              {ExcAllBtn, texts.ExcAllBtn},
+              {TopBtn, texts.TopBtn},
+              {UpBtn, texts.UpBtn},
+              {DownBtn, texts.DownBtn},
+              {BottomBtn, texts.BottomBtn},
+              {RandomSequenceCheckBox, texts.RandomSequenceCheckBox}});
   // The lists take only their hints; they are named by their labels, without the closing colon.
   ApplyText(SrcList, texts.SrcList, false);
   ApplyText(DstList, texts.DstList, false);
@@ -344,15 +353,6 @@ void TDualListDlgView::ApplyTexts(const TDualListDialogLanguage& texts) {
     captions << QtText(caption);
   SrcModel->SetCaptions(captions);
   DstModel->SetCaptions(captions);
-  ApplyText(IncludeBtn, texts.IncludeBtn);
-  ApplyText(IncAllBtn, texts.IncAllBtn);
-  ApplyText(ExcludeBtn, texts.ExcludeBtn);
-  ApplyText(ExcAllBtn, texts.ExcAllBtn);
-  ApplyText(TopBtn, texts.TopBtn);
-  ApplyText(UpBtn, texts.UpBtn);
-  ApplyText(DownBtn, texts.DownBtn);
-  ApplyText(BottomBtn, texts.BottomBtn);
-  ApplyText(RandomSequenceCheckBox, texts.RandomSequenceCheckBox);
   for (auto [side, items] : {std::pair{TListSide::Source, &SrcMenuItems}, std::pair{TListSide::Sequence, &DstMenuItems}}) {
     const auto specs = PopupMenuOf(side);
     for (std::size_t i = 0; i < specs.size(); ++i)
