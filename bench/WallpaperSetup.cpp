@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   }
   try {
     const auto backend = OpenUserStore();
-    SaveSequence(*backend, {{argv[1], {true, false}}});
+    SaveSequence(*backend, {{argv[1], {true, TZoom::Off}}});
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());

@@ -348,19 +348,37 @@ const TShowResult UnknownImageFormat = TShowResult::Failed("the X display's imag
 TShowResult Unreadable(TBmpError error) { return TShowResult::Failed(std::string(BmpErrorText(error))); }
 
 TShowResult Paint(const TCanvas& c, IPictureSource& picture, TWallpaperMode mode, unsigned long black) {
-  // Where the picture lies on each monitor when centred.
+  const bool scaled =
+      mode == TWallpaperMode::Stretched || mode == TWallpaperMode::Fit || mode == TWallpaperMode::Fill;
+  // Where the picture lies on each monitor when centred, and how a scaled one is scaled and placed.
   std::vector<TArea> centred;
-  for (const TArea& monitor : c.Monitors)
+  std::vector<TScreenPlace> places;
+  for (const TArea& monitor : c.Monitors) {
     centred.push_back({monitor.X + FloorHalf(monitor.Width - picture.Width()),
                        monitor.Y + FloorHalf(monitor.Height - picture.Height()), picture.Width(), picture.Height()});
-  // Black first, and only where no picture goes: outside every monitor, and around a centred
-  // picture. Painting every pixel once matters on a large screen.
+    if (mode == TWallpaperMode::Fit)
+      places.push_back(FitPlace(picture.Width(), picture.Height(), monitor.Width, monitor.Height));
+    else if (mode == TWallpaperMode::Fill)
+      places.push_back(FillPlace(picture.Width(), picture.Height(), monitor.Width, monitor.Height));
+    else
+      places.push_back({monitor.Width, monitor.Height, {0, 0, monitor.Width, monitor.Height}, 0, 0});
+  }
+  // Where the picture goes on each monitor when it does not tile.
+  const auto placed = [&](std::size_t i) {
+    if (!scaled)
+      return centred[i];
+    const TScreenPlace& p = places[i];
+    return TArea{c.Monitors[i].X + p.Left, c.Monitors[i].Y + p.Top, p.Shown.Width(), p.Shown.Height()};
+  };
+  // Black first, and only where no picture goes: outside every monitor, and around a centred or
+  // fitted picture. Painting every pixel once matters on a large screen. No desktop tells this
+  // program a background colour, so the bars are black as around a centred picture.
   std::vector<TArea> dark{c.Screen};
   for (const TArea& monitor : c.Monitors)
     dark = Subtract(dark, monitor);
-  if (mode == TWallpaperMode::Centred)
+  if (mode != TWallpaperMode::Tiled)
     for (std::size_t i = 0; i < c.Monitors.size(); ++i) {
-      const std::vector<TArea> margins = Subtract({c.Monitors[i]}, centred[i]);
+      const std::vector<TArea> margins = Subtract({c.Monitors[i]}, placed(i));
       dark.insert(dark.end(), margins.begin(), margins.end());
     }
   c.X.SetForeground(c.Dpy, c.Gc, black);
@@ -382,9 +400,10 @@ TShowResult Paint(const TCanvas& c, IPictureSource& picture, TWallpaperMode mode
   for (std::size_t i = 0; i < c.Monitors.size(); ++i) {
     const TArea& monitor = c.Monitors[i];
     const bool tileShowsOnce = picture.Width() >= monitor.Width && picture.Height() >= monitor.Height;
-    if (mode == TWallpaperMode::Stretched) {
-      if (TShowResult done = put(c.Drawing, Scale(picture, monitor.Width, monitor.Height, {0, 0, monitor.Width, monitor.Height}),
-                                 monitor.X, monitor.Y);
+    if (scaled) {
+      const TScreenPlace& p = places[i];
+      if (TShowResult done = put(c.Drawing, Scale(picture, p.ScaledWidth, p.ScaledHeight, p.Shown), monitor.X + p.Left,
+                                 monitor.Y + p.Top);
           !done)
         return done;
     } else if (mode == TWallpaperMode::Centred || tileShowsOnce) {

@@ -248,6 +248,18 @@ TMonitorView ExpectedView(const TPixelImage& picture, TWallpaperMode mode, const
   }
   // Scaled: the whole picture scaled to w x h, placed at (left, top) of the monitor.
   std::int64_t w = m.Width, h = m.Height;
+  if (mode != TWallpaperMode::Stretched) {
+    // Fit meets the screen's edges with the side that is relatively larger, fill with the other.
+    const bool wider = std::int64_t{picture.Width} * m.Height >= std::int64_t{m.Width} * picture.Height;
+    const bool meetsWidth = (mode == TWallpaperMode::Fit) == wider;
+    const auto round = [](std::int64_t n, std::int64_t d) {
+      return std::max<std::int64_t>(1, static_cast<std::int64_t>(std::nearbyint(static_cast<double>(n) / d)));
+    };
+    if (meetsWidth)
+      h = round(std::int64_t{picture.Height} * m.Width, picture.Width);
+    else
+      w = round(std::int64_t{picture.Width} * m.Height, picture.Height);
+  }
   const std::vector<double> scaled = ReferenceTent(picture, static_cast<std::int32_t>(w), static_cast<std::int32_t>(h));
   const std::int64_t left = (m.Width - w) >= 0 ? (m.Width - w) / 2 : -((w - m.Width + 1) / 2);
   const std::int64_t top = (m.Height - h) >= 0 ? (m.Height - h) / 2 : -((h - m.Height + 1) / 2);
