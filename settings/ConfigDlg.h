@@ -8,6 +8,7 @@
 #include "platform/FileFacts.h"
 #include "platform/PathRules.h"
 #include "platform/UserLocale.h"
+#include "store/DesktopKey.h"
 #include "store/Layout.h"
 #include "store/Settings.h"
 #include "store/StoreBackend.h"
@@ -30,6 +31,10 @@ inline constexpr std::array<int, 12> IconSizes{16, 20, 24, 28, 32, 40, 48, 56, 6
 static_assert(IconSizes.front() == SmallestThumbnailSide && IconSizes.back() == LargestThumbnailSide,
               "the store takes exactly the range of sizes the dialog offers");
 
+// The scalings the zoom style list offers, in its order.
+inline constexpr std::array<TWallpaperStyle, 3> ZoomStyles{TWallpaperStyle::Stretched, TWallpaperStyle::Fit,
+                                                            TWallpaperStyle::Fill};
+
 // What a commit tells the selection window.
 class ISettingsTarget {
 public:
@@ -45,6 +50,8 @@ public:
 struct TConfigState {
   bool TileRadioButton = false; // CenterRadioButton shows the opposite
   bool ZoomCheckBox = false;
+  // How ZoomCheckBox scales the picture: an index of ZoomStyles (stretched, fit, fill).
+  int ZoomComboBox = 0;
   // The sizes shown; a size none of IconSizes leaves its list without a selection.
   int IconSizeX = DefaultThumbnailSide;
   int IconSizeY = DefaultThumbnailSide;
@@ -140,6 +147,8 @@ public:
   void TileRadioButtonToggled(bool checked);
   void CenterRadioButtonToggled(bool checked) { TileRadioButtonToggled(!checked); }
   void ZoomCheckBoxToggled(bool checked);
+  // A new selection in the zoom style list, by its index in ZoomStyles.
+  void ZoomComboBoxChange(int index);
   // A new selection in a size list, by its index in IconSizes.
   void IconSizeXComboBoxChange(int index);
   void IconSizeYComboBoxChange(int index);

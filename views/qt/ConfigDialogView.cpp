@@ -14,6 +14,9 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include <algorithm>
+#include <utility>
+
 namespace valtura {
 
 namespace {
@@ -65,12 +68,15 @@ TConfigDialogView::TConfigDialogView(TConfigDialog& presenter, QWidget* parent) 
 
   ViewGroupBox = new QGroupBox(this);
   ViewGroupBox->setGeometry(16, 16, 320, 113);
+  // Closer together than the tiling and zoom rows once were, to make room for the zoom style list.
   TileRadioButton = new QRadioButton(ViewGroupBox);
-  TileRadioButton->setGeometry(16, 24, 289, 17);
+  TileRadioButton->setGeometry(16, 22, 289, 17);
   CenterRadioButton = new QRadioButton(ViewGroupBox);
-  CenterRadioButton->setGeometry(16, 48, 289, 17);
+  CenterRadioButton->setGeometry(16, 44, 289, 17);
   ZoomCheckBox = new QCheckBox(ViewGroupBox);
-  ZoomCheckBox->setGeometry(16, 80, 297, 17);
+  ZoomCheckBox->setGeometry(16, 66, 297, 17);
+  ZoomComboBox = new QComboBox(ViewGroupBox);
+  ZoomComboBox->setGeometry(36, 86, 160, 22);
 
   IconSizeGroupBox = new QGroupBox(this);
   IconSizeGroupBox->setGeometry(344, 16, 137, 113);
@@ -119,7 +125,7 @@ TConfigDialogView::TConfigDialogView(TConfigDialog& presenter, QWidget* parent) 
 
   const std::pair<QObject*, const char*> names[] = {
       {ViewGroupBox, "ViewGroupBox"}, {TileRadioButton, "TileRadioButton"}, {CenterRadioButton, "CenterRadioButton"},
-      {ZoomCheckBox, "ZoomCheckBox"}, {IconSizeGroupBox, "IconSizeGroupBox"}, {IconSizeXLabel, "IconSizeXLabel"},
+      {ZoomCheckBox, "ZoomCheckBox"}, {ZoomComboBox, "ZoomComboBox"}, {IconSizeGroupBox, "IconSizeGroupBox"}, {IconSizeXLabel, "IconSizeXLabel"},
       {IconSizeYLabel, "IconSizeYLabel"}, {IconSizeXComboBox, "IconSizeXComboBox"},
       {IconSizeYComboBox, "IconSizeYComboBox"}, {StartUpLinkCheckBox, "StartUpLinkCheckBox"},
       {DirectoriesGroupBox, "DirectoriesGroupBox"}, {WinDirCheckBox, "WinDirCheckBox"}, {DirListBox, "DirListBox"},
@@ -141,6 +147,10 @@ TConfigDialogView::TConfigDialogView(TConfigDialog& presenter, QWidget* parent) 
   connect(ZoomCheckBox, &QCheckBox::toggled, this, [this](bool checked) {
     if (!Showing)
       Presenter.ZoomCheckBoxToggled(checked);
+  });
+  connect(ZoomComboBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (!Showing)
+      Presenter.ZoomComboBoxChange(index);
   });
   connect(StartUpLinkCheckBox, &QCheckBox::toggled, this, [this](bool checked) {
     if (!Showing)
@@ -185,6 +195,17 @@ void TConfigDialogView::ApplyTexts(const TConfigDialogLanguage& texts) {
   ApplyText(TileRadioButton, texts.TileRadioButton);
   ApplyText(CenterRadioButton, texts.CenterRadioButton);
   ApplyText(ZoomCheckBox, texts.ZoomCheckBox);
+  {
+    const bool wasShowing = std::exchange(Showing, true);
+    const int current = ZoomComboBox->currentIndex();
+    ZoomComboBox->clear();
+    for (const std::string_view item : texts.ZoomStyleItems)
+      ZoomComboBox->addItem(QtText(item));
+    ZoomComboBox->setCurrentIndex(std::max(current, 0));
+    Showing = wasShowing;
+  }
+  // Named by its hint: a combo box's accessible name would otherwise be its current entry.
+  ApplyText(ZoomComboBox, texts.ZoomComboBox);
   ApplyText(IconSizeGroupBox, texts.IconSizeGroupBox);
   ApplyText(IconSizeXLabel, texts.IconSizeXLabel);
   ApplyText(IconSizeYLabel, texts.IconSizeYLabel);
@@ -208,6 +229,7 @@ void TConfigDialogView::ShowState(const TConfigState& state) {
   TileRadioButton->setChecked(state.TileRadioButton);
   CenterRadioButton->setChecked(!state.TileRadioButton);
   ZoomCheckBox->setChecked(state.ZoomCheckBox);
+  ZoomComboBox->setCurrentIndex(state.ZoomComboBox);
   IconSizeXComboBox->setCurrentIndex(IconSizeXComboBox->findText(QString::number(state.IconSizeX)));
   IconSizeYComboBox->setCurrentIndex(IconSizeYComboBox->findText(QString::number(state.IconSizeY)));
   StartUpLinkCheckBox->setChecked(state.StartUpLinkCheckBox);
