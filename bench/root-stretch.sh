@@ -7,10 +7,11 @@
 # and xwallpaper doing the same (goal: at most 0.5 times the fastest of them).
 # Needs Xvfb, ImageMagick, hyperfine and feh; hsetroot and xwallpaper when installed (Debian
 # packages xvfb, imagemagick, hyperfine, feh, hsetroot, xwallpaper).
-# Usage: bench/root-stretch.sh [BUILD_DIR]   (default: build)
+# Usage: bench/root-stretch.sh [BUILD_DIR [quality|speed]]   (default: build, both)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
+part=${2:-both}
 cmake --build "$build" --target Valtrun valtura_bench_wallpaper_setup >/dev/null
 
 source bench/xvfb.sh
@@ -55,6 +56,7 @@ psnr() {
   compare -metric PSNR "$1" "$2" null: 2>&1 || true
 }
 
+if [ "$part" != speed ]; then
 echo "Quality on a 640x400 screen, against ImageMagick's Triangle filter:"
 start_xvfb "$work" 640x400x24
 root_window_session "$work"
@@ -72,6 +74,8 @@ for kind in gradient photo; do
 done
 stop_xvfb_only() { kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true; }
 stop_xvfb_only
+fi
+[ "$part" != quality ] || exit 0
 
 echo "Speed, 1920x1200 stretched to 1920x1080:"
 start_xvfb "$work" 1920x1080x24
@@ -86,7 +90,8 @@ if command -v hsetroot >/dev/null; then
   commands+=(--command-name hsetroot "hsetroot -fill '$work/big.bmp'")
   others+=(hsetroot)
 fi
-if command -v xwallpaper >/dev/null; then
+# xwallpaper reads no bitmaps in some builds: it takes part only when it shows this one.
+if command -v xwallpaper >/dev/null && xwallpaper --stretch "$work/big.bmp" 2>/dev/null; then
   commands+=(--command-name xwallpaper "xwallpaper --stretch '$work/big.bmp'")
   others+=(xwallpaper)
 fi
