@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
       const std::string path = folder + "/picture" + std::to_string(n) + ".bmp";
       std::ofstream(path, std::ios::binary) << "BM";
       if (n <= stored)
-        pictures.push_back({path, {n % 2 == 0, n % 3 == 0}});
+        pictures.push_back({path, {n % 2 == 0, n % 3 == 0 ? TZoom::Stretched : TZoom::Off}});
     }
     SaveSequence(*backend, pictures);
     return 0;

@@ -11,11 +11,13 @@
 
 namespace valtura {
 
-// A tool's words for the three modes.
+// A tool's words for the modes.
 struct TModeWords {
   const char* Centred;
   const char* Tiled;
   const char* Stretched;
+  const char* Fit;
+  const char* Fill;
 };
 const char* WordOf(const TModeWords& words, TWallpaperMode mode);
 

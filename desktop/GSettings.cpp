@@ -23,7 +23,7 @@ TGSettingsKeys GSettingsKeysOf(TGSettingsDesktop desktop) {
   return {};
 }
 
-const char* GSettingsOptionsOf(TWallpaperMode mode) { return WordOf({"centered", "wallpaper", "stretched"}, mode); }
+const char* GSettingsOptionsOf(TWallpaperMode mode) { return WordOf({"centered", "wallpaper", "stretched", "scaled", "zoom"}, mode); }
 
 std::string GSettingsValueOf(const TGSettingsKeys& keys, std::string_view path) {
   return keys.PlainPath ? std::string(path) : FileUri(path);

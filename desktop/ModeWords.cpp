@@ -8,6 +8,10 @@ const char* WordOf(const TModeWords& words, TWallpaperMode mode) {
     return words.Tiled;
   case TWallpaperMode::Stretched:
     return words.Stretched;
+  case TWallpaperMode::Fit:
+    return words.Fit;
+  case TWallpaperMode::Fill:
+    return words.Fill;
   case TWallpaperMode::Centred:
     break;
   }

@@ -12,8 +12,9 @@ namespace {
 
 constexpr std::string_view NotShownMark = "WALLPAPER NOT SHOWN";
 
-// The image plugin's fill modes (Qt's Image.fillMode): 3 tiles, 6 pads (centres), 0 stretches.
-const char* FillModeOf(TWallpaperMode mode) { return WordOf({"6", "3", "0"}, mode); }
+// The image plugin's fill modes (Qt's Image.fillMode): 3 tiles, 6 pads (centres), 0 stretches,
+// 1 keeps the aspect ratio fitting (PreserveAspectFit), 2 keeps it cropping (PreserveAspectCrop).
+const char* FillModeOf(TWallpaperMode mode) { return WordOf({"6", "3", "0", "1", "2"}, mode); }
 
 } // namespace
 

@@ -45,7 +45,7 @@ std::optional<std::vector<std::string>> SwayCommand(std::string_view path, TWall
   const auto file = SwayFileArgument(path);
   if (!file)
     return std::nullopt;
-  const char* name = WordOf({"center", "tile", "stretch"}, mode);
+  const char* name = WordOf({"center", "tile", "stretch", "fit", "fill"}, mode);
   return std::vector<std::string>{"swaymsg", "--", "output", "*", "bg", *file, name};
 }
 

@@ -17,8 +17,8 @@ std::vector<std::string> Query(std::initializer_list<std::string> args) {
   return command;
 }
 
-// xfdesktop's image styles.
-const char* StyleOf(TWallpaperMode mode) { return WordOf({"1", "2", "3"}, mode); }
+// xfdesktop's image styles: 1 centred, 2 tiled, 3 stretched, 4 scaled (fit), 5 zoomed (fill).
+const char* StyleOf(TWallpaperMode mode) { return WordOf({"1", "2", "3", "4", "5"}, mode); }
 
 } // namespace
 

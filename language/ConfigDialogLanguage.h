@@ -6,6 +6,7 @@
 #include "language/DualListDialogLanguage.h"
 #include "language/PlatformText.h"
 
+#include <array>
 #include <string_view>
 
 namespace valtura {
@@ -20,6 +21,9 @@ struct TConfigDialogLanguage {
   TVCLStringResource TileRadioButton;
   TVCLStringResource CenterRadioButton;
   TVCLStringResource ZoomCheckBox;
+  // The list of how the picture is scaled (stretched, fit, fill), and its three entries.
+  TVCLStringResource ZoomComboBox;
+  std::array<std::string_view, 3> ZoomStyleItems;
   TVCLStringResource IconSizeGroupBox;
   TVCLStringResource IconSizeXLabel;
   TVCLStringResource IconSizeXComboBox;
@@ -58,6 +62,8 @@ inline constexpr TConfigDialogLanguage GermanConfigDialog{
     {"Hintergrund einmal in der &Mitte", "Das Bild wird nur einmal in der Bildschirmmitte dargestellt"},
     ForPlatform({"Hintergrund auf &Bildschirm vergrößern (Plus!)", "Kleinere Bilder werden auf Bildschirmgröße gezoomt (mit MS Plus!)"},
                 {"Hintergrund auf &Bildschirm vergrößern", "Kleinere Bilder werden auf Bildschirmgröße gezoomt"}),
+    {"", "Wie das Bild auf Bildschirmgröße gebracht wird"},
+    {"Strecken", "Einpassen", "Füllen"},
     {"&Thumbnailgröße", ""},
     {"&X", ""},
     {"", "Breite der Bilder in der Voransicht"},
@@ -99,6 +105,8 @@ inline constexpr TConfigDialogLanguage EnglishConfigDialog{
     {"Background once in the &middle", "The picture will be shown one time in the center of the screen"},
     ForPlatform({"&Zoom picture to screen size (Plus!)", "Small pictures will be expanded to fit the screen (MS Plus!)"},
                 {"&Zoom picture to screen size", "Small pictures will be expanded to fit the screen"}),
+    {"", "How the picture is brought to the screen's size"},
+    {"Stretch", "Fit", "Fill"},
     {"Thumbnail &size", ""},
     {"&X", ""},
     {"", "Width of the pictures in the selection list"},

@@ -29,6 +29,8 @@ struct TDstPopupLanguage {
   TVCLStringResource ZoomOnDstMenuItem;
   TVCLStringResource ZoomOffDstMenuItem;
   TVCLStringResource LastZoomDstMenuItem;
+  TVCLStringResource FitDstMenuItem;
+  TVCLStringResource FillDstMenuItem;
   TVCLStringResource SelectAllDstMenuItem;
   TVCLStringResource MoveTopDstMenuItem;
   TVCLStringResource MoveBottomDstMenuItem;
@@ -88,6 +90,8 @@ inline constexpr TDualListDialogLanguage GermanDualListDialog{
      {"Auf Bildschirmgröße strecken", ""},
      {"Originalgröße", ""},
      {"Nicht ändern", ""},
+     {"Einpassen", "Das ganze Bild so groß wie möglich, ohne es zu verzerren"},
+     {"Füllen", "Den Bildschirm ganz bedecken, ohne das Bild zu verzerren; Ränder werden abgeschnitten"},
      {"Alles markieren", ""},
      {"Bilder nach ganz oben", ""},
      {"Bilder nach ganz unten", ""},
@@ -122,6 +126,8 @@ inline constexpr TDualListDialogLanguage EnglishDualListDialog{
      {"Zoom to screen size", ""},
      {"Do not zoom", ""},
      {"Keep previous setting", ""},
+     {"Fit", "The whole picture as large as possible, without distorting it"},
+     {"Fill", "Cover the whole screen without distorting the picture; its edges are cut off"},
      {"Select all", ""},
      {"Move to top", ""},
      {"Move to bottom", ""},

@@ -14,6 +14,22 @@ std::string Padded(std::string_view mode) {
 char At(std::string_view mode, std::size_t i) { return i < mode.size() ? mode[i] : ' '; }
 bool IsSign(char c) { return c == '+' || c == '-'; }
 
+std::optional<TZoom> ZoomOf(TZoomChoice choice) {
+  switch (choice) {
+  case TZoomChoice::On:
+    return TZoom::Stretched;
+  case TZoomChoice::Off:
+    return TZoom::Off;
+  case TZoomChoice::Fit:
+    return TZoom::Fit;
+  case TZoomChoice::Fill:
+    return TZoom::Fill;
+  case TZoomChoice::Keep:
+    break;
+  }
+  return std::nullopt;
+}
+
 template <typename F> bool ChangeSelected(TEntryTable& entries, TEntryList& list, F&& change) {
   const std::size_t first = list.FirstSelected();
   if (first == NoRow)
@@ -38,7 +54,7 @@ std::string WithTiling(std::string_view mode, TTileChoice choice) {
 
 std::string WithZoom(std::string_view mode, TZoomChoice choice) {
   std::string text = Padded(mode);
-  text[2] = choice == TZoomChoice::On ? '+' : choice == TZoomChoice::Off ? '-' : ' ';
+  text[2] = ZoomCharacter(ZoomOf(choice));
   return text;
 }
 
@@ -52,11 +68,13 @@ void CheckZoom(TModeChecks& checks, TZoomChoice choice) {
   checks.ZoomOnDstMenuItem = choice == TZoomChoice::On;
   checks.ZoomOffDstMenuItem = choice == TZoomChoice::Off;
   checks.LastZoomDstMenuItem = choice == TZoomChoice::Keep;
+  checks.FitDstMenuItem = choice == TZoomChoice::Fit;
+  checks.FillDstMenuItem = choice == TZoomChoice::Fill;
 }
 
 TModeChecks ChecksForSelection(const TModeChecks& current, const TEntryList& list) {
   bool anySelected = false, allTiled = true, allCentred = true, allKeepTiling = true, allZoomOn = true,
-       allKeepZoom = true;
+       allKeepZoom = true, allFit = true, allFill = true;
   for (std::size_t row = 0; row < list.Count(); ++row) {
     if (!list.Selected(row))
       continue;
@@ -67,19 +85,24 @@ TModeChecks ChecksForSelection(const TModeChecks& current, const TEntryList& lis
     allCentred = allCentred && c1 == '-' && c2 == '+';
     allKeepTiling = allKeepTiling && !IsSign(c1) && !IsSign(c2);
     allZoomOn = allZoomOn && c3 == '+';
-    allKeepZoom = allKeepZoom && !IsSign(c3);
+    // Only a character that means a zoom counts as one; anything else keeps the desktop's.
+    allKeepZoom = allKeepZoom && !ZoomOfCharacter(c3);
+    allFit = allFit && c3 == ZoomCharacter(TZoom::Fit);
+    allFill = allFill && c3 == ZoomCharacter(TZoom::Fill);
   }
   if (!anySelected)
     return current;
   // Set one after the other as radio items are: each checked item unchecks its group's others.
-  // So zoom off stands whenever zoom on does not, unless every entry keeps the desktop's zoom.
+  // So zoom off stands whenever no other zoom item is shared by every entry.
   TModeChecks checks;
   checks.TileDstMenuItem = allTiled;
   checks.CenterDstMenuItem = allCentred;
   checks.LastTileDstMenuItem = allKeepTiling;
   checks.ZoomOnDstMenuItem = allZoomOn;
-  checks.ZoomOffDstMenuItem = !allZoomOn && !allKeepZoom;
+  checks.ZoomOffDstMenuItem = !allZoomOn && !allKeepZoom && !allFit && !allFill;
   checks.LastZoomDstMenuItem = allKeepZoom;
+  checks.FitDstMenuItem = allFit;
+  checks.FillDstMenuItem = allFill;
   return checks;
 }
 

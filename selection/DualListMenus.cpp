@@ -32,7 +32,9 @@ constexpr std::array DstMenu{
     TMenuItemSpec{TC::ZoomOnDst, &TextOf<&TL::DstPopup, &TDstPopupLanguage::ZoomOnDstMenuItem>, 0, TG::Zoom, false},
     TMenuItemSpec{TC::ZoomOffDst, &TextOf<&TL::DstPopup, &TDstPopupLanguage::ZoomOffDstMenuItem>, 0, TG::Zoom, false},
     TMenuItemSpec{TC::LastZoomDst, &TextOf<&TL::DstPopup, &TDstPopupLanguage::LastZoomDstMenuItem>, 0, TG::Zoom,
-                  true},
+                  false},
+    TMenuItemSpec{TC::FitDst, &TextOf<&TL::DstPopup, &TDstPopupLanguage::FitDstMenuItem>, 0, TG::Zoom, false},
+    TMenuItemSpec{TC::FillDst, &TextOf<&TL::DstPopup, &TDstPopupLanguage::FillDstMenuItem>, 0, TG::Zoom, true},
     TMenuItemSpec{TC::SelectAllDst, &TextOf<&TL::DstPopup, &TDstPopupLanguage::SelectAllDstMenuItem>, 0, TG::None,
                   false},
     TMenuItemSpec{TC::MoveTopDst, &TextOf<&TL::DstPopup, &TDstPopupLanguage::MoveTopDstMenuItem>, 0, TG::None, false},
@@ -66,6 +68,10 @@ bool MenuItemChecked(const TModeChecks& checks, TMenuCommand command) {
     return checks.ZoomOffDstMenuItem;
   case TC::LastZoomDst:
     return checks.LastZoomDstMenuItem;
+  case TC::FitDst:
+    return checks.FitDstMenuItem;
+  case TC::FillDst:
+    return checks.FillDstMenuItem;
   default:
     return false;
   }

@@ -21,6 +21,8 @@ enum class TMenuCommand {
   ZoomOnDst,
   ZoomOffDst,
   LastZoomDst,
+  FitDst,
+  FillDst,
   SelectAllDst,
   MoveTopDst,
   MoveBottomDst,

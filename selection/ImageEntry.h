@@ -3,6 +3,7 @@
 // which is also its position in the catalogue list.
 
 #include "bitmap/BmpHeader.h"
+#include "store/Sequence.h"
 
 #include <array>
 #include <optional>
@@ -36,7 +37,11 @@ std::string SizeText(const TBmpInfo& info);
 inline constexpr const char* UnreadableLength = "E";
 
 // The three-character mode string: "+-" tiled, "-+" centred or two blanks to keep the desktop's
-// tiling; then "+" zoom on, "-" zoom off or a blank to keep its stretching.
-std::string ModeString(std::optional<bool> tile, std::optional<bool> zoom);
+// tiling; then "+" zoom on (stretched), "-" zoom off, "F" fit, "C" fill (cover) or a blank to
+// keep its scaling.
+std::string ModeString(std::optional<bool> tile, std::optional<TZoom> zoom);
+// Character 3 of a mode string for a zoom, and the zoom a character 3 means (nullopt: keep).
+char ZoomCharacter(std::optional<TZoom> zoom);
+std::optional<TZoom> ZoomOfCharacter(char c);
 
 } // namespace valtura

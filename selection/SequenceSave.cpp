@@ -29,7 +29,7 @@ TPictureMode PictureModeOf(std::string_view modeString) {
   if (!modeString.empty())
     mode.Tile = Flag(modeString[0]);
   if (modeString.size() > 2)
-    mode.Zoom = Flag(modeString[2]);
+    mode.Zoom = ZoomOfCharacter(modeString[2]);
   return mode;
 }
 

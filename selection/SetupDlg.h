@@ -118,6 +118,8 @@ public:
   void ZoomOnDstMenuItemClick() { ChooseZoom(TZoomChoice::On); }
   void ZoomOffDstMenuItemClick() { ChooseZoom(TZoomChoice::Off); }
   void LastZoomDstMenuItemClick() { ChooseZoom(TZoomChoice::Keep); }
+  void FitDstMenuItemClick() { ChooseZoom(TZoomChoice::Fit); }
+  void FillDstMenuItemClick() { ChooseZoom(TZoomChoice::Fill); }
   // Before the sequence list's menu opens.
   void DstPopupMenuPopup();
   // An item of either popup menu (DualListMenus.h): runs the handler of its command.

@@ -140,6 +140,10 @@ void TDualListDlg::MenuItemClick(TMenuCommand command) {
     return ZoomOffDstMenuItemClick();
   case TMenuCommand::LastZoomDst:
     return LastZoomDstMenuItemClick();
+  case TMenuCommand::FitDst:
+    return FitDstMenuItemClick();
+  case TMenuCommand::FillDst:
+    return FillDstMenuItemClick();
   case TMenuCommand::SelectAllDst:
     return SelectAllDstMenuItemClick();
   case TMenuCommand::MoveTopDst:

@@ -135,7 +135,12 @@ void TConfigDialog::FormActivate() {
   // Each key that does not open is skipped, and each read that fails keeps the control's default.
   if (const std::optional<TDesktopKey> desktop = TDesktopKey::Open(store)) {
     Controls.TileRadioButton = desktop->Tiled().value_or(Controls.TileRadioButton);
-    Controls.ZoomCheckBox = desktop->Stretched().value_or(Controls.ZoomCheckBox);
+    if (const std::optional<TWallpaperStyle> style = desktop->Style()) {
+      Controls.ZoomCheckBox = *style != TWallpaperStyle::Unscaled;
+      for (std::size_t i = 0; i < ZoomStyles.size(); ++i)
+        if (ZoomStyles[i] == *style)
+          Controls.ZoomComboBox = static_cast<int>(i);
+    }
   }
 
   if (const TStoreResult<TStoreKey> settings = store.TryOpenKey(layout::SettingsKey, false)) {
@@ -172,6 +177,13 @@ void TConfigDialog::TileRadioButtonToggled(bool checked) {
 
 void TConfigDialog::ZoomCheckBoxToggled(bool checked) {
   Controls.ZoomCheckBox = checked;
+  ControlChanged();
+}
+
+void TConfigDialog::ZoomComboBoxChange(int index) {
+  if (index < 0 || index >= static_cast<int>(ZoomStyles.size()))
+    return;
+  Controls.ZoomComboBox = index;
   ControlChanged();
 }
 
@@ -251,8 +263,11 @@ void TConfigDialog::CommitButtonClick() {
 
   // A key that does not open is skipped; a write that fails throws, ending the commit there.
   if (std::optional<TDesktopKey> desktop = TDesktopKey::Open(store)) {
-    desktop->WriteTiled(Controls.TileRadioButton);
-    desktop->WriteStretched(Controls.ZoomCheckBox);
+    const TWallpaperStyle style =
+        Controls.ZoomCheckBox ? ZoomStyles[static_cast<std::size_t>(Controls.ZoomComboBox)] : TWallpaperStyle::Unscaled;
+    // Fit and fill are stored as Windows 7 stores them, never tiled.
+    desktop->WriteTiled(Controls.TileRadioButton && style != TWallpaperStyle::Fit && style != TWallpaperStyle::Fill);
+    desktop->WriteStyle(style);
   }
 
   if (TStoreResult<TStoreKey> settings = store.TryOpenKey(layout::SettingsKey, true)) {

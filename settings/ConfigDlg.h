@@ -8,6 +8,7 @@
 #include "platform/FileFacts.h"
 #include "platform/PathRules.h"
 #include "platform/UserLocale.h"
+#include "store/DesktopKey.h"
 #include "store/Layout.h"
 #include "store/Settings.h"
 #include "store/StoreBackend.h"
@@ -44,6 +45,10 @@ public:
   virtual void Schedule(int minutes) = 0;
 };
 
+// The scalings the zoom style list offers, in its order.
+inline constexpr std::array<TWallpaperStyle, 3> ZoomStyles{TWallpaperStyle::Stretched, TWallpaperStyle::Fit,
+                                                            TWallpaperStyle::Fill};
+
 // What a commit tells the selection window.
 class ISettingsTarget {
 public:
@@ -59,6 +64,8 @@ public:
 struct TConfigState {
   bool TileRadioButton = false; // CenterRadioButton shows the opposite
   bool ZoomCheckBox = false;
+  // How ZoomCheckBox scales the picture: an index of ZoomStyles (stretched, fit, fill).
+  int ZoomComboBox = 0;
   // The sizes shown; a size none of IconSizes leaves its list without a selection.
   int IconSizeX = DefaultThumbnailSide;
   int IconSizeY = DefaultThumbnailSide;
@@ -150,6 +157,8 @@ public:
   void TileRadioButtonToggled(bool checked);
   void CenterRadioButtonToggled(bool checked) { TileRadioButtonToggled(!checked); }
   void ZoomCheckBoxToggled(bool checked);
+  // A new selection in the zoom style list, by its index in ZoomStyles.
+  void ZoomComboBoxChange(int index);
   // A new selection in a size list, by its index in IconSizes.
   void IconSizeXComboBoxChange(int index);
   void IconSizeYComboBoxChange(int index);

@@ -7,12 +7,40 @@ namespace {
 constexpr std::string_view TiledText = "1";
 constexpr std::string_view StretchedText = "2";
 constexpr std::string_view OffText = "0";
+constexpr std::string_view FitText = "6";
+constexpr std::string_view FillText = "10";
+
+std::string_view StyleText(TWallpaperStyle style) {
+  switch (style) {
+  case TWallpaperStyle::Stretched:
+    return StretchedText;
+  case TWallpaperStyle::Fit:
+    return FitText;
+  case TWallpaperStyle::Fill:
+    return FillText;
+  case TWallpaperStyle::Unscaled:
+    break;
+  }
+  return OffText;
+}
 
 } // namespace
 
 TWallpaperMode WallpaperModeOf(bool tiled, bool stretched) {
-  if (stretched)
+  return WallpaperModeOf(tiled, stretched ? TWallpaperStyle::Stretched : TWallpaperStyle::Unscaled);
+}
+
+TWallpaperMode WallpaperModeOf(bool tiled, TWallpaperStyle style) {
+  switch (style) {
+  case TWallpaperStyle::Stretched:
     return TWallpaperMode::Stretched;
+  case TWallpaperStyle::Fit:
+    return TWallpaperMode::Fit;
+  case TWallpaperStyle::Fill:
+    return TWallpaperMode::Fill;
+  case TWallpaperStyle::Unscaled:
+    break;
+  }
   return tiled ? TWallpaperMode::Tiled : TWallpaperMode::Centred;
 }
 
@@ -37,12 +65,30 @@ std::optional<bool> TDesktopKey::Stretched() const {
   return std::nullopt;
 }
 
-TWallpaperMode TDesktopKey::Mode() const { return WallpaperModeOf(Tiled().value_or(false), Stretched().value_or(false)); }
+std::optional<TWallpaperStyle> TDesktopKey::Style() const {
+  const auto text = Key.TryReadString(layout::WallpaperStyleValue);
+  if (!text)
+    return std::nullopt;
+  for (const TWallpaperStyle style : {TWallpaperStyle::Stretched, TWallpaperStyle::Fit, TWallpaperStyle::Fill})
+    if (text.Value() == StyleText(style))
+      return style;
+  return TWallpaperStyle::Unscaled;
+}
+
+TWallpaperMode TDesktopKey::Mode() const {
+  return WallpaperModeOf(Tiled().value_or(false), Style().value_or(TWallpaperStyle::Unscaled));
+}
 
 void TDesktopKey::WriteTiled(bool tiled) { Key.WriteString(layout::TileWallpaperValue, tiled ? TiledText : OffText); }
 
 void TDesktopKey::WriteStretched(bool stretched) {
   Key.WriteString(layout::WallpaperStyleValue, stretched ? StretchedText : OffText);
+}
+
+void TDesktopKey::WriteStyle(TWallpaperStyle style) { Key.WriteString(layout::WallpaperStyleValue, StyleText(style)); }
+
+std::error_code TDesktopKey::TryWriteStyle(TWallpaperStyle style) {
+  return Key.TryWriteString(layout::WallpaperStyleValue, StyleText(style));
 }
 
 std::error_code TDesktopKey::TryWriteTiled(bool tiled) {

@@ -12,11 +12,33 @@ std::optional<bool> ReadFlag(const TStoreKey& key, const std::string& name) {
   return std::nullopt;
 }
 
-std::error_code WriteFlag(TStoreKey& key, const std::string& name, std::optional<bool> flag) {
-  if (flag)
-    return key.TryWriteBool(name, *flag);
+std::optional<TZoom> ReadZoom(const TStoreKey& key, const std::string& name) {
+  const TStoreResult<std::int32_t> value = key.TryReadInteger(name);
+  if (!value)
+    return std::nullopt;
+  switch (value.Value()) {
+  case static_cast<std::int32_t>(TZoom::Off):
+    return TZoom::Off;
+  case static_cast<std::int32_t>(TZoom::Fit):
+    return TZoom::Fit;
+  case static_cast<std::int32_t>(TZoom::Fill):
+    return TZoom::Fill;
+  default:
+    return TZoom::Stretched;
+  }
+}
+
+std::error_code DeleteIfAbsent(TStoreKey& key, const std::string& name) {
   key.DeleteValue(name); // its result does not matter: absent is what is wanted
   return {};
+}
+
+std::error_code WriteFlag(TStoreKey& key, const std::string& name, std::optional<bool> flag) {
+  return flag ? key.TryWriteBool(name, *flag) : DeleteIfAbsent(key, name);
+}
+
+std::error_code WriteZoom(TStoreKey& key, const std::string& name, std::optional<TZoom> zoom) {
+  return zoom ? key.TryWriteInteger(name, static_cast<std::int32_t>(*zoom)) : DeleteIfAbsent(key, name);
 }
 
 } // namespace
@@ -33,7 +55,7 @@ std::vector<std::string> ReadSequencePaths(const TStoreKey& sequenceKey) {
 }
 
 TPictureMode ReadPictureMode(const TStoreKey& sequenceKey, std::size_t number) {
-  return {ReadFlag(sequenceKey, layout::TileValue(number)), ReadFlag(sequenceKey, layout::ZoomValue(number))};
+  return {ReadFlag(sequenceKey, layout::TileValue(number)), ReadZoom(sequenceKey, layout::ZoomValue(number))};
 }
 
 std::error_code WriteSequence(TStoreKey& sequenceKey, std::span<const TStoredPicture> pictures,
@@ -49,7 +71,7 @@ std::error_code WriteSequence(TStoreKey& sequenceKey, std::span<const TStoredPic
       return failed(ec, layout::PictureValue(n));
     if (std::error_code ec = WriteFlag(sequenceKey, layout::TileValue(n), pictures[i].Mode.Tile))
       return failed(ec, layout::TileValue(n));
-    if (std::error_code ec = WriteFlag(sequenceKey, layout::ZoomValue(n), pictures[i].Mode.Zoom))
+    if (std::error_code ec = WriteZoom(sequenceKey, layout::ZoomValue(n), pictures[i].Mode.Zoom))
       return failed(ec, layout::ZoomValue(n));
   }
   for (std::size_t n = pictures.size() + 1;; ++n) {

@@ -3,6 +3,7 @@
 
 #include "store/Store.h"
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,10 +12,14 @@
 
 namespace valtura {
 
+// A picture's Zoom value, in the numbers the desktop's "WallpaperStyle" uses for the same (apart
+// from stretched, which the sequence has always stored as 1).
+enum class TZoom : std::int32_t { Off = 0, Stretched = 1, Fit = 6, Fill = 10 };
+
 // How a picture covers the desktop; nullopt keeps what the desktop has.
 struct TPictureMode {
   std::optional<bool> Tile;
-  std::optional<bool> Zoom;
+  std::optional<TZoom> Zoom;
   bool operator==(const TPictureMode&) const = default;
 };
 
@@ -28,7 +33,8 @@ struct TStoredPicture {
 // unreadable, and never past the 9999th.
 std::vector<std::string> ReadSequencePaths(const TStoreKey& sequenceKey);
 // The mode of the picture at `number` (counted from 1); a Tile or Zoom value that does not read
-// as an integer keeps the desktop's setting.
+// as an integer keeps the desktop's setting. A Zoom value of 6 fits, 10 fills, 0 does not scale,
+// and any other number stretches (as every number but 0 did before fit and fill).
 TPictureMode ReadPictureMode(const TStoreKey& sequenceKey, std::size_t number);
 
 // Writes `pictures` as the values 1 to N with their modes (a mode part that keeps the desktop's

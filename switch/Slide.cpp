@@ -24,6 +24,20 @@ std::optional<TStoreKey> TryOpenKey(const TStore& store, std::string_view path) 
   return std::move(key).Value();
 }
 
+TWallpaperStyle StyleOf(TZoom zoom) {
+  switch (zoom) {
+  case TZoom::Stretched:
+    return TWallpaperStyle::Stretched;
+  case TZoom::Fit:
+    return TWallpaperStyle::Fit;
+  case TZoom::Fill:
+    return TWallpaperStyle::Fill;
+  case TZoom::Off:
+    break;
+  }
+  return TWallpaperStyle::Unscaled;
+}
+
 } // namespace
 
 std::size_t TClockRandom::Draw(std::size_t count) {
@@ -95,10 +109,14 @@ void ChangeWallpaper(TWallpaperApply apply, const TSlideEnv& env) {
   if (const std::optional<TStoreKey> sequence = TryOpenKey(store, layout::SequenceKey)) {
     const TPictureMode mode = ReadPictureMode(*sequence, *chosen + 1);
     // A mode part the picture leaves open keeps the desktop's; a value the store refuses is skipped.
-    if (mode.Tile)
+    // Fit and fill are stored as Windows 7 stores them, never tiled.
+    const bool keepsShape = mode.Zoom == TZoom::Fit || mode.Zoom == TZoom::Fill;
+    if (keepsShape)
+      (void)desktop->TryWriteTiled(false);
+    else if (mode.Tile)
       (void)desktop->TryWriteTiled(*mode.Tile);
     if (mode.Zoom)
-      (void)desktop->TryWriteStretched(*mode.Zoom);
+      (void)desktop->TryWriteStyle(StyleOf(*mode.Zoom));
   }
   if (apply == TWallpaperApply::Deferred) {
     (void)desktop->TryWriteWallpaper(picture);

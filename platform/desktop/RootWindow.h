@@ -70,8 +70,8 @@ using TPictureLoader = std::function<TOpenedPicture(const std::string& path)>;
 
 // Draws `picture` on every monitor of `display` (RandR monitors; the whole screen when there are
 // none): tiled from the monitor's top-left corner, centred on black (a picture larger than the
-// monitor shows its middle part), or stretched to the monitor with nearest neighbours (as
-// ScaleNearest does). Parts of the screen outside every monitor are black. Only the parts of the
+// monitor shows its middle part), or scaled with the tent filter of bitmap/TentScale.h: stretched
+// to the monitor, fitted into it with black bars, or filling it cut on two sides. Parts of the screen outside every monitor are black. Only the parts of the
 // picture a monitor shows are asked for, one monitor at a time. The drawing becomes the root
 // window's background pixmap and is named by _XROOTPMAP_ID and ESETROOT_PMAP_ID (which compositors
 // and terminals read); the pixmap the previous setter left is freed, and this one is kept after

@@ -6,6 +6,7 @@
 // with RetainPermanent, so nobody else could free it otherwise.
 
 #include "bitmap/BmpPixels.h"
+#include "bitmap/TentScale.h"
 #include "platform/desktop/Backends.h"
 #include "platform/desktop/RootWindow.h"
 #include "platform/desktop/Xlib_linux.h"
@@ -175,6 +176,8 @@ bool LayoutOf(const TXlib& x, Display* display, int screen, TPixelLayout& layout
 
 // The size of the image requests sent.
 constexpr std::size_t RequestBytes = 256 << 10;
+// The most memory one band of source rows takes while a picture is scaled.
+constexpr std::size_t BandBytes = 16 << 20;
 
 unsigned long Channel(std::uint32_t value8, unsigned long mask) {
   if (mask == 0)
@@ -248,30 +251,42 @@ bool PutPixels(const TXlib& x, Display* display, Drawable target, GC gc, const T
   return true;
 }
 
-// The picture scaled to width x height with nearest neighbours, as ScaleNearest scales. Only the
-// pixels the scaling takes are asked for: never more than width x height of them.
-TBmpResult<TPicture> Stretch(IPictureSource& picture, int width, int height) {
-  std::vector<std::uint32_t> columns, rows;
-  const std::vector<std::uint32_t> targetColumn = SampleAxis(width, picture.Width(), columns);
-  const std::vector<std::uint32_t> targetRow = SampleAxis(height, picture.Height(), rows);
-  TBmpResult<TPicture> taken = picture.Select(columns, rows);
-  if (!taken || (taken->Width() == width && taken->Height() == height))
-    return taken;
-  const TPicture& samples = taken.Value();
-  TPicture out(width, height);
-  std::uint32_t previous = UINT32_MAX;
-  for (int t = 0; t < height; ++t) {
-    const std::uint32_t source = targetRow[static_cast<std::size_t>(t)];
-    std::uint32_t* row = out.Row(t);
-    if (source == previous) {
-      std::copy_n(out.Row(t - 1), width, row);
-      continue;
-    }
-    const std::uint32_t* from = samples.Pixels() + static_cast<std::size_t>(source) * samples.Width();
-    for (int c = 0; c < width; ++c)
-      row[c] = from[targetColumn[static_cast<std::size_t>(c)]];
-    previous = source;
-  }
+// The part `part` of the picture scaled to scaledWidth x scaledHeight with the tent filter. The
+// source is read in bands of rows, each only as wide as the part needs, so memory stays near the
+// screen's size whatever size the picture has.
+TBmpResult<TPicture> Scale(IPictureSource& picture, std::int64_t scaledWidth, std::int64_t scaledHeight,
+                           const TPixelRect& part) {
+  if (scaledWidth == picture.Width() && scaledHeight == picture.Height())
+    return picture.Select(IndexRange(static_cast<std::uint32_t>(part.Left), static_cast<std::uint32_t>(part.Width())),
+                          IndexRange(static_cast<std::uint32_t>(part.Top), static_cast<std::uint32_t>(part.Height())));
+  const TTentScale scale(picture.Width(), picture.Height(), scaledWidth, scaledHeight, part);
+  const std::vector<std::uint32_t> columns =
+      IndexRange(static_cast<std::uint32_t>(scale.FirstColumn()), static_cast<std::uint32_t>(scale.ColumnCount()));
+  const std::int32_t bandRows = static_cast<std::int32_t>(
+      std::clamp<std::size_t>(BandBytes / (static_cast<std::size_t>(scale.ColumnCount()) * 4), 1,
+                              static_cast<std::size_t>(scale.RowCount())));
+  TPicture band;
+  std::int32_t bandTop = 0;
+  TBmpError failure{}; // none yet (X11 takes the name None for a macro)
+  TPicture out(part.Width(), part.Height());
+  const bool made = scale.Run(
+      [&](std::int32_t row) -> const std::uint32_t* {
+        if (band.Height() == 0 || row >= bandTop + band.Height()) {
+          bandTop = row;
+          const std::int32_t rows = std::min(bandRows, scale.FirstRow() + scale.RowCount() - row);
+          TBmpResult<TPicture> taken = picture.Select(
+              columns, IndexRange(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(rows)));
+          if (!taken) {
+            failure = taken.Error();
+            return nullptr;
+          }
+          band = std::move(taken).Value();
+        }
+        return band.Row(row - bandTop);
+      },
+      out.Row(0), static_cast<std::size_t>(part.Width()));
+  if (!made)
+    return failure;
   return out;
 }
 
@@ -333,19 +348,37 @@ const TShowResult UnknownImageFormat = TShowResult::Failed("the X display's imag
 TShowResult Unreadable(TBmpError error) { return TShowResult::Failed(std::string(BmpErrorText(error))); }
 
 TShowResult Paint(const TCanvas& c, IPictureSource& picture, TWallpaperMode mode, unsigned long black) {
-  // Where the picture lies on each monitor when centred.
+  const bool scaled =
+      mode == TWallpaperMode::Stretched || mode == TWallpaperMode::Fit || mode == TWallpaperMode::Fill;
+  // Where the picture lies on each monitor when centred, and how a scaled one is scaled and placed.
   std::vector<TArea> centred;
-  for (const TArea& monitor : c.Monitors)
+  std::vector<TScreenPlace> places;
+  for (const TArea& monitor : c.Monitors) {
     centred.push_back({monitor.X + FloorHalf(monitor.Width - picture.Width()),
                        monitor.Y + FloorHalf(monitor.Height - picture.Height()), picture.Width(), picture.Height()});
-  // Black first, and only where no picture goes: outside every monitor, and around a centred
-  // picture. Painting every pixel once matters on a large screen.
+    if (mode == TWallpaperMode::Fit)
+      places.push_back(FitPlace(picture.Width(), picture.Height(), monitor.Width, monitor.Height));
+    else if (mode == TWallpaperMode::Fill)
+      places.push_back(FillPlace(picture.Width(), picture.Height(), monitor.Width, monitor.Height));
+    else
+      places.push_back({monitor.Width, monitor.Height, {0, 0, monitor.Width, monitor.Height}, 0, 0});
+  }
+  // Where the picture goes on each monitor when it does not tile.
+  const auto placed = [&](std::size_t i) {
+    if (!scaled)
+      return centred[i];
+    const TScreenPlace& p = places[i];
+    return TArea{c.Monitors[i].X + p.Left, c.Monitors[i].Y + p.Top, p.Shown.Width(), p.Shown.Height()};
+  };
+  // Black first, and only where no picture goes: outside every monitor, and around a centred or
+  // fitted picture. Painting every pixel once matters on a large screen. No desktop tells this
+  // program a background colour, so the bars are black as around a centred picture.
   std::vector<TArea> dark{c.Screen};
   for (const TArea& monitor : c.Monitors)
     dark = Subtract(dark, monitor);
-  if (mode == TWallpaperMode::Centred)
+  if (mode != TWallpaperMode::Tiled)
     for (std::size_t i = 0; i < c.Monitors.size(); ++i) {
-      const std::vector<TArea> margins = Subtract({c.Monitors[i]}, centred[i]);
+      const std::vector<TArea> margins = Subtract({c.Monitors[i]}, placed(i));
       dark.insert(dark.end(), margins.begin(), margins.end());
     }
   c.X.SetForeground(c.Dpy, c.Gc, black);
@@ -367,8 +400,11 @@ TShowResult Paint(const TCanvas& c, IPictureSource& picture, TWallpaperMode mode
   for (std::size_t i = 0; i < c.Monitors.size(); ++i) {
     const TArea& monitor = c.Monitors[i];
     const bool tileShowsOnce = picture.Width() >= monitor.Width && picture.Height() >= monitor.Height;
-    if (mode == TWallpaperMode::Stretched) {
-      if (TShowResult done = put(c.Drawing, Stretch(picture, monitor.Width, monitor.Height), monitor.X, monitor.Y); !done)
+    if (scaled) {
+      const TScreenPlace& p = places[i];
+      if (TShowResult done = put(c.Drawing, Scale(picture, p.ScaledWidth, p.ScaledHeight, p.Shown), monitor.X + p.Left,
+                                 monitor.Y + p.Top);
+          !done)
         return done;
     } else if (mode == TWallpaperMode::Centred || tileShowsOnce) {
       const TArea place = mode == TWallpaperMode::Centred

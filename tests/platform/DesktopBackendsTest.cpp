@@ -198,6 +198,20 @@ TEST(DesktopBackends, EveryDesktopAndModeRunsExactlyTheseCommands) {
       {"sway tiled", TDesktop::Sway, M::Tiled, Sway("tile")},
       {"sway centred", TDesktop::Sway, M::Centred, Sway("center")},
       {"sway stretched", TDesktop::Sway, M::Stretched, Sway("stretch")},
+      {"GNOME fit", TDesktop::Gnome, M::Fit, Gnome("'scaled'")},
+      {"GNOME fill", TDesktop::Gnome, M::Fill, Gnome("'zoom'")},
+      {"Cinnamon fit", TDesktop::Cinnamon, M::Fit, Cinnamon("'scaled'")},
+      {"Cinnamon fill", TDesktop::Cinnamon, M::Fill, Cinnamon("'zoom'")},
+      {"MATE fit", TDesktop::Mate, M::Fit, Mate("'scaled'")},
+      {"MATE fill", TDesktop::Mate, M::Fill, Mate("'zoom'")},
+      {"Xfce fit", TDesktop::Xfce, M::Fit, Xfce("4")},
+      {"Xfce fill", TDesktop::Xfce, M::Fill, Xfce("5")},
+      {"Plasma fit", TDesktop::Plasma, M::Fit, Plasma(ImagePlugin, "1")},
+      {"Plasma fill", TDesktop::Plasma, M::Fill, Plasma(ImagePlugin, "2")},
+      {"LXQt fit", TDesktop::Lxqt, M::Fit, Lxqt("fit")},
+      {"LXQt fill", TDesktop::Lxqt, M::Fill, Lxqt("zoom")},
+      {"sway fit", TDesktop::Sway, M::Fit, Sway("fit")},
+      {"sway fill", TDesktop::Sway, M::Fill, Sway("fill")},
   };
   for (const TCommandCase& c : cases) {
     SCOPED_TRACE(c.Name);

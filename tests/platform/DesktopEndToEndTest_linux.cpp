@@ -53,10 +53,10 @@ protected:
     test::WriteBitmap24(path, picture);
     return path;
   }
-  void SaveSequence(const std::vector<std::string>& pictures, const std::vector<std::pair<bool, bool>>& tileZoom) {
+  void SaveSequence(const std::vector<std::string>& pictures, const std::vector<TPictureMode>& modes) {
     std::vector<TStoredPicture> sequence;
     for (std::size_t i = 0; i < pictures.size(); ++i)
-      sequence.push_back({pictures[i], {tileZoom[i].first, tileZoom[i].second}});
+      sequence.push_back({pictures[i], modes[i]});
     TStoreKey key = test::MustOpen(Store.Backend(), SequenceKey);
     ASSERT_FALSE(WriteSequence(key, sequence));
     test::MustOpen(Store.Backend(), SettingsKey).WriteString(layout::CurrentBitmapValue, "");
@@ -80,14 +80,19 @@ TEST_F(DesktopEndToEnd, ValtrunNowShowsEachModeOnEveryMonitor) {
   const TPixelImage tiled = test::PatternPicture(61, 37);
   const TPixelImage centred = test::PatternPicture(250, 333);
   const TPixelImage stretched = test::PatternPicture(97, 55);
+  const TPixelImage fitted = test::PatternPicture(120, 41);
+  const TPixelImage filled = test::PatternPicture(90, 130);
+  // The fitted picture says tiled as well: fit wins, as on Windows.
   SaveSequence({Picture("tiled 'one' $x.bmp", tiled), Picture("centred #2 100%.bmp", centred),
-                Picture("-stretched é.bmp", stretched)},
-               {{true, false}, {false, false}, {false, true}});
+                Picture("-stretched é.bmp", stretched), Picture("fit.bmp", fitted), Picture("fill.bmp", filled)},
+               {{true, TZoom::Off}, {false, TZoom::Off}, {false, TZoom::Stretched}, {true, TZoom::Fit},
+                {std::nullopt, TZoom::Fill}});
   const struct {
     const TPixelImage* Picture;
     TWallpaperMode Mode;
-  } runs[] = {{&tiled, TWallpaperMode::Tiled}, {&centred, TWallpaperMode::Centred},
-              {&stretched, TWallpaperMode::Stretched}};
+  } runs[] = {{&tiled, TWallpaperMode::Tiled},         {&centred, TWallpaperMode::Centred},
+              {&stretched, TWallpaperMode::Stretched}, {&fitted, TWallpaperMode::Fit},
+              {&filled, TWallpaperMode::Fill}};
   for (const auto& run : runs) {
     const test::TRunResult result = test::RunProgram(test::ProgramPath("Valtrun"), {"-now"}, Environment);
     ASSERT_EQ(result.ExitCode, 0) << result.Errors;
@@ -105,7 +110,7 @@ TEST_F(DesktopEndToEnd, LogonShowsTheStoredPictureAndStartsTheRunCommands) {
     fs::permissions(programs / name, fs::perms::owner_all);
   }
   const TPixelImage picture = test::PatternPicture(45, 29);
-  SaveSequence({Picture("log-on.bmp", picture)}, {{true, false}});
+  SaveSequence({Picture("log-on.bmp", picture)}, {{true, TZoom::Off}});
   const std::string mark = Folder.Path() + "/mark file";
   {
     TStoreKey run = test::MustOpen(Store.Backend(), RunKey, false);
@@ -196,12 +201,12 @@ TEST_F(DesktopEndToEnd, ValtrunNowSaysWhyNothingWasShownAndExitsWith1) {
        "picture"},
   };
   // Something shown before, which must stay.
-  SaveSequence({good}, {{true, false}});
+  SaveSequence({good}, {{true, TZoom::Off}});
   ASSERT_EQ(test::RunProgram(test::ProgramPath("Valtrun"), {"-now"}, Environment).ExitCode, 0);
   const unsigned long before = test::RootPixmapProperty(Server->Display(), "_XROOTPMAP_ID");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    SaveSequence({c.Picture}, {{false, false}});
+    SaveSequence({c.Picture}, {{false, TZoom::Off}});
     test::TEnvironment environment = Environment;
     environment.insert(environment.end(), c.Session.begin(), c.Session.end());
     const test::TRunResult result = test::RunProgram(test::ProgramPath("Valtrun"), {"-now"}, environment);
@@ -248,7 +253,7 @@ TEST_F(DesktopEndToEnd, AHugePictureIsShownWithMemoryForTheScreenOnly) {
     }
     ASSERT_TRUE(file.good());
   }
-  SaveSequence({path}, {{true, false}});
+  SaveSequence({path}, {{true, TZoom::Off}});
   const test::TRunResult result = test::RunProgram(
       "/usr/bin/prlimit", {"--as=268435456", "--", test::ProgramPath("Valtrun"), "-now"}, Environment);
   ASSERT_EQ(result.ExitCode, 0) << result.Errors;

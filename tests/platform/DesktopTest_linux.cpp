@@ -79,7 +79,8 @@ TEST_F(LinuxDesktopTest, TheModeComesFromTheStoredStyleValues) {
       {"1", "2", TWallpaperMode::Stretched}, {"0", "2", TWallpaperMode::Stretched},
       {"1", "0", TWallpaperMode::Tiled},     {"1", nullptr, TWallpaperMode::Tiled},
       {"0", "0", TWallpaperMode::Centred},   {nullptr, nullptr, TWallpaperMode::Centred},
-      {"yes", "22", TWallpaperMode::Centred},
+      {"yes", "22", TWallpaperMode::Centred},  {"1", "6", TWallpaperMode::Fit},
+      {"0", "10", TWallpaperMode::Fill},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.Tile ? c.Tile : "-") + "/" + (c.Style ? c.Style : "-"));

@@ -62,7 +62,9 @@ TEST_F(GSettingsTest, GnomeStoresBothPictureKeysAndTheMode) {
     const char* Options;
   } modes[] = {{TWallpaperMode::Tiled, "wallpaper"},
                {TWallpaperMode::Centred, "centered"},
-               {TWallpaperMode::Stretched, "stretched"}};
+               {TWallpaperMode::Stretched, "stretched"},
+               {TWallpaperMode::Fit, "scaled"},
+               {TWallpaperMode::Fill, "zoom"}};
   for (const auto& m : modes) {
     ASSERT_TRUE(backend->Show(NastyPath, m.Mode, Session)) << m.Options;
     EXPECT_EQ(Get(*Runner, "org.gnome.desktop.background", "picture-options"), m.Options);

@@ -52,6 +52,13 @@ TEST_F(RootWindowTest, EveryModeCoversEveryMonitor) {
       {"picture wider and taller than a monitor, centred", 901, 503, TWallpaperMode::Centred},
       {"picture larger than the monitors, stretched (shrunk)", 901, 503, TWallpaperMode::Stretched},
       {"one-pixel picture stretched", 1, 1, TWallpaperMode::Stretched},
+      // 700x480 and 580x400: bars above and below on both monitors.
+      {"wide picture fitted", 200, 100, TWallpaperMode::Fit},
+      // Bars left and right; the second monitor's picture is 186.67 pixels wide, rounded up.
+      {"tall picture fitted", 70, 150, TWallpaperMode::Fit},
+      {"wide picture filled (cut left and right)", 200, 100, TWallpaperMode::Fill},
+      {"tall picture filled (cut above and below), shrunk", 701, 1503, TWallpaperMode::Fill},
+      {"one-pixel picture fitted", 1, 1, TWallpaperMode::Fit},
   };
   for (const TDrawCase& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -253,6 +253,9 @@ TEST_F(CatalogueOnDiskTest, TheModeStringComesFromTheTileAndZoomValues) {
       {[](TStoreKey& s) { s.WriteBool("1Zoom", true); }, "  +"},
       {[](TStoreKey& s) { s.WriteBool("1Tile", true); s.WriteBool("1Zoom", true); }, "+-+"},
       {[](TStoreKey& s) { s.WriteInteger("1Tile", -5); s.WriteBool("1Zoom", false); }, "+--"},
+      {[](TStoreKey& s) { s.WriteInteger("1Zoom", 6); }, "  F"},
+      {[](TStoreKey& s) { s.WriteBool("1Tile", false); s.WriteInteger("1Zoom", 10); }, "-+C"},
+      {[](TStoreKey& s) { s.WriteInteger("1Zoom", 2); }, "  +"},
       // A value of another kind reads as absent: "1" as a string is no boolean.
       {[](TStoreKey& s) { s.WriteString("1Tile", "1"); s.WriteString("1Zoom", "1"); }, "   "},
   };

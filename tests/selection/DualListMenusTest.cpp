@@ -32,17 +32,42 @@ TEST(DualListMenus, EveryCommandHasOneItemWithACaptionInBothLanguagesAndRadioGro
 }
 
 TEST(DualListMenus, OnlyRadioItemsCarryMarksAndTheyFollowTheCheckState) {
-  TModeChecks checks;
-  CheckTiling(checks, TTileChoice::Centred);
-  CheckZoom(checks, TZoomChoice::On);
-  std::set<TMenuCommand> marked;
-  for (const TListSide side : {TListSide::Source, TListSide::Sequence})
-    for (const TMenuItemSpec& item : PopupMenuOf(side))
-      if (MenuItemChecked(checks, item.Command)) {
-        EXPECT_NE(item.Group, TRadioGroup::None);
-        marked.insert(item.Command);
-      }
-  EXPECT_EQ(marked, (std::set{TMenuCommand::CenterDst, TMenuCommand::ZoomOnDst}));
+  const std::pair<TZoomChoice, TMenuCommand> zooms[] = {{TZoomChoice::On, TMenuCommand::ZoomOnDst},
+                                                        {TZoomChoice::Fit, TMenuCommand::FitDst},
+                                                        {TZoomChoice::Fill, TMenuCommand::FillDst}};
+  for (const auto& [zoom, item] : zooms) {
+    TModeChecks checks;
+    CheckTiling(checks, TTileChoice::Centred);
+    CheckZoom(checks, TZoomChoice::Keep);
+    CheckZoom(checks, zoom);
+    std::set<TMenuCommand> marked;
+    for (const TListSide side : {TListSide::Source, TListSide::Sequence})
+      for (const TMenuItemSpec& spec : PopupMenuOf(side))
+        if (MenuItemChecked(checks, spec.Command)) {
+          EXPECT_NE(spec.Group, TRadioGroup::None);
+          marked.insert(spec.Command);
+        }
+    EXPECT_EQ(marked, (std::set{TMenuCommand::CenterDst, item}));
+  }
+}
+
+TEST(DualListMenus, FitAndFillFollowTheZoomGroupsThreeItems) {
+  const std::span<const TMenuItemSpec> menu = PopupMenuOf(TListSide::Sequence);
+  std::vector<TMenuCommand> zoom;
+  for (const TMenuItemSpec& item : menu)
+    if (item.Group == TRadioGroup::Zoom)
+      zoom.push_back(item.Command);
+  EXPECT_EQ(zoom, (std::vector{TMenuCommand::ZoomOnDst, TMenuCommand::ZoomOffDst, TMenuCommand::LastZoomDst,
+                               TMenuCommand::FitDst, TMenuCommand::FillDst}));
+  for (const TMenuItemSpec& item : menu) {
+    if (item.Group == TRadioGroup::Zoom) {
+      EXPECT_EQ(item.SeparatorAfter, item.Command == TMenuCommand::FillDst);
+    }
+  }
+  EXPECT_EQ(GermanDualListDialog.DstPopup.FitDstMenuItem.Caption, "Einpassen");
+  EXPECT_EQ(GermanDualListDialog.DstPopup.FillDstMenuItem.Caption, "Füllen");
+  EXPECT_EQ(EnglishDualListDialog.DstPopup.FitDstMenuItem.Caption, "Fit");
+  EXPECT_EQ(EnglishDualListDialog.DstPopup.FillDstMenuItem.Caption, "Fill");
 }
 
 } // namespace

@@ -398,6 +398,9 @@ TEST_F(EditingCommandsTest, ModeItemsChangeTheSelectedEntriesAndTheirMarksFollow
       {"-+-", &TDualListDlg::TileDstMenuItemClick, "+--"},      {"+-+", &TDualListDlg::LastTileDstMenuItemClick, "  +"},
       {"  +", &TDualListDlg::ZoomOffDstMenuItemClick, "  -"},    {"   ", &TDualListDlg::ZoomOnDstMenuItemClick, "  +"},
       {"+- ", &TDualListDlg::CenterDstMenuItemClick, "-+ "},     {"-+-", &TDualListDlg::LastZoomDstMenuItemClick, "-+ "},
+      {"-+-", &TDualListDlg::FitDstMenuItemClick, "-+F"},        {"+-F", &TDualListDlg::FillDstMenuItemClick, "+-C"},
+      {"  C", &TDualListDlg::ZoomOnDstMenuItemClick, "  +"},     {"  F", &TDualListDlg::LastZoomDstMenuItemClick, "   "},
+      {"  C", &TDualListDlg::TileDstMenuItemClick, "+-C"},
   };
   for (const TEdit& e : edits) {
     const std::size_t row = test::TDualListSetup::DstList(Window).Insert(Window.DstList().Count(), Make('m', e.Before));
@@ -418,6 +421,12 @@ TEST_F(EditingCommandsTest, ModeItemsChangeTheSelectedEntriesAndTheirMarksFollow
       {{"  -", "   "}, {false, false, true, false, true, false}},
       {{"  +", "   "}, {false, false, true, false, true, false}},
       {{"+- ", "  -", "-++"}, {false, false, false, false, true, false}},
+      {{"-+F", "  F"}, {false, false, false, false, false, false, true, false}},
+      {{"+-C"}, {true, false, false, false, false, false, false, true}},
+      // Mixed, fit and fill included: zoom off, as for any other mix.
+      {{"  F", "  C"}, {false, false, true, false, true, false, false, false}},
+      {{"  F", "   "}, {false, false, true, false, true, false, false, false}},
+      {{"  C", "  +"}, {false, false, true, false, true, false, false, false}},
   };
   for (const TMarks& m : marks) {
     TEntryList& list = test::TDualListSetup::DstList(Window);

@@ -110,6 +110,10 @@ TEST_F(SequenceSaveTest, TheSequenceIsWrittenWithItsModesAndTheLeftoversGoUpToTh
         {"5", "C:\\Bilder\\e.bmp"},
         {"5Tile", "#1"},
         {"5Zoom", "#0"}}},
+      {"fit and fill are stored as the desktop's own numbers",
+       {{"1Zoom", "#1"}},
+       {{"a.bmp", "-+F"}, {"b.bmp", "  C"}},
+       {{"1", "C:\\Bilder\\a.bmp"}, {"1Tile", "#0"}, {"1Zoom", "#6"}, {"2", "C:\\Bilder\\b.bmp"}, {"2Zoom", "#10"}}},
       {"the same picture twice is written twice",
        {},
        {{"a.bmp", "   "}, {"a.bmp", "   "}},
@@ -204,8 +208,10 @@ TEST_F(SequenceSaveTest, ARefusedWriteIsShownAndTheWindowStaysOpenWithTheEdits) 
 
 TEST(PictureModeOf, CharacterOneGivesTheTilingAndCharacterThreeTheZoom) {
   const std::pair<const char*, TPictureMode> cases[] = {
-      {"+-+", {true, true}},  {"-+-", {false, false}}, {"   ", {}},         {"+- ", {true, std::nullopt}},
-      {"  -", {std::nullopt, false}}, {"-", {false, std::nullopt}}, {"", {}}, {"x+?", {}},
+      {"+-+", {true, TZoom::Stretched}},  {"-+-", {false, TZoom::Off}}, {"   ", {}},
+      {"+- ", {true, std::nullopt}},      {"  -", {std::nullopt, TZoom::Off}}, {"-", {false, std::nullopt}},
+      {"", {}},                           {"x+?", {}},                          {"-+F", {false, TZoom::Fit}},
+      {"  C", {std::nullopt, TZoom::Fill}}, {"  f", {}},
   };
   for (const auto& [mode, expected] : cases)
     EXPECT_EQ(PictureModeOf(mode), expected) << '"' << mode << '"';

@@ -146,17 +146,19 @@ TEST_F(ConfigDlgTest, AFirstShowingOnAnEmptyStoreShowsTheDefaultsWithNothingToCo
 }
 
 TEST_F(ConfigDlgTest, TheDesktopValuesAreComparedExactly) {
-  const std::tuple<std::string, std::string, bool, bool> cases[] = {
-      {"1", "2", true, true},   {"0", "0", false, false},  {"01", "02", false, false},
-      {" 1", "2 ", false, false}, {"1 ", " 2", false, false}, {"", "", false, false},
-      {"2", "1", false, false},
+  const std::tuple<std::string, std::string, bool, bool, int> cases[] = {
+      {"1", "2", true, true, 0},    {"0", "0", false, false, 0},  {"01", "02", false, false, 0},
+      {" 1", "2 ", false, false, 0}, {"1 ", " 2", false, false, 0}, {"", "", false, false, 0},
+      {"2", "1", false, false, 0},   {"0", "6", false, true, 1},   {"0", "10", false, true, 2},
+      {"0", "06", false, false, 0},
   };
-  for (const auto& [tile, style, tiled, zoomed] : cases) {
+  for (const auto& [tile, style, tiled, zoomed, zoomStyle] : cases) {
     PutString(Store.Key(layout::DesktopKey), layout::TileWallpaperValue, tile);
     PutString(Store.Key(layout::DesktopKey), layout::WallpaperStyleValue, style);
     Dialog->FormActivate();
     EXPECT_EQ(View.Shown.TileRadioButton, tiled) << '"' << tile << '"';
     EXPECT_EQ(View.Shown.ZoomCheckBox, zoomed) << '"' << style << '"';
+    EXPECT_EQ(View.Shown.ZoomComboBox, zoomStyle) << '"' << style << '"';
   }
   // A value of another kind cannot be read: the control keeps its default.
   PutInteger(Store.Key(layout::DesktopKey), layout::TileWallpaperValue, 1);
@@ -260,6 +262,19 @@ TEST_F(ConfigDlgTest, ACommitWritesEverySettingInItsOrderAndTheWindowRereadsTheS
   EXPECT_EQ(Value(layout::DesktopKey, layout::TileWallpaperValue), "0");
   EXPECT_EQ(Value(layout::DesktopKey, layout::WallpaperStyleValue), "0");
   EXPECT_EQ(Value(layout::RunKey, layout::AutoRunValue), "<absent>");
+
+  // Fit and fill, as Windows 7 stores them: never tiled. Without zoom the list's choice is not written.
+  const std::tuple<bool, int, const char*, const char*> styles[] = {
+      {true, 1, "0", "6"}, {true, 2, "0", "10"}, {false, 2, "1", "0"}, {true, 0, "1", "2"}};
+  for (const auto& [zoom, index, tile, style] : styles) {
+    Dialog->TileRadioButtonToggled(true);
+    Dialog->ZoomCheckBoxToggled(zoom);
+    Dialog->ZoomComboBoxChange(index);
+    EXPECT_TRUE(View.Shown.CommitButtonEnabled);
+    Dialog->CommitButtonClick();
+    EXPECT_EQ(Value(layout::DesktopKey, layout::TileWallpaperValue), tile) << index;
+    EXPECT_EQ(Value(layout::DesktopKey, layout::WallpaperStyleValue), style) << index;
+  }
 }
 
 TEST_F(ConfigDlgTest, TheChangeIntervalIsLoadedKeptInRangeCommittedAndScheduled) {

@@ -16,7 +16,7 @@ protected:
   std::optional<TDesktopKey> Open() { return TDesktopKey::Open(TStore(Env.Backend()), Path()); }
 };
 
-TEST_F(DesktopKeyTest, OnlyExactTextsTileOrStretchAndStretchingWins) {
+TEST_F(DesktopKeyTest, OnlyExactTextsTileOrScaleAndScalingWins) {
   const struct {
     const char* Tile;  // nullptr: absent
     const char* Style; // nullptr: absent
@@ -30,6 +30,10 @@ TEST_F(DesktopKeyTest, OnlyExactTextsTileOrStretchAndStretchingWins) {
       {" 1", "02", false, false, TWallpaperMode::Centred},
       {"01", "2 ", false, false, TWallpaperMode::Centred},
       {"1", nullptr, true, false, TWallpaperMode::Tiled},
+      {"0", "6", false, false, TWallpaperMode::Fit},
+      {"1", "10", true, false, TWallpaperMode::Fill},
+      {"0", "06", false, false, TWallpaperMode::Centred},
+      {"0", "10 ", false, false, TWallpaperMode::Centred},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.Tile ? c.Tile : "-") + "/" + (c.Style ? c.Style : "-"));
@@ -71,6 +75,13 @@ TEST_F(DesktopKeyTest, WritesTheTextsWindowsReads) {
   EXPECT_EQ(Raw().ReadString("TileWallpaper"), "0");
   EXPECT_EQ(Raw().ReadString("WallpaperStyle"), "2");
   EXPECT_EQ(key->Wallpaper(), "C:\\ü.bmp");
+  for (const auto& [style, text] : {std::pair{TWallpaperStyle::Fit, "6"}, std::pair{TWallpaperStyle::Fill, "10"},
+                                    std::pair{TWallpaperStyle::Stretched, "2"},
+                                    std::pair{TWallpaperStyle::Unscaled, "0"}}) {
+    EXPECT_FALSE(key->TryWriteStyle(style));
+    EXPECT_EQ(Raw().ReadString("WallpaperStyle"), text);
+    EXPECT_EQ(key->Style(), style);
+  }
 }
 
 TEST_F(DesktopKeyTest, AKeyThatIsNotThereIsNeverMade) {

@@ -31,7 +31,8 @@ protected:
 
 TEST_F(SequenceTest, WrittenSequenceReadsBackWithItsModes) {
   const std::vector<TStoredPicture> pictures = {
-      {"C:\\a.bmp", {true, false}}, {"/b ü.bmp", {std::nullopt, true}}, {"c.bmp", {}}, {"C:\\a.bmp", {false, {}}}};
+      {"C:\\a.bmp", {true, TZoom::Off}}, {"/b ü.bmp", {std::nullopt, TZoom::Stretched}}, {"c.bmp", {}},
+      {"C:\\a.bmp", {false, {}}},      {"d.bmp", {false, TZoom::Fit}},                 {"e.bmp", {true, TZoom::Fill}}};
   TStoreKey key = Key();
   ASSERT_FALSE(WriteSequence(key, pictures));
   std::vector<TStoredPicture> read;
@@ -39,6 +40,14 @@ TEST_F(SequenceTest, WrittenSequenceReadsBackWithItsModes) {
   for (std::size_t i = 0; i < paths.size(); ++i)
     read.push_back({paths[i], ReadPictureMode(key, i + 1)});
   EXPECT_EQ(read, pictures);
+  EXPECT_EQ(Values(6), (std::vector<std::string>{"1=C:\\a.bmp", "1Tile=#1", "1Zoom=#0", "2=/b ü.bmp", "2Zoom=#1",
+                                                 "3=c.bmp", "4=C:\\a.bmp", "4Tile=#0", "5=d.bmp", "5Tile=#0",
+                                                 "5Zoom=#6", "6=e.bmp", "6Tile=#1", "6Zoom=#10"}));
+  // Numbers other than 0, 6 and 10 stretch, as every number but 0 did before fit and fill.
+  key.WriteInteger(layout::ZoomValue(1), 2);
+  key.WriteInteger(layout::ZoomValue(2), -1);
+  EXPECT_EQ(ReadPictureMode(key, 1).Zoom, TZoom::Stretched);
+  EXPECT_EQ(ReadPictureMode(key, 2).Zoom, TZoom::Stretched);
 }
 
 TEST_F(SequenceTest, WritingReplacesModesAndDeletesLeftoversUpToTheFirstGap) {
@@ -49,7 +58,7 @@ TEST_F(SequenceTest, WritingReplacesModesAndDeletesLeftoversUpToTheFirstGap) {
     key.WriteBool(layout::ZoomValue(n), true);
   }
   key.WriteString("7", "beyond the gap");
-  const std::vector<TStoredPicture> pictures = {{"x", {}}, {"y", {false, std::nullopt}}, {"z", {std::nullopt, false}}};
+  const std::vector<TStoredPicture> pictures = {{"x", {}}, {"y", {false, std::nullopt}}, {"z", {std::nullopt, TZoom::Off}}};
   ASSERT_FALSE(WriteSequence(key, pictures));
   EXPECT_EQ(Values(7), (std::vector<std::string>{"1=x", "2=y", "2Tile=#0", "3=z", "3Zoom=#0", "7=beyond the gap"}));
 

@@ -53,9 +53,10 @@ TPixelImage PatternPicture(int width, int height);
 void WriteBitmap24(const std::string& path, const TPixelImage& picture);
 
 // Compares the root window with what `picture` in `mode` must look like on `monitors`: on each
-// monitor tiled from its top-left corner, centred on black (offsets rounded down), or stretched
-// with nearest neighbours (the source pixel under each target pixel's centre); black outside every
-// monitor. Returns the first difference as a message, or "" when there is none.
+// monitor tiled from its top-left corner, centred on black (offsets rounded down), or scaled
+// (stretched to the monitor, fitted with black bars, or filling it and cut) as a double-precision
+// tent resampler scales, within one level; black outside every monitor. Returns the first
+// difference as a message, or "" when there is none.
 std::string RootMismatch(const std::string& display, const TPixelImage& picture, TWallpaperMode mode,
                          const std::vector<TMonitorRect>& monitors);
 

@@ -1,13 +1,16 @@
 #include "tests/support/Xvfb.h"
 
 #include "tests/bitmap/BmpFixtures.h"
+#include "tests/support/TentReference.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <chrono>
@@ -211,31 +214,64 @@ namespace {
 
 int FloorHalf(int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
 
-std::uint32_t ExpectedPixel(const TPixelImage& picture, TWallpaperMode mode, const std::vector<TMonitorRect>& monitors,
-                            int x, int y) {
-  for (const TMonitorRect& m : monitors) {
-    if (x < m.X || y < m.Y || x >= m.X + m.Width || y >= m.Y + m.Height)
-      continue;
-    int px = 0, py = 0;
-    switch (mode) {
-    case TWallpaperMode::Tiled:
-      px = (x - m.X) % picture.Width;
-      py = (y - m.Y) % picture.Height;
-      break;
-    case TWallpaperMode::Centred:
-      px = x - m.X - FloorHalf(m.Width - picture.Width);
-      py = y - m.Y - FloorHalf(m.Height - picture.Height);
-      if (px < 0 || py < 0 || px >= picture.Width || py >= picture.Height)
-        return 0;
-      break;
-    case TWallpaperMode::Stretched:
-      px = static_cast<int>((2 * std::int64_t{x - m.X} + 1) * picture.Width / (2 * std::int64_t{m.Width}));
-      py = static_cast<int>((2 * std::int64_t{y - m.Y} + 1) * picture.Height / (2 * std::int64_t{m.Height}));
-      break;
-    }
-    return picture.At(px, py) & 0xFFFFFF;
+// What one monitor shows: the expected colour of each of its pixels, three channels of a double
+// each, or -1 where black must show.
+struct TMonitorView {
+  TMonitorRect Area;
+  std::vector<double> Channels;
+};
+
+TMonitorView ExpectedView(const TPixelImage& picture, TWallpaperMode mode, const TMonitorRect& m) {
+  TMonitorView view{m, std::vector<double>(static_cast<std::size_t>(m.Width) * m.Height * 3, -1.0)};
+  const auto set = [&](int x, int y, double r, double g, double b) {
+    double* to = &view.Channels[(static_cast<std::size_t>(y) * m.Width + x) * 3];
+    to[0] = r;
+    to[1] = g;
+    to[2] = b;
+  };
+  const auto setPixel = [&](int x, int y, std::uint32_t p) {
+    set(x, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+  };
+  if (mode == TWallpaperMode::Tiled || mode == TWallpaperMode::Centred) {
+    for (int y = 0; y < m.Height; ++y)
+      for (int x = 0; x < m.Width; ++x) {
+        int px = x % picture.Width, py = y % picture.Height;
+        if (mode == TWallpaperMode::Centred) {
+          px = x - FloorHalf(m.Width - picture.Width);
+          py = y - FloorHalf(m.Height - picture.Height);
+          if (px < 0 || py < 0 || px >= picture.Width || py >= picture.Height)
+            continue;
+        }
+        setPixel(x, y, picture.At(px, py));
+      }
+    return view;
   }
-  return 0;
+  // Scaled: the whole picture scaled to w x h, placed at (left, top) of the monitor.
+  std::int64_t w = m.Width, h = m.Height;
+  if (mode != TWallpaperMode::Stretched) {
+    // Fit meets the screen's edges with the side that is relatively larger, fill with the other.
+    const bool wider = std::int64_t{picture.Width} * m.Height >= std::int64_t{m.Width} * picture.Height;
+    const bool meetsWidth = (mode == TWallpaperMode::Fit) == wider;
+    const auto round = [](std::int64_t n, std::int64_t d) {
+      return std::max<std::int64_t>(1, static_cast<std::int64_t>(std::nearbyint(static_cast<double>(n) / d)));
+    };
+    if (meetsWidth)
+      h = round(std::int64_t{picture.Height} * m.Width, picture.Width);
+    else
+      w = round(std::int64_t{picture.Width} * m.Height, picture.Height);
+  }
+  const std::vector<double> scaled = ReferenceTent(picture, static_cast<std::int32_t>(w), static_cast<std::int32_t>(h));
+  const std::int64_t left = (m.Width - w) >= 0 ? (m.Width - w) / 2 : -((w - m.Width + 1) / 2);
+  const std::int64_t top = (m.Height - h) >= 0 ? (m.Height - h) / 2 : -((h - m.Height + 1) / 2);
+  for (int y = 0; y < m.Height; ++y)
+    for (int x = 0; x < m.Width; ++x) {
+      const std::int64_t sx = x - left, sy = y - top;
+      if (sx < 0 || sy < 0 || sx >= w || sy >= h)
+        continue;
+      const double* from = &scaled[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) + static_cast<std::size_t>(sx)) * 3];
+      set(x, y, from[0], from[1], from[2]);
+    }
+  return view;
 }
 
 } // namespace
@@ -246,15 +282,31 @@ std::string RootMismatch(const std::string& display, const TPixelImage& picture,
   const std::vector<std::uint32_t> shown = ReadRootPixels(display, width, height);
   if (shown.empty())
     return "cannot read the root window";
+  std::vector<TMonitorView> views;
+  for (const TMonitorRect& m : monitors)
+    views.push_back(ExpectedView(picture, mode, m));
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
-      const std::uint32_t want = ExpectedPixel(picture, mode, monitors, x, y);
-      const std::uint32_t got = shown[static_cast<std::size_t>(y) * width + x];
-      if (got != want) {
-        char text[96];
-        std::snprintf(text, sizeof text, "at (%d, %d): 0x%06X, expected 0x%06X", x, y, got, want);
-        return text;
+      double want[3] = {0, 0, 0};
+      for (const TMonitorView& v : views) {
+        const TMonitorRect& m = v.Area;
+        if (x < m.X || y < m.Y || x >= m.X + m.Width || y >= m.Y + m.Height)
+          continue;
+        const double* from = &v.Channels[(static_cast<std::size_t>(y - m.Y) * m.Width + (x - m.X)) * 3];
+        if (from[0] >= 0)
+          std::copy_n(from, 3, want);
+        break;
       }
+      const std::uint32_t got = shown[static_cast<std::size_t>(y) * width + x];
+      const double channels[3] = {double((got >> 16) & 0xFF), double((got >> 8) & 0xFF), double(got & 0xFF)};
+      // Scaled pixels are rounded from exact means; everything else must match exactly.
+      for (int c = 0; c < 3; ++c)
+        if (std::abs(channels[c] - want[c]) > 1.0) {
+          char text[128];
+          std::snprintf(text, sizeof text, "at (%d, %d): 0x%06X, expected (%.1f, %.1f, %.1f)", x, y, got, want[0],
+                        want[1], want[2]);
+          return text;
+        }
     }
   return {};
 }

@@ -234,7 +234,11 @@ TEST(ChangeWallpaper, EachStyleValueIsWrittenOnlyWhenThePicturesValueReads) {
       {"tiled, zoom absent", 1, {}, "1", nullptr},
       {"zoom on, tile absent", {}, 1, nullptr, "2"},
       {"centred, not stretched", 0, 0, "0", "0"},
-      {"any non-zero number is true", 7, -1, "1", "2"},
+      {"any other non-zero number stretches", 7, -1, "1", "2"},
+      // Fit and fill as Windows 7 stores them: never tiled, whatever the picture's tile value says.
+      {"fit", 1, 6, "0", "6"},
+      {"fill, tile absent", {}, 10, "0", "10"},
+      {"fill, centred", 0, 10, "0", "10"},
       {"strings are not booleans", std::string("1"), std::string("1"), nullptr, nullptr},
   };
   for (const TCase& c : cases) {

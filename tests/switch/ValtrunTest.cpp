@@ -41,6 +41,28 @@ TEST_F(ValtrunTest, EveryCommandLineSwitchesOnceToTheNextPicture) {
   }
 }
 
+TEST_F(ValtrunTest, FitAndFillAreWrittenAsWindowsStoresThem) {
+  const std::string a = Picture("a.bmp"), b = Picture("b.bmp");
+  const struct {
+    const char* Current;
+    const char* Style;
+  } runs[] = {{"", "6"}, {"a", "10"}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.Style);
+    SaveSequence({a, b}, std::string(run.Current) == "a" ? Stored(a) : "");
+    // Tiled as well: fit and fill are never tiled.
+    SetMode(1, true, true);
+    SetMode(2, true, true);
+    MustOpen(Store.Backend(), SequenceKey, false).WriteInteger(layout::ZoomValue(1), 6);
+    MustOpen(Store.Backend(), SequenceKey, false).WriteInteger(layout::ZoomValue(2), 10);
+    PresetDesktop();
+    const TRunResult result = Run({"-auto"});
+    ASSERT_EQ(result.ExitCode, 0) << result.Errors;
+    EXPECT_EQ(Read(DesktopKey, "TileWallpaper"), "0");
+    EXPECT_EQ(Read(DesktopKey, "WallpaperStyle"), run.Style);
+  }
+}
+
 TEST_F(ValtrunTest, CapitalLettersFollowThePlatformRule) {
   // Windows: the stored path arrives lower-cased, and the lowered file is the one that exists.
   // Linux: the path is kept, so the file of that exact name must be the one found.

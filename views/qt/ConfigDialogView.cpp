@@ -15,6 +15,9 @@
 #include <QShowEvent>
 #include <QSpinBox>
 
+#include <algorithm>
+#include <utility>
+
 namespace valtura {
 
 namespace {
@@ -66,12 +69,15 @@ TConfigDialogView::TConfigDialogView(TConfigDialog& presenter, QWidget* parent) 
 
   ViewGroupBox = new QGroupBox(this);
   ViewGroupBox->setGeometry(16, 16, 320, 113);
+  // Closer together than the tiling and zoom rows once were, to make room for the zoom style list.
   TileRadioButton = new QRadioButton(ViewGroupBox);
-  TileRadioButton->setGeometry(16, 24, 289, 17);
+  TileRadioButton->setGeometry(16, 22, 289, 17);
   CenterRadioButton = new QRadioButton(ViewGroupBox);
-  CenterRadioButton->setGeometry(16, 48, 289, 17);
+  CenterRadioButton->setGeometry(16, 44, 289, 17);
   ZoomCheckBox = new QCheckBox(ViewGroupBox);
-  ZoomCheckBox->setGeometry(16, 80, 297, 17);
+  ZoomCheckBox->setGeometry(16, 66, 297, 17);
+  ZoomComboBox = new QComboBox(ViewGroupBox);
+  ZoomComboBox->setGeometry(36, 86, 160, 22);
 
   IconSizeGroupBox = new QGroupBox(this);
   IconSizeGroupBox->setGeometry(344, 16, 137, 113);
@@ -127,7 +133,7 @@ TConfigDialogView::TConfigDialogView(TConfigDialog& presenter, QWidget* parent) 
 
   const std::pair<QObject*, const char*> names[] = {
       {ViewGroupBox, "ViewGroupBox"}, {TileRadioButton, "TileRadioButton"}, {CenterRadioButton, "CenterRadioButton"},
-      {ZoomCheckBox, "ZoomCheckBox"}, {IconSizeGroupBox, "IconSizeGroupBox"}, {IconSizeXLabel, "IconSizeXLabel"},
+      {ZoomCheckBox, "ZoomCheckBox"}, {ZoomComboBox, "ZoomComboBox"}, {IconSizeGroupBox, "IconSizeGroupBox"}, {IconSizeXLabel, "IconSizeXLabel"},
       {IconSizeYLabel, "IconSizeYLabel"}, {IconSizeXComboBox, "IconSizeXComboBox"},
       {IconSizeYComboBox, "IconSizeYComboBox"}, {StartUpLinkCheckBox, "StartUpLinkCheckBox"},
       {ChangeEveryLabel, "ChangeEveryLabel"}, {ChangeEverySpinBox, "ChangeEverySpinBox"},
@@ -150,6 +156,10 @@ TConfigDialogView::TConfigDialogView(TConfigDialog& presenter, QWidget* parent) 
   connect(ZoomCheckBox, &QCheckBox::toggled, this, [this](bool checked) {
     if (!Showing)
       Presenter.ZoomCheckBoxToggled(checked);
+  });
+  connect(ZoomComboBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (!Showing)
+      Presenter.ZoomComboBoxChange(index);
   });
   connect(StartUpLinkCheckBox, &QCheckBox::toggled, this, [this](bool checked) {
     if (!Showing)
@@ -207,6 +217,17 @@ void TConfigDialogView::ApplyTexts(const TConfigDialogLanguage& texts) {
               {WinDirCheckBox, texts.WinDirCheckBox},
               {AddDirButton, texts.AddDirButton},
               {DeleteDirButton, texts.DeleteDirButton}});
+  {
+    const bool wasShowing = std::exchange(Showing, true);
+    const int current = ZoomComboBox->currentIndex();
+    ZoomComboBox->clear();
+    for (const std::string_view item : texts.ZoomStyleItems)
+      ZoomComboBox->addItem(QtText(item));
+    ZoomComboBox->setCurrentIndex(std::max(current, 0));
+    Showing = wasShowing;
+  }
+  // Named by its hint: a combo box's accessible name would otherwise be its current entry.
+  ApplyText(ZoomComboBox, texts.ZoomComboBox);
   // The size lists are named by their labels through the buddies, the directory list by its group.
   ApplyText(IconSizeXComboBox, texts.IconSizeXComboBox, false);
   ApplyText(IconSizeYComboBox, texts.IconSizeYComboBox, false);
@@ -229,6 +250,7 @@ void TConfigDialogView::ShowState(const TConfigState& state) {
   TileRadioButton->setChecked(state.TileRadioButton);
   CenterRadioButton->setChecked(!state.TileRadioButton);
   ZoomCheckBox->setChecked(state.ZoomCheckBox);
+  ZoomComboBox->setCurrentIndex(state.ZoomComboBox);
   IconSizeXComboBox->setCurrentIndex(IconSizeXComboBox->findText(QString::number(state.IconSizeX)));
   IconSizeYComboBox->setCurrentIndex(IconSizeYComboBox->findText(QString::number(state.IconSizeY)));
   StartUpLinkCheckBox->setChecked(state.StartUpLinkCheckBox);

@@ -46,6 +46,7 @@ public:
   QRadioButton* TileRadioButton = nullptr;
   QRadioButton* CenterRadioButton = nullptr;
   QCheckBox* ZoomCheckBox = nullptr;
+  QComboBox* ZoomComboBox = nullptr;
   QGroupBox* IconSizeGroupBox = nullptr;
   QLabel* IconSizeXLabel = nullptr;
   QLabel* IconSizeYLabel = nullptr;

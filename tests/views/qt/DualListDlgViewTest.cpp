@@ -249,24 +249,27 @@ private slots:
       if (item->role() == QAccessible::Separator)
         continue;
       names << item->text(QAccessible::Name);
-      QCOMPARE(bool(item->state().checkable), names.size() <= 6);
+      // Three tiling items, then the zoom group's five (fit and fill after its first three).
+      QCOMPARE(bool(item->state().checkable), names.size() <= 8);
       // The zoom group keeps its initial mark, "keep".
       QCOMPARE(bool(item->state().checked), names.size() == 2 || names.size() == 6);
     }
-    QCOMPARE(names.size(), 11);
+    QCOMPARE(names.size(), 13);
     QCOMPARE(names[0], QString::fromUtf8("Als Fläche / kacheln"));
-    QCOMPARE(names[9], QString("Markierte Bilder nach links"));
+    QCOMPARE(names[6], QString("Einpassen"));
+    QCOMPARE(names[7], QString::fromUtf8("Füllen"));
+    QCOMPARE(names[11], QString("Markierte Bilder nach links"));
     View->DstPopupMenu->hide();
-    // The sequence list's menu: two groups of three radio items, then the commands.
+    // The sequence list's menu: a group of three radio items and one of five, then the commands.
     QList<QActionGroup*> groups;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 8; ++i) {
       QVERIFY(View->DstMenuItems[i]->isCheckable());
       QVERIFY(View->DstMenuItems[i]->actionGroup() && View->DstMenuItems[i]->actionGroup()->isExclusive());
       if (!groups.contains(View->DstMenuItems[i]->actionGroup()))
         groups << View->DstMenuItems[i]->actionGroup();
     }
     QCOMPARE(groups.size(), 2);
-    QVERIFY(!View->DstMenuItems[6]->isCheckable());
+    QVERIFY(!View->DstMenuItems[8]->isCheckable());
   }
 
   void TheCheckBoxFollowsTheStoreAndReportsEveryToggle() {

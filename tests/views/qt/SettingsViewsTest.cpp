@@ -107,8 +107,16 @@ private slots:
     QVERIFY(!View->CommitButton->isEnabled());
     QVERIFY(View->OKButton->isDefault());
 
+    // The zoom style list is named by its hint and offers stretch, fit and fill.
+    QCOMPARE(View->ZoomComboBox->accessibleName(), QString("Wie das Bild auf Bildschirmgröße gebracht wird"));
+    QCOMPARE(View->ZoomComboBox->count(), 3);
+    QCOMPARE(View->ZoomComboBox->itemText(1), QString("Einpassen"));
+    QCOMPARE(View->ZoomComboBox->itemText(2), QString("Füllen"));
+
     Open(TLanguage::English);
     QCOMPARE(View->windowTitle(), QString("Settings"));
+    QCOMPARE(View->ZoomComboBox->accessibleName(), QString("How the picture is brought to the screen's size"));
+    QCOMPARE(View->ZoomComboBox->itemText(2), QString("Fill"));
     QCOMPARE(View->DeleteDirButton->text(), QString("De&lete"));
     QVERIFY(LabelledBy(View->DirListBox).contains("Directories with images"));
   }
@@ -118,6 +126,7 @@ private slots:
   void showingTogglingCommittingAndCancelling() {
     test::PutString(Store.Key(layout::DesktopKey), layout::TileWallpaperValue, "1");
     test::PutString(Store.Key(layout::SettingsKey), layout::DirectoriesValue, "D:\\b\r\nc:\\a\r\n");
+    test::PutString(Store.Key(layout::DesktopKey), layout::WallpaperStyleValue, "10");
     test::PutInteger(Store.Key(layout::SettingsKey), layout::IconSizeXValue, 64);
     std::vector<std::string> dirs{"C:\\WINDOWS"};
     bool ran = false;
@@ -129,7 +138,11 @@ private slots:
       QCOMPARE(View->IconSizeYComboBox->currentText(), QString("32"));
       QCOMPARE(View->DirListBox->count(), 2);
       QCOMPARE(View->DirListBox->currentText(), QString("c:\\a"));
+      QVERIFY(View->ZoomCheckBox->isChecked());
+      QCOMPARE(View->ZoomComboBox->currentIndex(), 2);
       QVERIFY(!View->CommitButton->isEnabled());
+      View->ZoomComboBox->setCurrentIndex(1);
+      QCOMPARE(Presenter->State().ZoomComboBox, 1);
 
       View->StartUpLinkCheckBox->toggle();
       QVERIFY(View->CommitButton->isEnabled());
@@ -149,6 +162,8 @@ private slots:
     QCOMPARE(dirs, (std::vector<std::string>{"C:\\WINDOWS"}));
     QCOMPARE(QString::fromStdString(test::Describe(Store.Key(layout::DesktopKey), layout::TileWallpaperValue)),
              QString("0"));
+    QCOMPARE(QString::fromStdString(test::Describe(Store.Key(layout::DesktopKey), layout::WallpaperStyleValue)),
+             QString("6"));
     QCOMPARE(QString::fromStdString(test::Describe(Store.Key(layout::RunKey), layout::AutoRunValue)),
              QString("\"C:\\Program Files\\Valtura\\Valtsel.exe\" -auto"));
     QCOMPARE(Target.SizeUpdates, 1);
