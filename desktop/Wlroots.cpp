@@ -10,14 +10,17 @@ namespace valtura {
 
 std::vector<std::string> SwaybgCommand(std::string_view path, TWallpaperMode mode) {
   // Centred and tiled pictures leave borders, which swaybg fills with the colour given.
-  return {"swaybg", "-o", "*", "-i", std::string(path), "-m", WordOf({"center", "tile", "stretch"}, mode),
-          "-c", "#000000"};
+  return {"swaybg", "-o",  "*",
+          "-i",     std::string(path),
+          "-m",     WordOf({"center", "tile", "stretch", "fit", "fill"}, mode),
+          "-c",     "#000000"};
 }
 
 std::vector<std::vector<std::string>> HyprpaperCommands(std::string_view path, TWallpaperMode mode) {
-  // hyprpaper knows no plain centring: "contain" fits the picture in, on black. An empty monitor
+  // hyprpaper knows no plain centring: "contain" fits the picture in, on black; its default covers
+  // the monitor, which serves for stretch and fill alike. An empty monitor
   // name before the comma means every monitor; hyprpaper takes the path as all after that comma.
-  const std::string prefix = WordOf({"contain:", "tile:", ""}, mode);
+  const std::string prefix = WordOf({"contain:", "tile:", "", "contain:", ""}, mode);
   return {{"hyprctl", "hyprpaper", "preload", std::string(path)},
           {"hyprctl", "hyprpaper", "wallpaper", "," + prefix + std::string(path)},
           // The pictures preloaded for earlier switches would otherwise stay in memory.
@@ -39,7 +42,8 @@ std::optional<std::string> CosmicBackgroundEntry(std::string_view path, TWallpap
   if (!IsUtf8(path))
     return std::nullopt;
   // COSMIC has no tiling: a tiled picture is shown once, fitted in on black like a centred one.
-  const char* scaling = mode == TWallpaperMode::Stretched ? "Stretch" : "Fit((0.0, 0.0, 0.0))";
+  // A fill is its "Zoom": the screen covered, the picture cut.
+  const char* scaling = WordOf({"Fit((0.0, 0.0, 0.0))", "Fit((0.0, 0.0, 0.0))", "Stretch", "Fit((0.0, 0.0, 0.0))", "Zoom"}, mode);
   return "(\n"
          "    output: \"all\",\n"
          "    source: Path(" +

@@ -37,7 +37,8 @@ public:
 };
 
 TEST(WaylandBackends, HyprpaperPreloadsShowsOnEveryMonitorAndUnloadsTheRest) {
-  const std::pair<M, std::string> modes[] = {{M::Centred, "contain:"}, {M::Tiled, "tile:"}, {M::Stretched, ""}};
+  const std::pair<M, std::string> modes[] = {
+      {M::Centred, "contain:"}, {M::Tiled, "tile:"}, {M::Stretched, ""}, {M::Fit, "contain:"}, {M::Fill, ""}};
   for (const auto& [mode, prefix] : modes) {
     auto tools = std::make_shared<THyprctl>();
     EXPECT_TRUE(MakeHyprpaperBackend(tools)->Show(Path, mode, Wayland({"Hyprland"})));
@@ -58,7 +59,8 @@ TEST(WaylandBackends, CosmicGetsItsBackgroundEntryForEveryOutput) {
   auto tools = std::make_shared<THyprctl>();
   const auto backend = MakeCosmicBackend(tools, [&] { return config.Path(); });
   const std::pair<M, std::string> modes[] = {
-      {M::Centred, "Fit((0.0, 0.0, 0.0))"}, {M::Tiled, "Fit((0.0, 0.0, 0.0))"}, {M::Stretched, "Stretch"}};
+      {M::Centred, "Fit((0.0, 0.0, 0.0))"}, {M::Tiled, "Fit((0.0, 0.0, 0.0))"}, {M::Stretched, "Stretch"},
+      {M::Fit, "Fit((0.0, 0.0, 0.0))"},     {M::Fill, "Zoom"}};
   for (const auto& [mode, scaling] : modes) {
     ASSERT_TRUE(backend->Show(Path, mode, Wayland({"COSMIC"})));
     const std::string folder = config.Path() + "/cosmic/com.system76.CosmicBackground/v1/";
@@ -118,21 +120,22 @@ TEST(WaylandBackends, SwaybgShowsEveryModeOnEveryOutputAndEndsOnlyThePreviousSwa
   auto clients = std::make_shared<TFakeClients>();
   const auto backend = MakeSwaybgBackend(clients);
   const TDesktopSession session = Wayland({"labwc"}, runtime.Path());
-  const std::pair<M, const char*> modes[] = {{M::Centred, "center"}, {M::Tiled, "tile"}, {M::Stretched, "stretch"}};
+  const std::pair<M, const char*> modes[] = {
+      {M::Centred, "center"}, {M::Tiled, "tile"}, {M::Stretched, "stretch"}, {M::Fit, "fit"}, {M::Fill, "fill"}};
   for (const auto& [mode, word] : modes)
     ASSERT_TRUE(backend->Show(Path, mode, session));
+  for (std::size_t i = 0; i < std::size(modes); ++i)
+    EXPECT_EQ(clients->Started[i][6], modes[i].second);
   EXPECT_EQ(clients->Started[1], (TCommand{"swaybg", "-o", "*", "-i", Path, "-m", "tile", "-c", "#000000"}));
-  EXPECT_EQ(clients->Started[0][6], "center");
-  EXPECT_EQ(clients->Started[2][6], "stretch");
   // Each new one is started before the one before it ends, so the screen never goes empty.
-  EXPECT_EQ(clients->Terminated, (std::vector<int>{100, 101}));
-  EXPECT_EQ(ReadText(runtime.Path() + "/valtura-swaybg-wayland-1.pid"), "102\n");
+  EXPECT_EQ(clients->Terminated, (std::vector<int>{100, 101, 102, 103}));
+  EXPECT_EQ(ReadText(runtime.Path() + "/valtura-swaybg-wayland-1.pid"), "104\n");
 
   // The kept id now belongs to another program (swaybg ended, the id was reused): left alone.
-  clients->Running[102] = "firefox";
+  clients->Running[104] = "firefox";
   ASSERT_TRUE(backend->Show(Path, M::Tiled, session));
-  EXPECT_EQ(clients->Terminated, (std::vector<int>{100, 101}));
-  EXPECT_EQ(clients->Running[102], "firefox");
+  EXPECT_EQ(clients->Terminated, (std::vector<int>{100, 101, 102, 103}));
+  EXPECT_EQ(clients->Running[104], "firefox");
 }
 
 TEST(WaylandBackends, SwaybgMissingOrFailingSaysWhatToDo) {
