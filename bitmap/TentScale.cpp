@@ -83,6 +83,9 @@ TTentAxis::TTentAxis(std::int32_t sourceLength, std::int64_t scaledLength, std::
     High = std::max(High, start + taps);
     Widest_ = std::max(Widest_, taps);
   }
+  Identity_ = Widest_ == 1;
+  for (std::int32_t t = 0; Identity_ && t < count; ++t)
+    Identity_ = Starts[static_cast<std::size_t>(t)] == first + t;
 }
 
 TTentScale::TTentScale(std::int32_t sourceWidth, std::int32_t sourceHeight, std::int64_t scaledWidth,
@@ -90,44 +93,93 @@ TTentScale::TTentScale(std::int32_t sourceWidth, std::int32_t sourceHeight, std:
     : Columns(sourceWidth, scaledWidth, part.Left, part.Width()),
       Rows(sourceHeight, scaledHeight, part.Top, part.Height()) {}
 
+namespace {
+
+// Channel sums of the taps of one target pixel along a row.
+struct TSums {
+  std::int32_t R = 0, G = 0, B = 0;
+};
+
+TSums FilterPixel(const std::uint32_t* from, const std::int32_t* w, std::int32_t taps) {
+  TSums sums;
+  for (std::int32_t k = 0; k < taps; ++k) {
+    const std::uint32_t p = from[k];
+    sums.R += w[k] * static_cast<std::int32_t>((p >> 16) & 0xFF);
+    sums.G += w[k] * static_cast<std::int32_t>((p >> 8) & 0xFF);
+    sums.B += w[k] * static_cast<std::int32_t>(p & 0xFF);
+  }
+  return sums;
+}
+
+// A rows-pass sum rounded to the intermediate precision.
+std::int32_t RowValue(std::int32_t sum) { return (sum + (1 << (RowShift - 1))) >> RowShift; }
+
+std::uint32_t Opaque(std::uint32_t r, std::uint32_t g, std::uint32_t b) { return 0xFF000000u | r << 16 | g << 8 | b; }
+
+} // namespace
+
 bool TTentScale::Run(const TRowReader& readRow, std::uint32_t* out, std::size_t stride) const {
   const std::int32_t width = Columns.Size();
   const std::int32_t height = Rows.Size();
   const std::int32_t firstColumn = Columns.Lowest();
-  // The rows already filtered along the row, three channels each, in a ring of as many rows as
-  // one target row takes.
+
+  // An axis whose length does not change has one whole weight per pixel: its pass is left out,
+  // with the results bit for bit those of running it.
+  if (Rows.Identity()) {
+    for (std::int32_t y = 0; y < height; ++y) {
+      const std::uint32_t* source = readRow(Rows.First(y));
+      if (!source)
+        return false;
+      std::uint32_t* to = out + static_cast<std::size_t>(y) * stride;
+      if (Columns.Identity()) {
+        for (std::int32_t x = 0; x < width; ++x)
+          to[x] = 0xFF000000u | source[x];
+        continue;
+      }
+      // The columns pass of a whole weight only rounds the intermediate precision away.
+      constexpr std::int32_t half = 1 << (InterBits - 1);
+      const auto channel = [](std::int32_t sum) {
+        return static_cast<std::uint32_t>((RowValue(sum) + half) >> InterBits);
+      };
+      for (std::int32_t x = 0; x < width; ++x) {
+        const TSums sums = FilterPixel(source + (Columns.First(x) - firstColumn), Columns.Weights(x), Columns.Count(x));
+        to[x] = Opaque(channel(sums.R), channel(sums.G), channel(sums.B));
+      }
+    }
+    return true;
+  }
+
+  // The rows the columns pass takes, in a ring of as many rows as one target row takes: filtered
+  // along the row (three channels each, InterBits below the channel's) or, when the columns keep
+  // their number, the source pixels themselves.
   const auto ringRows = static_cast<std::size_t>(Rows.Widest());
-  const std::size_t rowValues = static_cast<std::size_t>(width) * 3;
-  std::vector<std::uint16_t> ring(ringRows * rowValues);
+  const bool columnsKept = Columns.Identity();
+  const std::size_t rowValues = static_cast<std::size_t>(width) * (columnsKept ? 1 : 3);
+  std::vector<std::uint16_t> ring(columnsKept ? 0 : ringRows * rowValues);
+  std::vector<std::uint32_t> kept(columnsKept ? ringRows * rowValues : 0);
   std::int32_t nextRow = Rows.Lowest();
 
   const auto filterRow = [&](std::int32_t row) {
     const std::uint32_t* source = readRow(row);
     if (!source)
       return false;
-    std::uint16_t* to = ring.data() + static_cast<std::size_t>(row) % ringRows * rowValues;
+    const std::size_t at = static_cast<std::size_t>(row) % ringRows * rowValues;
+    if (columnsKept) {
+      std::copy(source, source + width, kept.data() + at);
+      return true;
+    }
+    std::uint16_t* to = ring.data() + at;
     for (std::int32_t x = 0; x < width; ++x) {
-      const std::uint32_t* from = source + (Columns.First(x) - firstColumn);
-      const std::int32_t* w = Columns.Weights(x);
-      const std::int32_t taps = Columns.Count(x);
-      std::int32_t r = 0, g = 0, b = 0;
-      for (std::int32_t k = 0; k < taps; ++k) {
-        const std::uint32_t p = from[k];
-        r += w[k] * static_cast<std::int32_t>((p >> 16) & 0xFF);
-        g += w[k] * static_cast<std::int32_t>((p >> 8) & 0xFF);
-        b += w[k] * static_cast<std::int32_t>(p & 0xFF);
-      }
-      constexpr std::int32_t half = 1 << (RowShift - 1);
-      to[0] = static_cast<std::uint16_t>((r + half) >> RowShift);
-      to[1] = static_cast<std::uint16_t>((g + half) >> RowShift);
-      to[2] = static_cast<std::uint16_t>((b + half) >> RowShift);
+      const TSums sums = FilterPixel(source + (Columns.First(x) - firstColumn), Columns.Weights(x), Columns.Count(x));
+      to[0] = static_cast<std::uint16_t>(RowValue(sums.R));
+      to[1] = static_cast<std::uint16_t>(RowValue(sums.G));
+      to[2] = static_cast<std::uint16_t>(RowValue(sums.B));
       to += 3;
     }
     return true;
   };
 
-  std::vector<const std::uint16_t*> sources(ringRows);
-  std::vector<std::int32_t> sums(rowValues);
+  std::vector<std::int32_t> sums(static_cast<std::size_t>(width) * 3);
   for (std::int32_t y = 0; y < height; ++y) {
     const std::int32_t first = Rows.First(y);
     const std::int32_t taps = Rows.Count(y);
@@ -137,20 +189,43 @@ bool TTentScale::Run(const TRowReader& readRow, std::uint32_t* out, std::size_t 
         return false;
     const std::int32_t* w = Rows.Weights(y);
     std::fill(sums.begin(), sums.end(), 0);
+    std::uint32_t* to = out + static_cast<std::size_t>(y) * stride;
+    if (columnsKept) {
+      // The source channels weighted straight away: (64 s + 2^19) >> 20 of the intermediate
+      // values is (s + 2^13) >> 14 of the channels, so nothing changes.
+      for (std::int32_t k = 0; k < taps; ++k) {
+        const std::uint32_t* from = kept.data() + static_cast<std::size_t>(first + k) % ringRows * rowValues;
+        const std::int32_t weight = w[k];
+        for (std::int32_t x = 0; x < width; ++x) {
+          const std::uint32_t p = from[x];
+          const std::size_t i = static_cast<std::size_t>(x) * 3;
+          sums[i] += weight * static_cast<std::int32_t>((p >> 16) & 0xFF);
+          sums[i + 1] += weight * static_cast<std::int32_t>((p >> 8) & 0xFF);
+          sums[i + 2] += weight * static_cast<std::int32_t>(p & 0xFF);
+        }
+      }
+      constexpr std::int32_t half = 1 << (TTentAxis::WeightBits - 1);
+      for (std::int32_t x = 0; x < width; ++x) {
+        const std::size_t i = static_cast<std::size_t>(x) * 3;
+        to[x] = Opaque(static_cast<std::uint32_t>((sums[i] + half) >> TTentAxis::WeightBits),
+                       static_cast<std::uint32_t>((sums[i + 1] + half) >> TTentAxis::WeightBits),
+                       static_cast<std::uint32_t>((sums[i + 2] + half) >> TTentAxis::WeightBits));
+      }
+      continue;
+    }
     for (std::int32_t k = 0; k < taps; ++k) {
       const std::uint16_t* from = ring.data() + static_cast<std::size_t>(first + k) % ringRows * rowValues;
       const std::int32_t weight = w[k];
       for (std::size_t i = 0; i < rowValues; ++i)
         sums[i] += weight * from[i];
     }
-    std::uint32_t* to = out + static_cast<std::size_t>(y) * stride;
     constexpr std::int32_t half = 1 << (ColumnShift - 1);
+    const auto channel = [&](std::size_t i) {
+      return static_cast<std::uint32_t>(std::clamp((sums[i] + half) >> ColumnShift, 0, 255));
+    };
     for (std::int32_t x = 0; x < width; ++x) {
-      const auto channel = [&](std::size_t i) {
-        return static_cast<std::uint32_t>(std::clamp((sums[i] + half) >> ColumnShift, 0, 255));
-      };
       const std::size_t i = static_cast<std::size_t>(x) * 3;
-      to[x] = 0xFF000000u | channel(i) << 16 | channel(i + 1) << 8 | channel(i + 2);
+      to[x] = Opaque(channel(i), channel(i + 1), channel(i + 2));
     }
   }
   return true;

@@ -34,6 +34,9 @@ public:
   std::int32_t Highest() const { return High; }
   // The most source coordinates one target pixel takes.
   std::int32_t Widest() const { return Widest_; }
+  // Whether every target coordinate takes its own source coordinate whole (an axis whose length
+  // does not change), so that its pass can be left out.
+  bool Identity() const { return Identity_; }
 
 private:
   std::vector<std::int32_t> Starts;
@@ -43,6 +46,7 @@ private:
   std::int32_t Low = 0;
   std::int32_t High = 0;
   std::int32_t Widest_ = 0;
+  bool Identity_ = false;
 };
 
 // The part `part` of a picture of sourceWidth x sourceHeight scaled to scaledWidth x

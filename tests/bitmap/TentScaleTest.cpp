@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 namespace valtura {
 namespace {
@@ -43,6 +44,10 @@ TEST(TentScale, AgreesWithTheReferenceAtEverySize) {
       {"odd sizes", 37, 23, 701, 48},
       {"odd reduction", 901, 503, 70, 48},
       {"by almost one", 120, 100, 119, 101},
+      {"only the height grows", 61, 23, 61, 40},
+      {"only the height shrinks", 61, 40, 61, 23},
+      {"only the width grows", 40, 31, 97, 31},
+      {"only the width shrinks", 97, 31, 40, 31},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -52,6 +57,62 @@ TEST(TentScale, AgreesWithTheReferenceAtEverySize) {
     ASSERT_EQ(scaled.Height, c.ToHeight);
     // Half a level for the final rounding, a little more for the fixed-point weights.
     EXPECT_LE(test::TentDeviation(source, scaled), 0.75);
+  }
+}
+
+// Both passes in full, whatever the sizes: along the rows to 6 bits below the channel's 8, then
+// along the columns, each sum rounded half up.
+TPixelImage BothPasses(const TPixelImage& source, std::int32_t width, std::int32_t height) {
+  const TTentAxis columns(source.Width, width, 0, width);
+  const TTentAxis rows(source.Height, height, 0, height);
+  std::vector<std::int32_t> filtered(static_cast<std::size_t>(source.Height) * static_cast<std::size_t>(width) * 3);
+  for (std::int32_t y = 0; y < source.Height; ++y)
+    for (std::int32_t x = 0; x < width; ++x)
+      for (std::int32_t c = 0; c < 3; ++c) {
+        std::int32_t sum = 0;
+        for (std::int32_t k = 0; k < columns.Count(x); ++k)
+          sum += columns.Weights(x)[k] * static_cast<std::int32_t>(source.At(columns.First(x) + k, y) >> (16 - 8 * c) & 0xFF);
+        filtered[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3 +
+                 static_cast<std::size_t>(c)] = (sum + (1 << 7)) >> 8;
+      }
+  TPixelImage out = MakeFilledImage(width, height, 0xFF000000u);
+  for (std::int32_t y = 0; y < height; ++y)
+    for (std::int32_t x = 0; x < width; ++x)
+      for (std::int32_t c = 0; c < 3; ++c) {
+        std::int32_t sum = 0;
+        for (std::int32_t k = 0; k < rows.Count(y); ++k)
+          sum += rows.Weights(y)[k] *
+                 filtered[(static_cast<std::size_t>(rows.First(y) + k) * static_cast<std::size_t>(width) +
+                           static_cast<std::size_t>(x)) * 3 + static_cast<std::size_t>(c)];
+        out.Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] |=
+            static_cast<std::uint32_t>((sum + (1 << 19)) >> 20) << (16 - 8 * c);
+      }
+  return out;
+}
+
+TEST(TentScale, AnAxisThatKeepsItsLengthGivesWhatBothPassesGive) {
+  // The pass of such an axis is left out; its rounding must not go with it. Random pixels, so
+  // every rounding case turns up; the alpha byte of the source is not kept.
+  std::uint32_t seed = 7;
+  const auto noise = [&](std::int32_t width, std::int32_t height) {
+    TPixelImage picture{width, height, {}};
+    for (std::int32_t i = 0; i < width * height; ++i)
+      picture.Pixels.push_back(seed = seed * 1664525u + 1013904223u);
+    return picture;
+  };
+  const struct {
+    const char* Name;
+    std::int32_t Width, Height, ToWidth, ToHeight;
+  } cases[] = {
+      {"the height grows", 53, 20, 53, 47},   {"the height shrinks", 53, 120, 53, 47},
+      {"the width grows", 20, 41, 61, 41},    {"the width shrinks", 150, 41, 61, 41},
+      {"nothing changes", 29, 13, 29, 13},    {"one column, taller", 1, 9, 1, 40},
+      {"both change (the model itself)", 37, 23, 70, 11},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TPixelImage source = noise(c.Width, c.Height);
+    EXPECT_EQ(ScaleTent(source, c.ToWidth, c.ToHeight), BothPasses(source, c.ToWidth, c.ToHeight));
   }
 }
 
