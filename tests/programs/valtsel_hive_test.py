@@ -18,9 +18,9 @@ import time
 
 
 def load_helpers(path):
-    spec = importlib.util.spec_from_file_location("accessibility_test", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("accessibility_test", path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 

@@ -42,10 +42,10 @@ TEST(DualListMenus, OnlyRadioItemsCarryMarksAndTheyFollowTheCheckState) {
     CheckZoom(checks, zoom);
     std::set<TMenuCommand> marked;
     for (const TListSide side : {TListSide::Source, TListSide::Sequence})
-      for (const TMenuItemSpec& spec : PopupMenuOf(side))
-        if (MenuItemChecked(checks, spec.Command)) {
-          EXPECT_NE(spec.Group, TRadioGroup::None);
-          marked.insert(spec.Command);
+      for (const TMenuItemSpec& entry : PopupMenuOf(side))
+        if (MenuItemChecked(checks, entry.Command)) {
+          EXPECT_NE(entry.Group, TRadioGroup::None);
+          marked.insert(entry.Command);
         }
     EXPECT_EQ(marked, (std::set{TMenuCommand::CenterDst, item}));
   }

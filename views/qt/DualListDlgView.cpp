@@ -163,22 +163,22 @@ TDualListDlgView::~TDualListDlgView() { Presenter.DetachImageReadView(); }
 
 void TDualListDlgView::BuildMenu(QMenu* menu, TListSide side, std::vector<QAction*>& items) {
   std::vector<std::pair<TRadioGroup, QActionGroup*>> groups;
-  for (const TMenuItemSpec& spec : PopupMenuOf(side)) {
+  for (const TMenuItemSpec& entry : PopupMenuOf(side)) {
     QAction* item = menu->addAction(QString());
-    if (spec.CtrlKey != 0)
-      item->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_A + (spec.CtrlKey - 'A'))));
-    if (spec.Group != TRadioGroup::None) {
-      auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == spec.Group; });
+    if (entry.CtrlKey != 0)
+      item->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_A + (entry.CtrlKey - 'A'))));
+    if (entry.Group != TRadioGroup::None) {
+      auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == entry.Group; });
       if (group == groups.end()) {
         auto* radio = new QActionGroup(menu);
         radio->setExclusive(true);
-        group = groups.insert(groups.end(), {spec.Group, radio});
+        group = groups.insert(groups.end(), {entry.Group, radio});
       }
       item->setCheckable(true);
       group->second->addAction(item);
     }
     items.push_back(item);
-    if (spec.SeparatorAfter)
+    if (entry.SeparatorAfter)
       menu->addSeparator();
   }
 }
