@@ -56,7 +56,7 @@ inline constexpr TConfigDialogLanguage GermanConfigDialog{
     {"Abbrechen", ""},
     {"Ü&bernehmen", ""},
     ForPlatform({"&Registry löschen", "Alle Daten des Programms aus der System-Registrierung entfernen"},
-                {"&Alle Einstellungen löschen", "Alle gespeicherten Daten des Programms entfernen"}),
+                {"&Alles löschen", "Alle gespeicherten Daten des Programms entfernen"}),
     {"Anzeige", ""},
     {"Hintergrund als &Fläche (kacheln)", "Bilder, die kleiner als der Bildschirm sind, werden mehrfach dargestellt"},
     {"Hintergrund einmal in der &Mitte", "Das Bild wird nur einmal in der Bildschirmmitte dargestellt"},
