@@ -32,8 +32,9 @@ std::string ExpandEnvironmentText(std::string_view text) {
   return out;
 }
 
-TShowResult RunLogon(IStoreBackend& store, IPictureShower& desktop, const IFileFacts& files, ICommandStarter& starter) {
-  TShowResult result = TShowResult::Shown();
+TResult<void> RunLogon(IStoreBackend& store, IPictureShower& desktop, const IFileFacts& files,
+                       ICommandStarter& starter) {
+  TResult<void> result;
   std::string wallpaper;
   TWallpaperMode mode = TWallpaperMode::Centred;
   if (const std::optional<TDesktopKey> key = TDesktopKey::Open(TStore(store))) {
@@ -41,8 +42,8 @@ TShowResult RunLogon(IStoreBackend& store, IPictureShower& desktop, const IFileF
     mode = key->Mode();
   }
   if (!wallpaper.empty() && files.FileExists(wallpaper))
-    if (const TShowResult shown = desktop.ShowPicture(wallpaper, mode); !shown)
-      result = TShowResult::Failed("cannot show \"" + wallpaper + "\" on the desktop: " + shown.Reason());
+    if (const TResult<void> shown = desktop.ShowPicture(wallpaper, mode); !shown)
+      result = TFailure("cannot show \"" + wallpaper + "\" on the desktop: " + shown.Message());
   std::vector<TRawValue> commands;
   std::error_code ec;
   if (auto key = store.OpenKey(layout::RunKey, false, ec))

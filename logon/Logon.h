@@ -23,6 +23,7 @@ std::string ExpandEnvironmentText(std::string_view text);
 // starts every command of the Run key in the order of its values. A command whose program is
 // missing is skipped. Fails, with the picture and the reason, only when a picture that exists was
 // not shown (the commands are started all the same). Throws nothing the store does not throw.
-TShowResult RunLogon(IStoreBackend& store, IPictureShower& desktop, const IFileFacts& files, ICommandStarter& starter);
+TResult<void> RunLogon(IStoreBackend& store, IPictureShower& desktop, const IFileFacts& files,
+                       ICommandStarter& starter);
 
 } // namespace valtura

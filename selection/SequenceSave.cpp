@@ -49,7 +49,7 @@ TResult<void> WriteSequenceList(IStoreBackend& store, const IPathRules& paths, s
     return Failure(store, "begin writing", sequenceKey, ec);
   const TStore access(store);
   {
-    TStoreResult<TStoreKey> key = access.TryOpenKey(sequenceKey, true);
+    TResult<TStoreKey> key = access.TryOpenKey(sequenceKey, true);
     if (!key)
       return Failure(store, "open key", sequenceKey, key.Error());
     std::string failedValue;
@@ -57,7 +57,7 @@ TResult<void> WriteSequenceList(IStoreBackend& store, const IPathRules& paths, s
       return Failure(store, "write value", sequenceKey, ec, failedValue);
   }
 
-  TStoreResult<TStoreKey> key = access.TryOpenKey(settingsKey, true);
+  TResult<TStoreKey> key = access.TryOpenKey(settingsKey, true);
   if (!key)
     return Failure(store, "open key", settingsKey, key.Error());
   TStoreKey& settings = key.Value();

@@ -42,7 +42,7 @@ void TDualListDlg::FormResize(TSize client) {
 
 void TDualListDlg::ReadSettings(bool& searchWindowsDirectory) {
   // A store that cannot be read leaves every default, as a missing key does.
-  const TStoreResult<TStoreKey> opened = TStore(Env.Store).TryOpenKey(layout::SettingsKey, false);
+  const TResult<TStoreKey> opened = TStore(Env.Store).TryOpenKey(layout::SettingsKey, false);
   if (!opened)
     return;
   TSettings settings = valtura::ReadSettings(opened.Value());

@@ -97,7 +97,7 @@ bool TDualListDlg::UpdateThumbnailSize(TSize size) {
 bool TDualListDlg::UpdateThumbnailSize() {
   // A side that does not read keeps the current one, not the default.
   TThumbnailSize size{Thumbnails.Width(), Thumbnails.Height()};
-  if (const TStoreResult<TStoreKey> opened = TStore(Env.Store).TryOpenKey(layout::SettingsKey, false))
+  if (const TResult<TStoreKey> opened = TStore(Env.Store).TryOpenKey(layout::SettingsKey, false))
     size = ReadThumbnailSize(opened.Value(), size);
   return UpdateThumbnailSize(TSize{size.Width, size.Height});
 }

@@ -42,7 +42,7 @@ std::string WithBreaksShown(std::string_view name) {
 // True when the maker's key exists and holds nothing. Another product of the maker keeps it; so
 // does a key whose entries cannot be counted.
 bool MakerKeyIsEmpty(const TStore& store, const std::string& path) {
-  const TStoreResult<TStoreKey> key = store.TryOpenKey(path, false);
+  const TResult<TStoreKey> key = store.TryOpenKey(path, false);
   if (!key)
     return false;
   try {
@@ -143,7 +143,7 @@ void TConfigDialog::FormActivate() {
     }
   }
 
-  if (const TStoreResult<TStoreKey> settings = store.TryOpenKey(layout::SettingsKey, false)) {
+  if (const TResult<TStoreKey> settings = store.TryOpenKey(layout::SettingsKey, false)) {
     const TSettings stored = ReadSettings(settings.Value());
     Controls.IconSizeX = stored.ThumbnailSize.Width;
     Controls.IconSizeY = stored.ThumbnailSize.Height;
@@ -156,7 +156,7 @@ void TConfigDialog::FormActivate() {
   // Also without a settings key: nothing listed, nothing to delete.
   Controls.DeleteDirButtonEnabled = !Controls.DirListBox.empty();
 
-  if (const TStoreResult<TStoreKey> run = store.TryOpenKey(layout::RunKey, false)) {
+  if (const TResult<TStoreKey> run = store.TryOpenKey(layout::RunKey, false)) {
     const auto command = run.Value().TryReadString(layout::AutoRunValue);
     Controls.StartUpLinkCheckBox = command && !command.Value().empty();
   }
@@ -270,7 +270,7 @@ void TConfigDialog::CommitButtonClick() {
     desktop->WriteStyle(style);
   }
 
-  if (TStoreResult<TStoreKey> settings = store.TryOpenKey(layout::SettingsKey, true)) {
+  if (TResult<TStoreKey> settings = store.TryOpenKey(layout::SettingsKey, true)) {
     TStoreKey& key = settings.Value();
     WriteThumbnailSize(key, {Controls.IconSizeX, Controls.IconSizeY});
     WriteWinDir(key, Controls.WinDirCheckBox);
@@ -283,7 +283,7 @@ void TConfigDialog::CommitButtonClick() {
   // An entry that the log-on step would split elsewhere than the path starts another program, or
   // none: it is not written, the entry stays as it was, and the user is told once the key is closed.
   bool startUpRefused = false;
-  if (TStoreResult<TStoreKey> run = store.TryOpenKey(layout::RunKey, false)) {
+  if (TResult<TStoreKey> run = store.TryOpenKey(layout::RunKey, false)) {
     if (!Controls.StartUpLinkCheckBox)
       run.Value().DeleteValue(layout::AutoRunValue);
     else if (StartUpCommandHolds(Env))
@@ -332,7 +332,7 @@ void TConfigDialog::ClearStore() {
   }
 
   // Also when there was no product key: a start-up entry may be left from an earlier clearing.
-  if (TStoreResult<TStoreKey> run = store.TryOpenKey(layout::RunKey, false))
+  if (TResult<TStoreKey> run = store.TryOpenKey(layout::RunKey, false))
     run.Value().DeleteValue(layout::AutoRunValue);
 
   // Nothing stored may go on changing the wallpaper.

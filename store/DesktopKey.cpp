@@ -45,7 +45,7 @@ TWallpaperMode WallpaperModeOf(bool tiled, TWallpaperStyle style) {
 }
 
 std::optional<TDesktopKey> TDesktopKey::Open(const TStore& store, std::string_view path) {
-  TStoreResult<TStoreKey> key = store.TryOpenKey(path, false);
+  TResult<TStoreKey> key = store.TryOpenKey(path, false);
   if (!key)
     return std::nullopt;
   return TDesktopKey(std::move(key).Value());

@@ -7,13 +7,13 @@ namespace valtura {
 namespace {
 
 std::optional<bool> ReadFlag(const TStoreKey& key, const std::string& name) {
-  if (const TStoreResult<bool> value = key.TryReadBool(name))
+  if (const TResult<bool> value = key.TryReadBool(name))
     return value.Value();
   return std::nullopt;
 }
 
 std::optional<TZoom> ReadZoom(const TStoreKey& key, const std::string& name) {
-  const TStoreResult<std::int32_t> value = key.TryReadInteger(name);
+  const TResult<std::int32_t> value = key.TryReadInteger(name);
   if (!value)
     return std::nullopt;
   switch (value.Value()) {
@@ -46,7 +46,7 @@ std::error_code WriteZoom(TStoreKey& key, const std::string& name, std::optional
 std::vector<std::string> ReadSequencePaths(const TStoreKey& sequenceKey) {
   std::vector<std::string> paths;
   for (std::size_t n = 1; n <= layout::MaxSequenceLength; ++n) {
-    TStoreResult<std::string> path = sequenceKey.TryReadString(layout::PictureValue(n));
+    TResult<std::string> path = sequenceKey.TryReadString(layout::PictureValue(n));
     if (!path || path.Value().empty())
       break;
     paths.push_back(std::move(path).Value());
@@ -75,7 +75,7 @@ std::error_code WriteSequence(TStoreKey& sequenceKey, std::span<const TStoredPic
       return failed(ec, layout::ZoomValue(n));
   }
   for (std::size_t n = pictures.size() + 1;; ++n) {
-    const TStoreResult<bool> exists = sequenceKey.TryValueExists(layout::PictureValue(n));
+    const TResult<bool> exists = sequenceKey.TryValueExists(layout::PictureValue(n));
     if (!exists || !exists.Value() || !sequenceKey.DeleteValue(layout::PictureValue(n)))
       break;
     sequenceKey.DeleteValue(layout::TileValue(n));

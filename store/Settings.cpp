@@ -8,7 +8,7 @@ namespace valtura {
 namespace {
 
 std::int32_t ReadSide(const TStoreKey& key, const char* name, std::int32_t fallback) {
-  const TStoreResult<std::int32_t> side = key.TryReadInteger(name);
+  const TResult<std::int32_t> side = key.TryReadInteger(name);
   return side && IsThumbnailSide(side.Value()) ? side.Value() : fallback;
 }
 
@@ -32,12 +32,12 @@ bool ReadWinDir(const TStoreKey& settingsKey, bool fallback) {
 }
 
 std::vector<std::string> ReadDirectories(const TStoreKey& settingsKey) {
-  const TStoreResult<std::string> text = settingsKey.TryReadString(layout::DirectoriesValue);
+  const TResult<std::string> text = settingsKey.TryReadString(layout::DirectoriesValue);
   return text ? SplitLines(text.Value()) : std::vector<std::string>();
 }
 
 std::int32_t ReadChangeEvery(const TStoreKey& settingsKey, std::int32_t fallback) {
-  const TStoreResult<std::int32_t> minutes = settingsKey.TryReadInteger(layout::ChangeEveryValue);
+  const TResult<std::int32_t> minutes = settingsKey.TryReadInteger(layout::ChangeEveryValue);
   return minutes && IsChangeEvery(minutes.Value()) ? minutes.Value() : fallback;
 }
 

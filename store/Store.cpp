@@ -41,7 +41,7 @@ void TStoreKey::Fail(std::error_code ec, std::string_view operation, std::string
   throw StoreFailure(*Backend, operation, Path, ec, named ? std::optional(name) : std::nullopt);
 }
 
-TStoreResult<std::string> TStoreKey::TryReadString(std::string_view name) const {
+TResult<std::string> TStoreKey::TryReadString(std::string_view name) const {
   TRawValue value;
   std::error_code ec;
   if (!Key->QueryValue(name, value, ec)) {
@@ -56,7 +56,7 @@ TStoreResult<std::string> TStoreKey::TryReadString(std::string_view name) const 
   return DecodeStoreText(value.Data);
 }
 
-TStoreResult<std::int32_t> TStoreKey::TryReadInteger(std::string_view name) const {
+TResult<std::int32_t> TStoreKey::TryReadInteger(std::string_view name) const {
   TRawValue raw;
   std::error_code ec;
   if (!Key->QueryValue(name, raw, ec))
@@ -68,22 +68,22 @@ TStoreResult<std::int32_t> TStoreKey::TryReadInteger(std::string_view name) cons
   return *DecodeStoreInteger(raw.Data);
 }
 
-TStoreResult<bool> TStoreKey::TryReadBool(std::string_view name) const {
-  TStoreResult<std::int32_t> value = TryReadInteger(name);
+TResult<bool> TStoreKey::TryReadBool(std::string_view name) const {
+  TResult<std::int32_t> value = TryReadInteger(name);
   if (!value)
     return value.Error();
   return value.Value() != 0;
 }
 
 std::string TStoreKey::ReadString(std::string_view name) const {
-  TStoreResult<std::string> text = TryReadString(name);
+  TResult<std::string> text = TryReadString(name);
   if (!text)
     Fail(text.Error(), "read value", name);
   return std::move(text).Value();
 }
 
 std::int32_t TStoreKey::ReadInteger(std::string_view name) const {
-  const TStoreResult<std::int32_t> value = TryReadInteger(name);
+  const TResult<std::int32_t> value = TryReadInteger(name);
   if (!value)
     Fail(value.Error(), "read value", name);
   return value.Value();
@@ -122,7 +122,7 @@ bool TStoreKey::DeleteValue(std::string_view name) noexcept {
   return Key->DeleteValue(name, ec);
 }
 
-TStoreResult<bool> TStoreKey::TryValueExists(std::string_view name) const {
+TResult<bool> TStoreKey::TryValueExists(std::string_view name) const {
   TRawValue value;
   std::error_code ec;
   const bool found = Key->QueryValue(name, value, ec);
@@ -132,7 +132,7 @@ TStoreResult<bool> TStoreKey::TryValueExists(std::string_view name) const {
 }
 
 bool TStoreKey::ValueExists(std::string_view name) const {
-  const TStoreResult<bool> found = TryValueExists(name);
+  const TResult<bool> found = TryValueExists(name);
   if (!found)
     Fail(found.Error(), "look up value", name);
   return found.Value();
@@ -146,7 +146,7 @@ TKeyInfo TStoreKey::GetKeyInfo() const {
   return info;
 }
 
-TStoreResult<TStoreKey> TStore::TryOpenKey(std::string_view path, bool canCreate) const {
+TResult<TStoreKey> TStore::TryOpenKey(std::string_view path, bool canCreate) const {
   std::error_code ec;
   std::unique_ptr<IStoreKey> key = Backend.OpenKey(path, canCreate, ec);
   if (ec)
@@ -157,7 +157,7 @@ TStoreResult<TStoreKey> TStore::TryOpenKey(std::string_view path, bool canCreate
 }
 
 std::optional<TStoreKey> TStore::OpenKey(std::string_view path, bool canCreate) const {
-  TStoreResult<TStoreKey> key = TryOpenKey(path, canCreate);
+  TResult<TStoreKey> key = TryOpenKey(path, canCreate);
   if (key)
     return std::move(key).Value();
   // An absent key or a malformed path names no key; a store that cannot be used at all is an error

@@ -3,11 +3,12 @@
 // TStoreKey of its own that reads and writes with the registry's rules and closes the key when it
 // goes out of scope, also when an error passes.
 //
-// Each operation comes in two forms. The Try form never throws: a read gives a TStoreResult that
+// Each operation comes in two forms. The Try form never throws: a read gives a TResult that
 // holds the value or says why there is none, for callers that keep a default. The plain form
 // throws StoreError (naming the value, the key and where the store lives) for callers that let
 // the failure reach the user.
 
+#include "result/Result.h"
 #include "store/StoreBackend.h"
 
 #include <cstdint>
@@ -19,28 +20,6 @@
 #include <utility>
 
 namespace valtura {
-
-// A value read from the store, or the reason it could not be read.
-template <typename T>
-class [[nodiscard]] TStoreResult {
-public:
-  TStoreResult(T value) : Held(std::move(value)) {}
-  TStoreResult(std::error_code error) : Code(error) {}
-
-  explicit operator bool() const { return Held.has_value(); }
-  const T& Value() const& { return *Held; }
-  T& Value() & { return *Held; }
-  T&& Value() && { return std::move(*Held); }
-  // The reason there is no value; clear when there is one.
-  std::error_code Error() const { return Code; }
-  // The value, or `fallback` when it could not be read.
-  T ValueOr(T fallback) const& { return Held ? *Held : std::move(fallback); }
-  T ValueOr(T fallback) && { return Held ? std::move(*Held) : std::move(fallback); }
-
-private:
-  std::optional<T> Held;
-  std::error_code Code;
-};
 
 // The error of a key that does not exist, opened without creating it.
 std::error_code KeyAbsent();
@@ -58,12 +37,12 @@ public:
 
   // Absent or zero-length values read as "". The text ends at its first zero character. Fails
   // when the value is of another kind than string, or the store fails.
-  [[nodiscard]] TStoreResult<std::string> TryReadString(std::string_view name) const;
+  [[nodiscard]] TResult<std::string> TryReadString(std::string_view name) const;
   [[nodiscard]] std::string ReadString(std::string_view name) const;
   // Fail when the value is absent, longer than four bytes, or not of integer kind.
-  [[nodiscard]] TStoreResult<std::int32_t> TryReadInteger(std::string_view name) const;
+  [[nodiscard]] TResult<std::int32_t> TryReadInteger(std::string_view name) const;
   [[nodiscard]] std::int32_t ReadInteger(std::string_view name) const;
-  [[nodiscard]] TStoreResult<bool> TryReadBool(std::string_view name) const;
+  [[nodiscard]] TResult<bool> TryReadBool(std::string_view name) const;
   [[nodiscard]] bool ReadBool(std::string_view name) const { return ReadInteger(name) != 0; }
 
   // Create or replace the value with that kind; the Try forms return the store's refusal.
@@ -79,7 +58,7 @@ public:
   // False when the value was absent or could not be deleted; never throws for either.
   bool DeleteValue(std::string_view name) noexcept;
   // The plain form throws when the store fails.
-  [[nodiscard]] TStoreResult<bool> TryValueExists(std::string_view name) const;
+  [[nodiscard]] TResult<bool> TryValueExists(std::string_view name) const;
   [[nodiscard]] bool ValueExists(std::string_view name) const;
   [[nodiscard]] TKeyInfo GetKeyInfo() const;
 
@@ -101,7 +80,7 @@ public:
   // The key at `path`, for reading and writing, or reading alone when writing is refused. Without
   // `canCreate` an absent key fails with KeyAbsent(); a malformed path with
   // std::errc::invalid_argument.
-  [[nodiscard]] TStoreResult<TStoreKey> TryOpenKey(std::string_view path, bool canCreate) const;
+  [[nodiscard]] TResult<TStoreKey> TryOpenKey(std::string_view path, bool canCreate) const;
   // As TryOpenKey, but an absent key or a malformed path gives nullopt, and a store that cannot
   // be used at all (a damaged hive, a lock held past the wait) throws StoreError.
   [[nodiscard]] std::optional<TStoreKey> OpenKey(std::string_view path, bool canCreate) const;

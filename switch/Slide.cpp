@@ -18,7 +18,7 @@ namespace {
 // Opens `path` like OpenKey, but a store that fails counts as a key that does not open: after
 // "CurrentBitmap" is written, nothing may reach the user any more.
 std::optional<TStoreKey> TryOpenKey(const TStore& store, std::string_view path) {
-  TStoreResult<TStoreKey> key = store.TryOpenKey(path, false);
+  TResult<TStoreKey> key = store.TryOpenKey(path, false);
   if (!key)
     return std::nullopt;
   return std::move(key).Value();
@@ -122,12 +122,12 @@ void ChangeWallpaper(TWallpaperApply apply, const TSlideEnv& env) {
     (void)desktop->TryWriteWallpaper(picture);
     return;
   }
-  const TShowResult shown = env.Desktop.SetWallpaperNow(picture);
+  const TResult<void> shown = env.Desktop.SetWallpaperNow(picture);
   desktop.reset();
   // Reported, not swallowed: a program run to change the picture at once must not end as if it
   // had when the desktop still shows the old one.
   if (!shown)
-    throw WallpaperNotShown(picture, shown.Reason());
+    throw WallpaperNotShown(picture, shown.Message());
 }
 
 std::optional<TSwitch> FindSwitch(std::span<const std::string> args) {

@@ -31,7 +31,7 @@ public:
       : Sessions(std::move(sessions)), Refusal(std::move(refusal)), Runner(std::move(runner)) {}
 
   bool Serves(const TDesktopSession& session) const final;
-  TShowResult Show(const std::string& path, TWallpaperMode mode, const TDesktopSession& session) noexcept final;
+  TResult<void> Show(const std::string& path, TWallpaperMode mode, const TDesktopSession& session) noexcept final;
 
 protected:
   // Whether the tools took the absolute `path`. May throw; that counts as not taken.

@@ -1,6 +1,7 @@
 #pragma once
 // The running desktop, for the immediate change of the wallpaper.
 
+#include "result/Result.h"
 #include "store/DesktopKey.h"
 #include "store/StoreBackend.h"
 
@@ -10,27 +11,14 @@
 
 namespace valtura {
 
-// Whether the running desktop took a picture and, when it did not, why, in words for the user.
-class [[nodiscard]] TShowResult {
-public:
-  static TShowResult Shown() { return TShowResult(true, {}); }
-  static TShowResult Failed(std::string reason) { return TShowResult(false, std::move(reason)); }
-  explicit operator bool() const { return Ok; }
-  const std::string& Reason() const { return Why; }
-
-private:
-  TShowResult(bool ok, std::string why) : Ok(ok), Why(std::move(why)) {}
-  bool Ok;
-  std::string Why;
-};
-
 // Shows a picture in a mode, and nothing else: what the log-on step asks of the desktop after it
 // read the desktop key itself.
 class IPictureShower {
 public:
   virtual ~IPictureShower() = default;
-  // Says whether the running desktop took the picture at `path`, and why not. Never throws.
-  virtual TShowResult ShowPicture(const std::string& path, TWallpaperMode mode) noexcept = 0;
+  // Says whether the running desktop took the picture at `path`, and why not in words for the
+  // user. Never throws.
+  virtual TResult<void> ShowPicture(const std::string& path, TWallpaperMode mode) noexcept = 0;
 };
 
 class IDesktop {
@@ -39,7 +27,7 @@ public:
   // Shows the picture at `path` at once, in the mode the desktop key's "TileWallpaper" and
   // "WallpaperStyle" hold, and records it as the desktop's "Wallpaper" the way the platform does.
   // Says whether the running desktop took it, and why not. Never throws.
-  virtual TShowResult SetWallpaperNow(const std::string& path) noexcept = 0;
+  virtual TResult<void> SetWallpaperNow(const std::string& path) noexcept = 0;
 };
 
 // Windows: the system's own wallpaper call, which stores "Wallpaper" in the registry itself.

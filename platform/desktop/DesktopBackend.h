@@ -35,7 +35,7 @@ public:
   virtual bool Serves(const TDesktopSession& session) const = 0;
   // Shows the picture at `path` in `mode`; says whether the desktop took it, and why not. Never
   // throws.
-  virtual TShowResult Show(const std::string& path, TWallpaperMode mode, const TDesktopSession& session) noexcept = 0;
+  virtual TResult<void> Show(const std::string& path, TWallpaperMode mode, const TDesktopSession& session) noexcept = 0;
 };
 
 // Every backend, in order of preference.
@@ -49,10 +49,10 @@ public:
   // Stores "Wallpaper" = path in the desktop key (when it exists), then shows the picture. Only a
   // regular file that can be opened (or a link to one) is handed to a backend: a desktop would
   // wait for good on a FIFO, as this program would.
-  TShowResult SetWallpaperNow(const std::string& path) noexcept override;
+  TResult<void> SetWallpaperNow(const std::string& path) noexcept override;
   // Hands the picture to the first backend that serves the session and takes it; only a picture
   // that opens, as above.
-  TShowResult ShowPicture(const std::string& path, TWallpaperMode mode) noexcept override;
+  TResult<void> ShowPicture(const std::string& path, TWallpaperMode mode) noexcept override;
 
 private:
   IStoreBackend& Store;

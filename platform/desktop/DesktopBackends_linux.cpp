@@ -18,14 +18,15 @@ bool TToolBackend::Serves(const TDesktopSession& session) const {
   return std::ranges::any_of(Sessions, [&](const char* name) { return SessionIs(session, name); });
 }
 
-TShowResult TToolBackend::Show(const std::string& path, TWallpaperMode mode, const TDesktopSession& session) noexcept {
+TResult<void> TToolBackend::Show(const std::string& path, TWallpaperMode mode,
+                                 const TDesktopSession& session) noexcept {
   try {
     if (path.starts_with('/') && Apply(path, mode, session))
-      return TShowResult::Shown();
+      return TResult<void>();
   } catch (...) {
     // A tool that could not be run is one that did not take the picture.
   }
-  return TShowResult::Failed(Refusal);
+  return TFailure(Refusal);
 }
 
 std::vector<std::unique_ptr<IDesktopBackend>> MakeDesktopBackends() {

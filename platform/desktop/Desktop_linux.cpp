@@ -52,7 +52,7 @@ TLinuxDesktop::TLinuxDesktop(IStoreBackend& store, std::vector<std::unique_ptr<I
                              TDesktopSession session)
     : Store(store), Backends(std::move(backends)), Session(std::move(session)) {}
 
-TShowResult TLinuxDesktop::SetWallpaperNow(const std::string& path) noexcept {
+TResult<void> TLinuxDesktop::SetWallpaperNow(const std::string& path) noexcept {
   try {
     TWallpaperMode mode = TWallpaperMode::Centred;
     // A refused write still lets the running desktop show the picture, as on Windows.
@@ -62,18 +62,18 @@ TShowResult TLinuxDesktop::SetWallpaperNow(const std::string& path) noexcept {
     }
     return ShowPicture(path, mode);
   } catch (const std::exception& e) {
-    return TShowResult::Failed(e.what());
+    return TFailure(e.what());
   } catch (...) {
-    return TShowResult::Failed("unexpected error");
+    return TFailure("unexpected error");
   }
 }
 
-TShowResult TLinuxDesktop::ShowPicture(const std::string& path, TWallpaperMode mode) noexcept {
+TResult<void> TLinuxDesktop::ShowPicture(const std::string& path, TWallpaperMode mode) noexcept {
   try {
     {
       const TFileReader file(path);
       if (!file.IsOpen())
-        return TShowResult::Failed(file.OpenError().message());
+        return TFailure(file.OpenError().message());
     }
     // A desktop may have several ways in (its own settings, then the root window): the next one is
     // tried when one fails.
@@ -81,24 +81,24 @@ TShowResult TLinuxDesktop::ShowPicture(const std::string& path, TWallpaperMode m
     for (const auto& backend : Backends) {
       if (!backend->Serves(Session))
         continue;
-      const TShowResult shown = backend->Show(path, mode, Session);
+      const TResult<void> shown = backend->Show(path, mode, Session);
       if (shown)
         return shown;
-      reasons += (reasons.empty() ? "" : "; ") + shown.Reason();
+      reasons += (reasons.empty() ? "" : "; ") + shown.Message();
     }
     if (reasons.empty()) {
       std::string desktops;
       for (const std::string& name : Session.CurrentDesktops)
         desktops += (desktops.empty() ? "" : ":") + name;
-      return TShowResult::Failed("no way is known to reach the desktop of this session (XDG_CURRENT_DESKTOP \"" +
+      return TFailure("no way is known to reach the desktop of this session (XDG_CURRENT_DESKTOP \"" +
                                  desktops + "\", WAYLAND_DISPLAY \"" + Session.WaylandDisplay + "\", DISPLAY \"" +
                                  Session.X11Display + "\")");
     }
-    return TShowResult::Failed(reasons);
+    return TFailure(reasons);
   } catch (const std::exception& e) {
-    return TShowResult::Failed(e.what());
+    return TFailure(e.what());
   } catch (...) {
-    return TShowResult::Failed("unexpected error");
+    return TFailure("unexpected error");
   }
 }
 

@@ -14,21 +14,21 @@ namespace {
 
 class TWindowsDesktop final : public IDesktop {
 public:
-  TShowResult SetWallpaperNow(const std::string& path) noexcept override {
+  TResult<void> SetWallpaperNow(const std::string& path) noexcept override {
     try {
       std::u16string wide = Utf8ToUtf16(path);
       // Stored in the user profile (which writes "Wallpaper" in the desktop key); no broadcast of
       // the settings change is asked for.
       if (SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, wide.data(), SPIF_UPDATEINIFILE))
-        return TShowResult::Shown();
+        return TResult<void>();
       const DWORD error = GetLastError();
-      return TShowResult::Failed("the system refused the picture (" +
+      return TFailure("the system refused the picture (" +
                                  std::system_category().message(static_cast<int>(error)) + ", error " +
                                  std::to_string(error) + ")");
     } catch (const std::exception& e) {
-      return TShowResult::Failed(e.what());
+      return TFailure(e.what());
     } catch (...) {
-      return TShowResult::Failed("unexpected error");
+      return TFailure("unexpected error");
     }
   }
 };

@@ -41,11 +41,11 @@ private:
 TOpenedPicture OpenPicture(const std::string& path) {
   auto file = std::make_unique<TFileReader>(path);
   if (!file->IsOpen())
-    return {nullptr, file->OpenError().message()};
+    return TFailure(file->OpenError().message());
   TBmpResult<TBmpInfo> header = ParseBmpHeader(*file);
   if (!header)
-    return {nullptr, std::string(BmpErrorText(header.Error()))};
-  return {std::make_unique<TBitmapFile>(std::move(file), std::move(header).Value()), {}};
+    return TFailure(std::string(BmpErrorText(header.Error())));
+  return std::unique_ptr<IPictureSource>(std::make_unique<TBitmapFile>(std::move(file), std::move(header).Value()));
 }
 
 } // namespace valtura

@@ -60,10 +60,7 @@ public:
 };
 
 // A picture file opened for drawing, or why it cannot be drawn.
-struct TOpenedPicture {
-  std::unique_ptr<IPictureSource> Picture;
-  std::string Problem; // when Picture is null
-};
+using TOpenedPicture = TResult<std::unique_ptr<IPictureSource>>;
 
 // Opens the picture file at a path for drawing.
 using TPictureLoader = std::function<TOpenedPicture(const std::string& path)>;
@@ -78,8 +75,8 @@ using TPictureLoader = std::function<TOpenedPicture(const std::string& path)>;
 // the connection closes. Fails, saying why, when the display cannot be reached or refused a
 // request, or the picture's pixels cannot be read; then the root window is left as it was. Never
 // throws.
-TShowResult DrawOnRootWindow(const std::string& display, IPictureSource& picture, TWallpaperMode mode) noexcept;
+TResult<void> DrawOnRootWindow(const std::string& display, IPictureSource& picture, TWallpaperMode mode) noexcept;
 // The same for a picture in memory.
-TShowResult DrawOnRootWindow(const std::string& display, const TPicture& picture, TWallpaperMode mode) noexcept;
+TResult<void> DrawOnRootWindow(const std::string& display, const TPicture& picture, TWallpaperMode mode) noexcept;
 
 } // namespace valtura

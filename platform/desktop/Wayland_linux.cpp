@@ -101,28 +101,28 @@ public:
     return true;
   }
 
-  TShowResult Show(const std::string& path, TWallpaperMode mode, const TDesktopSession& session) noexcept override {
+  TResult<void> Show(const std::string& path, TWallpaperMode mode, const TDesktopSession& session) noexcept override {
     try {
       if (!path.starts_with('/'))
-        return TShowResult::Failed("swaybg takes only an absolute path");
+        return TFailure("swaybg takes only an absolute path");
       if (!Clients->IsInstalled("swaybg"))
-        return TShowResult::Failed("this Wayland compositor draws no background of its own: install swaybg "
-                                   "(Debian package swaybg) to show the picture");
+        return TFailure("this Wayland compositor draws no background of its own: install swaybg "
+                        "(Debian package swaybg) to show the picture");
       if (session.RuntimeFolder.empty())
-        return TShowResult::Failed("XDG_RUNTIME_DIR is not set, so the swaybg started for the picture could not "
-                                   "be ended by the next switch");
+        return TFailure("XDG_RUNTIME_DIR is not set, so the swaybg started for the picture could not "
+                        "be ended by the next switch");
       const std::string pidFile = PidFileOf(session);
       const std::optional<int> previous = ReadPid(pidFile);
       const std::optional<int> started = Clients->StartDetached(SwaybgCommand(path, mode));
       if (!started || !Clients->StillRuns(*started))
-        return TShowResult::Failed("swaybg did not show the picture (does the compositor offer layer shell "
-                                   "surfaces?)");
+        return TFailure("swaybg did not show the picture (does the compositor offer layer shell "
+                        "surfaces?)");
       WritePid(pidFile, *started);
       if (previous && *previous != *started && Clients->IsProgram(*previous, "swaybg"))
         Clients->Terminate(*previous);
-      return TShowResult::Shown();
+      return {};
     } catch (const std::exception& e) {
-      return TShowResult::Failed(std::string("swaybg: ") + e.what());
+      return TFailure(std::string("swaybg: ") + e.what());
     }
   }
 

@@ -343,11 +343,11 @@ struct TCanvas {
   std::vector<TArea> Monitors;
 };
 
-const TShowResult UnknownImageFormat = TShowResult::Failed("the X display's image format is not supported");
+const TResult<void> UnknownImageFormat = TFailure("the X display's image format is not supported");
 
-TShowResult Unreadable(TBmpError error) { return TShowResult::Failed(std::string(BmpErrorText(error))); }
+TResult<void> Unreadable(TBmpError error) { return TFailure(std::string(BmpErrorText(error))); }
 
-TShowResult Paint(const TCanvas& c, IPictureSource& picture, TWallpaperMode mode, unsigned long black) {
+TResult<void> Paint(const TCanvas& c, IPictureSource& picture, TWallpaperMode mode, unsigned long black) {
   const bool scaled =
       mode == TWallpaperMode::Stretched || mode == TWallpaperMode::Fit || mode == TWallpaperMode::Fill;
   // Where the picture lies on each monitor when centred, and how a scaled one is scaled and placed.
@@ -393,7 +393,7 @@ TShowResult Paint(const TCanvas& c, IPictureSource& picture, TWallpaperMode mode
     const TPicture& image = part.Value();
     return PutPixels(c.X, c.Dpy, target, c.Gc, c.Layout, image.Pixels(), image.Width(), image.Height(),
                      {0, 0, image.Width(), image.Height()}, toX, toY)
-               ? TShowResult::Shown()
+               ? TResult<void>()
                : UnknownImageFormat;
   };
   std::optional<TPixmap> tile;
@@ -402,8 +402,8 @@ TShowResult Paint(const TCanvas& c, IPictureSource& picture, TWallpaperMode mode
     const bool tileShowsOnce = picture.Width() >= monitor.Width && picture.Height() >= monitor.Height;
     if (scaled) {
       const TScreenPlace& p = places[i];
-      if (TShowResult done = put(c.Drawing, Scale(picture, p.ScaledWidth, p.ScaledHeight, p.Shown), monitor.X + p.Left,
-                                 monitor.Y + p.Top);
+      if (TResult<void> done =
+              put(c.Drawing, Scale(picture, p.ScaledWidth, p.ScaledHeight, p.Shown), monitor.X + p.Left, monitor.Y + p.Top);
           !done)
         return done;
     } else if (mode == TWallpaperMode::Centred || tileShowsOnce) {
@@ -413,7 +413,7 @@ TShowResult Paint(const TCanvas& c, IPictureSource& picture, TWallpaperMode mode
       const TArea shown = Intersect(place, monitor);
       if (shown.Empty())
         continue;
-      if (TShowResult done = put(c.Drawing, CutOut(picture, shown.X - place.X, shown.Y - place.Y, shown.Width, shown.Height),
+      if (TResult<void> done = put(c.Drawing, CutOut(picture, shown.X - place.X, shown.Y - place.Y, shown.Width, shown.Height),
                                  shown.X, shown.Y);
           !done)
         return done;
@@ -427,7 +427,7 @@ TShowResult Paint(const TCanvas& c, IPictureSource& picture, TWallpaperMode mode
           tileHeight = std::max(tileHeight, std::min(picture.Height(), m.Height));
         }
         tile.emplace(c.X, c.Dpy, c.Root, tileWidth, tileHeight, c.Layout.Depth);
-        if (TShowResult done = put(tile->Get(), CutOut(picture, 0, 0, tileWidth, tileHeight), 0, 0); !done)
+        if (TResult<void> done = put(tile->Get(), CutOut(picture, 0, 0, tileWidth, tileHeight), 0, 0); !done)
           return done;
       }
       c.X.SetTile(c.Dpy, c.Gc, tile->Get());
@@ -438,7 +438,7 @@ TShowResult Paint(const TCanvas& c, IPictureSource& picture, TWallpaperMode mode
       c.X.SetFillStyle(c.Dpy, c.Gc, FillSolid);
     }
   }
-  return TShowResult::Shown();
+  return TResult<void>();
 }
 
 // Makes `drawing` the root window's background and names it in the root-pixmap atoms, after
@@ -459,22 +459,22 @@ void Announce(const TXlib& x, Display* display, Window root, Pixmap drawing, TEr
   x.ClearWindow(display, root);
 }
 
-const TShowResult Refused = TShowResult::Failed("the X server refused a request");
+const TResult<void> Refused = TFailure("the X server refused a request");
 
-TShowResult Draw(const TXlib& x, Display* display, IPictureSource& picture, TWallpaperMode mode) {
+TResult<void> Draw(const TXlib& x, Display* display, IPictureSource& picture, TWallpaperMode mode) {
   TErrorTrap errors(x);
   const int screenNumber = DefaultScreen(display);
   const Window root = RootWindow(display, screenNumber);
   const TArea screen{0, 0, DisplayWidth(display, screenNumber), DisplayHeight(display, screenNumber)};
   TPixelLayout layout;
   if (!LayoutOf(x, display, screenNumber, layout))
-    return TShowResult::Failed("the X display has no true-colour pixel format that is supported");
+    return TFailure("the X display has no true-colour pixel format that is supported");
   TPixmap drawing(x, display, root, screen.Width, screen.Height, layout.Depth);
   {
     const TGc gc(x, display, drawing.Get());
     const TCanvas canvas{x,      display, root, drawing.Get(), gc.Get(),
                          layout, screen,  MonitorsOf(x, display, root, screen)};
-    if (TShowResult painted = Paint(canvas, picture, mode, BlackPixel(display, screenNumber)); !painted)
+    if (TResult<void> painted = Paint(canvas, picture, mode, BlackPixel(display, screenNumber)); !painted)
       return painted;
     if (!errors.Clean(display))
       return Refused;
@@ -485,7 +485,7 @@ TShowResult Draw(const TXlib& x, Display* display, IPictureSource& picture, TWal
   // Everything this connection still owns (the drawing alone) outlives it.
   drawing.Release();
   x.SetCloseDownMode(display, RetainPermanent);
-  return errors.Clean(display) ? TShowResult::Shown() : Refused;
+  return errors.Clean(display) ? TResult<void>() : Refused;
 }
 
 // A picture already in memory, cut out and sampled as asked.
@@ -517,16 +517,16 @@ public:
     return !session.X11Display.empty() && session.WaylandDisplay.empty();
   }
 
-  TShowResult Show(const std::string& path, TWallpaperMode mode, const TDesktopSession& session) noexcept override {
+  TResult<void> Show(const std::string& path, TWallpaperMode mode, const TDesktopSession& session) noexcept override {
     try {
       const TOpenedPicture opened = Loader(path);
-      if (!opened.Picture)
-        return TShowResult::Failed(opened.Problem);
-      return DrawOnRootWindow(session.X11Display, *opened.Picture, mode);
+      if (!opened)
+        return TFailure(opened.Message());
+      return DrawOnRootWindow(session.X11Display, *opened.Value(), mode);
     } catch (const std::exception& e) {
-      return TShowResult::Failed(e.what());
+      return TFailure(e.what());
     } catch (...) {
-      return TShowResult::Failed("unexpected error");
+      return TFailure("unexpected error");
     }
   }
 
@@ -536,25 +536,25 @@ private:
 
 } // namespace
 
-TShowResult DrawOnRootWindow(const std::string& display, IPictureSource& picture, TWallpaperMode mode) noexcept {
+TResult<void> DrawOnRootWindow(const std::string& display, IPictureSource& picture, TWallpaperMode mode) noexcept {
   try {
     if (picture.Width() <= 0 || picture.Height() <= 0)
-      return TShowResult::Failed("the picture is empty");
+      return TFailure("the picture is empty");
     const TXlib x;
     if (!x.Loaded())
-      return TShowResult::Failed("the X libraries cannot be loaded");
+      return TFailure("the X libraries cannot be loaded");
     const TDisplay connection(x, display);
     if (!connection.Get())
-      return TShowResult::Failed("the X display \"" + display + "\" cannot be reached");
+      return TFailure("the X display \"" + display + "\" cannot be reached");
     return Draw(x, connection.Get(), picture, mode);
   } catch (const std::exception& e) {
-    return TShowResult::Failed(e.what());
+    return TFailure(e.what());
   } catch (...) {
-    return TShowResult::Failed("unexpected error");
+    return TFailure("unexpected error");
   }
 }
 
-TShowResult DrawOnRootWindow(const std::string& display, const TPicture& picture, TWallpaperMode mode) noexcept {
+TResult<void> DrawOnRootWindow(const std::string& display, const TPicture& picture, TWallpaperMode mode) noexcept {
   TPictureInMemory source(picture);
   return DrawOnRootWindow(display, source, mode);
 }

@@ -106,9 +106,9 @@ int main(int argc, char** argv) {
       const std::unique_ptr<IFileFacts> files = NativeFileFacts();
       TSystemProgramStarter starter;
       // The start-up commands have run either way; a picture left unshown is still reported.
-      const TShowResult result = RunLogon(*store, desktop, *files, starter);
+      const TResult<void> result = RunLogon(*store, desktop, *files, starter);
       if (!result)
-        ReportError("valtura-logon", result.Reason());
+        ReportError("valtura-logon", result.Message());
       shown = static_cast<bool>(result);
     }
     // The store is closed while the timer waits; each wake-up opens it again.

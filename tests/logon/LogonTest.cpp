@@ -176,10 +176,10 @@ class TRecordingBackend final : public IDesktopBackend {
 public:
   TRecordingBackend(std::vector<std::string>& shown, std::vector<TWallpaperMode>& modes) : Shown(shown), Modes(modes) {}
   bool Serves(const TDesktopSession&) const override { return true; }
-  TShowResult Show(const std::string& path, TWallpaperMode mode, const TDesktopSession&) noexcept override {
+  TResult<void> Show(const std::string& path, TWallpaperMode mode, const TDesktopSession&) noexcept override {
     Shown.push_back(path);
     Modes.push_back(mode);
-    return TShowResult::Shown();
+    return TResult<void>();
   }
   std::vector<std::string>& Shown;
   std::vector<TWallpaperMode>& Modes;

@@ -300,7 +300,7 @@ TEST(DesktopBackends, EachSessionIsServedByItsOwnBackends) {
     list.emplace_back("lxqt", MakeBackend(TDesktop::Lxqt, tools));
     list.emplace_back("sway", MakeBackend(TDesktop::Sway, tools));
     list.emplace_back("root",
-                      MakeX11RootBackend([](const std::string &) { return TOpenedPicture{nullptr, "no picture"}; }));
+                      MakeX11RootBackend([](const std::string &) { return TOpenedPicture(TFailure("no picture")); }));
     return list;
   }();
   const struct {

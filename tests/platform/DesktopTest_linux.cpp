@@ -30,9 +30,9 @@ public:
   bool Serves(const TDesktopSession& session) const override {
     return Serving && !session.CurrentDesktops.empty() && session.CurrentDesktops[0] == "TEST";
   }
-  TShowResult Show(const std::string& path, TWallpaperMode mode, const TDesktopSession&) noexcept override {
+  TResult<void> Show(const std::string& path, TWallpaperMode mode, const TDesktopSession&) noexcept override {
     Shown.push_back({Name, path, mode});
-    return Succeeds ? TShowResult::Shown() : TShowResult::Failed(Name + " refused");
+    return Succeeds ? TResult<void>() : TFailure(Name + " refused");
   }
 
 private:
@@ -162,9 +162,9 @@ TEST_F(LinuxDesktopTest, WhatIsNotShownSaysWhy) {
     std::vector<std::unique_ptr<IDesktopBackend>> backends;
     for (std::size_t i = 0; i < c.Serving.size(); ++i)
       backends.push_back(std::make_unique<TRecordingBackend>(std::to_string(i), Shown, c.Serving[i], false));
-    const TShowResult shown = Make(std::move(backends))->SetWallpaperNow(c.Path);
+    const TResult<void> shown = Make(std::move(backends))->SetWallpaperNow(c.Path);
     EXPECT_FALSE(shown);
-    EXPECT_EQ(shown.Reason(), c.Reason);
+    EXPECT_EQ(shown.Message(), c.Reason);
     EXPECT_EQ(Desktop("Wallpaper"), c.Path); // stored all the same, as on Windows
   }
   EXPECT_TRUE(Shown.size() == 2 && Shown[0].Path == P("a.bmp")) << "only files that open reach a backend";

@@ -45,13 +45,13 @@ TEST(PictureLoader, EveryChoiceOfPixelsIsWhatTheDecoderGivesThere) {
     TMemorySource source(fixture.Bytes);
     const TBmpResult<TDecodedBitmap> decoded = DecodeBitmap(source);
     const TOpenedPicture opened = OpenPicture(path);
-    if (!opened.Picture) {
+    if (!opened) {
       // Refused from the headers alone, as the decoder refuses it.
       EXPECT_FALSE(decoded);
-      EXPECT_EQ(opened.Problem, BmpErrorText(ParseBmpHeader(source).Error()));
+      EXPECT_EQ(opened.Message(), BmpErrorText(ParseBmpHeader(source).Error()));
       continue;
     }
-    IPictureSource& picture = *opened.Picture;
+    IPictureSource& picture = *opened.Value();
     const auto width = static_cast<std::uint32_t>(picture.Width());
     const auto height = static_cast<std::uint32_t>(picture.Height());
     // All of it, a cut-out of its middle, and every other pixel of every third row.
@@ -91,8 +91,8 @@ TEST(PictureLoader, LargePictureRowsLandInOrder) {
   });
   WriteFile(path, test::BuildBmp(layout));
   const TOpenedPicture opened = OpenPicture(path);
-  ASSERT_TRUE(opened.Picture) << opened.Problem;
-  const TBmpResult<TPicture> loaded = opened.Picture->Select(IndexRange(0, 1001), IndexRange(0, 700));
+  ASSERT_TRUE(opened) << opened.Message();
+  const TBmpResult<TPicture> loaded = opened.Value()->Select(IndexRange(0, 1001), IndexRange(0, 700));
   ASSERT_TRUE(loaded);
   for (std::int32_t y = 0; y < 700; y += 37)
     for (std::int32_t x = 0; x < 1001; x += 41)
@@ -118,8 +118,8 @@ TEST(PictureLoader, OnlyARegularFileOpensAndWithoutWaiting) {
   };
   for (const auto& c : cases) {
     const TOpenedPicture opened = OpenPicture(c.Path);
-    EXPECT_FALSE(opened.Picture) << c.Path;
-    EXPECT_EQ(opened.Problem, c.Problem) << c.Path;
+    EXPECT_FALSE(opened) << c.Path;
+    EXPECT_EQ(opened.Message(), c.Problem) << c.Path;
   }
 }
 

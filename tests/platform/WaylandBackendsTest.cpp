@@ -142,9 +142,9 @@ TEST(WaylandBackends, SwaybgMissingOrFailingSaysWhatToDo) {
   test::TTempDir runtime;
   auto clients = std::make_shared<TFakeClients>();
   clients->Installed = false;
-  const TShowResult missing = MakeSwaybgBackend(clients)->Show(Path, M::Tiled, Wayland({"Wayfire"}, runtime.Path()));
+  const TResult<void> missing = MakeSwaybgBackend(clients)->Show(Path, M::Tiled, Wayland({"Wayfire"}, runtime.Path()));
   EXPECT_FALSE(missing);
-  EXPECT_NE(missing.Reason().find("install swaybg"), std::string::npos) << missing.Reason();
+  EXPECT_NE(missing.Message().find("install swaybg"), std::string::npos) << missing.Message();
   EXPECT_TRUE(clients->Started.empty());
 
   clients->Installed = true;

@@ -105,7 +105,7 @@ TEST_F(StoreTest, ReadStringFailsForOtherKinds) {
   PutRaw("multi", Kind::MultiSz, {'a', 0, 0, 0, 0, 0});
   for (const char* name : {"n", "bin", "multi"}) {
     EXPECT_THROW((void)key.ReadString(name), StoreError) << name;
-    const TStoreResult<std::string> guarded = key.TryReadString(name);
+    const TResult<std::string> guarded = key.TryReadString(name);
     EXPECT_FALSE(guarded) << name;
     EXPECT_TRUE(guarded.Error()) << name;
     EXPECT_EQ(key.TryReadString(name).ValueOr("default"), "default") << name;

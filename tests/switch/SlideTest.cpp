@@ -34,9 +34,9 @@ using layout::SettingsKey;
 class TFakeDesktop final : public IDesktop {
 public:
   explicit TFakeDesktop(TFakeStore& store) : Store(store) {}
-  TShowResult SetWallpaperNow(const std::string& path) noexcept override {
+  TResult<void> SetWallpaperNow(const std::string& path) noexcept override {
     Store.Log.push_back("now:" + path);
-    return Refusal.empty() ? TShowResult::Shown() : TShowResult::Failed(Refusal);
+    return Refusal.empty() ? TResult<void>() : TFailure(Refusal);
   }
   TFakeStore& Store;
   std::string Refusal; // why the desktop does not take the picture; empty: it does
