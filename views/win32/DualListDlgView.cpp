@@ -208,7 +208,7 @@ UINT TDualListDlgView::MenuItemId(TListSide side, std::size_t index) {
 
 void TDualListDlgView::CreateControls() {
   const auto control = [this](const wchar_t* type, DWORD style, UINT id, DWORD exStyle = 0) {
-    HWND handle = CreateWindowExW(exStyle, type, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, Window,
+    HWND handle = CreateWindowExW(exStyle, type, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, 0, 0, 10, 10, Window,
                                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), Instance(), nullptr);
     if (handle == nullptr)
       throw std::runtime_error("a control of the selection window cannot be created");
@@ -248,7 +248,7 @@ void TDualListDlgView::CreateControls() {
 
 HWND TDualListDlgView::MakeList(TListSide side) {
   HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS |
+                              WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS |
                                   LVS_SHAREIMAGELISTS,
                               0, 0, 10, 10, Window,
                               reinterpret_cast<HMENU>(static_cast<UINT_PTR>(side == TListSide::Source ? SrcListId
