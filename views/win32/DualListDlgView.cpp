@@ -530,7 +530,9 @@ void TDualListDlgView::ShowImageReadBusy(bool busy) {
   // The cursor changes at once where the mouse is, not only at its next move.
   POINT at{};
   GetCursorPos(&at);
-  SetCursorPos(at.x, at.y);
+  HWND under = WindowFromPoint(at);
+  if (under != nullptr && (under == Window || IsChild(Window, under)))
+    SendMessageW(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
 }
 
 void TDualListDlgView::ScrollListsToTop() {
