@@ -42,13 +42,11 @@ HICON ProgramIconAt(int side) {
         return FALSE;
       },
       reinterpret_cast<LONG_PTR>(&found));
-  HICON icon = nullptr;
   const wchar_t* name = found.Name.empty() ? MAKEINTRESOURCEW(found.Id) : found.Name.c_str();
-  if (found.Any && SUCCEEDED(LoadIconWithScaleDown(GetModuleHandleW(nullptr), name, side, side, &icon)))
-    return icon;
-  if (SUCCEEDED(LoadIconWithScaleDown(nullptr, IDI_APPLICATION, side, side, &icon)))
-    return icon;
-  return CopyIcon(LoadIconW(nullptr, IDI_APPLICATION));
+  HANDLE icon = found.Any ? LoadImageW(GetModuleHandleW(nullptr), name, IMAGE_ICON, side, side, 0) : nullptr;
+  if (!icon)
+    icon = LoadImageW(nullptr, IDI_APPLICATION, IMAGE_ICON, side, side, 0);
+  return icon ? static_cast<HICON>(icon) : CopyIcon(LoadIconW(nullptr, IDI_APPLICATION));
 }
 
 } // namespace

@@ -15,6 +15,10 @@ namespace {
 
 const wchar_t* const WindowClass = L"ValturaDialog";
 
+// The interface's id from its declaration: the symbol IID_IAccessible of MinGW's import library
+// names the DLL's import thunk, not the id.
+const IID AccessibleId = __uuidof(IAccessible);
+
 // The monitor the window opens on: its owner's, or the primary one.
 HMONITOR OwnerMonitor(HWND owner) {
   return owner ? MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST) : MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
@@ -69,7 +73,7 @@ public:
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
     if (!object)
       return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IAccessible) {
+    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == AccessibleId) {
       *object = static_cast<IAccessible*>(this);
       AddRef();
       return S_OK;
@@ -258,9 +262,22 @@ RECT TDialogWindow::WindowRectFor(UINT dpi) const {
 
 void TDialogWindow::SetClientSize(SIZE clientSize) {
   ClientSize = clientSize;
-  const RECT rect = WindowRectFor(WindowDpi);
+  FitToClientSize();
+}
+
+void TDialogWindow::FitToClientSize() {
+  RECT rect = WindowRectFor(WindowDpi);
   SetWindowPos(Window, nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // The frame the system draws may differ from its own arithmetic (a window whose monitor's scale
+  // it was only told of): the client area is measured and the difference made up.
+  RECT client, window;
+  GetClientRect(Window, &client);
+  GetWindowRect(Window, &window);
+  const int wrongWidth = Scale(ClientSize.cx) - client.right, wrongHeight = Scale(ClientSize.cy) - client.bottom;
+  if (wrongWidth != 0 || wrongHeight != 0)
+    SetWindowPos(Window, nullptr, 0, 0, window.right - window.left + wrongWidth, window.bottom - window.top + wrongHeight,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TDialogWindow::ApplyDpi(UINT dpi) {
@@ -270,9 +287,7 @@ void TDialogWindow::ApplyDpi(UINT dpi) {
     PlaceControl(control);
   SendMessageW(ToolTip, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
   SendMessageW(ToolTip, TTM_SETMAXTIPWIDTH, 0, Scale(400));
-  RECT rect = WindowRectFor(dpi);
-  SetWindowPos(Window, nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  FitToClientSize();
   OnScaled();
   InvalidateRect(Window, nullptr, TRUE);
 }
@@ -364,8 +379,26 @@ LRESULT TDialogWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       OnCommand(IDCANCEL, BN_CLICKED, nullptr);
       return 0;
-    case DM_GETDEFID:
+    case DM_GETDEFID: {
+      // A focused push button is the one Enter presses, as in the system's dialogs.
+      const HWND focus = GetFocus();
+      if (focus && IsChild(Window, focus) &&
+          (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+        return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
       return MAKELRESULT(IDOK, DC_HASDEFID);
+    }
+    case WM_NEXTDLGCTL: {
+      // The dialog keys move the focus with this message (Tab, a label's letter).
+      HWND next = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                                 : GetNextDlgTabItem(Window, GetFocus(), wParam != 0 ? TRUE : FALSE);
+      if (next) {
+        SetFocus(next);
+        // An edit reached by the keyboard has its text selected, ready to be typed over.
+        if (SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+          SendMessageW(next, EM_SETSEL, 0, -1);
+      }
+      return 0;
+    }
     case WM_DPICHANGED: {
       ApplyDpi(HIWORD(wParam));
       const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
@@ -389,9 +422,9 @@ LRESULT CALLBACK TDialogWindow::ControlProc(HWND control, UINT message, WPARAM w
     const auto found = self->AccessibleTexts.find(control);
     IAccessible* standard = nullptr;
     if (found != self->AccessibleTexts.end() &&
-        SUCCEEDED(CreateStdAccessibleObject(control, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&standard)))) {
+        SUCCEEDED(CreateStdAccessibleObject(control, OBJID_CLIENT, AccessibleId, reinterpret_cast<void**>(&standard)))) {
       auto* named = new TNamedAccessible(standard, found->second.Name, found->second.Description);
-      const LRESULT result = LresultFromObject(IID_IAccessible, wParam, named);
+      const LRESULT result = LresultFromObject(AccessibleId, wParam, named);
       named->Release();
       return result;
     }

@@ -104,6 +104,7 @@ private:
                                       DWORD_PTR data);
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
   void ApplyDpi(UINT dpi);
+  void FitToClientSize();
   void PlaceControl(const TControl& control);
   RECT WindowRectFor(UINT dpi) const;
 

@@ -68,8 +68,10 @@ protected:
     if (Icon)
       DestroyIcon(Icon);
     Icon = nullptr;
+    // The system's icon drawn at the scale's size, not a stretched 32 by 32 one.
     const wchar_t* iconName = Kind == TMessageKind::Error ? IDI_ERROR : IDI_WARNING;
-    if (FAILED(LoadIconWithScaleDown(nullptr, iconName, Scale(IconSide), Scale(IconSide), &Icon)))
+    Icon = static_cast<HICON>(LoadImageW(nullptr, iconName, IMAGE_ICON, Scale(IconSide), Scale(IconSide), 0));
+    if (!Icon)
       Icon = CopyIcon(LoadIconW(nullptr, iconName));
     SendMessageW(IconControl, STM_SETICON, reinterpret_cast<WPARAM>(Icon), 0);
 
