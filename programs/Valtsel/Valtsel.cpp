@@ -1,46 +1,23 @@
 #include "programs/Valtsel/Valtsel.h"
 
+#include "about/About.h"
 #include "language/Language.h"
 #include "platform/CommandLine.h"
 #include "platform/ErrorReport.h"
 #include "platform/LanguageIds.h"
 #include "platform/RunningProgram.h"
 #include "platform/desktop/Backends.h"
+#include "programs/ChangeSchedule.h"
 #include "programs/ProgramStore.h"
 #include "programs/StandardOptions.h"
 #include "selection/SetupDlg.h"
 #include "settings/ConfigDlg.h"
 #include "switch/Slide.h"
-#include "views/qt/AboutBoxView.h"
-#include "views/qt/Application.h"
-#include "views/qt/ConfigDialogView.h"
-#include "views/qt/DualListDlgView.h"
-
-#include <QPushButton>
 
 #include <exception>
-#include <filesystem>
 #include <iostream>
 
 namespace valtura {
-
-namespace {
-
-// An interval set during the session starts the log-on step's timer at once (a second one sees the
-// first and ends; a running one takes the new interval at its next wake-up, and ends by itself at
-// 0), from beside this program; without it the timer starts at the next log-on.
-class TLogonTimerSchedule final : public IChangeSchedule {
-public:
-  void Schedule(int minutes) override {
-    if (minutes <= 0)
-      return;
-    const std::filesystem::path logon = std::filesystem::path(RunningProgramPath()).parent_path() / "valtura-logon";
-    if (std::filesystem::exists(logon))
-      (void)SystemBackgroundClients()->StartDetached({logon.string(), "--timer"});
-  }
-};
-
-} // namespace
 
 namespace {
 
@@ -67,7 +44,7 @@ void WarnPassedOver(std::span<const std::string> args) {
 
 } // namespace
 
-int RunValtsel(int argc, char** argv, const std::function<void(TDualListDlg&, TDualListDlgView&)>& onWindow) {
+int RunValtselWith(int& argc, char** argv, IValtselWindows& windows) {
   std::unique_ptr<IStoreBackend> store;
   std::unique_ptr<IFileFacts> files;
   std::unique_ptr<IPathRules> pathRules;
@@ -105,38 +82,27 @@ int RunValtsel(int argc, char** argv, const std::function<void(TDualListDlg&, TD
   TLanguageChoice language(*languageIds);
   language.Choose(args);
 
-  if (const std::string problem = WindowSystemProblem(args); !problem.empty()) {
+  if (const std::string problem = windows.WindowSystemProblem(args); !problem.empty()) {
     ReportError("Valtsel", storeProblem.empty() ? problem : storeProblem);
     return 1;
   }
-  TApplication application(argc, argv);
-  // Qt has taken its own options (-style, -platform, ...) out of the command line by now.
+  windows.StartApplication(argc, argv);
+  // The toolkit has taken its own options out of the command line by now.
   WarnPassedOver(ProgramArguments(argc, argv));
   if (!storeProblem.empty()) {
     ReportError("Valtsel", storeProblem);
-    ShowStoreNotOpened(language.CurrentLanguage, storeProblem);
+    windows.ShowStoreNotOpened(language.CurrentLanguage, storeProblem);
     return 1;
   }
   const std::unique_ptr<IUserLocale> locale = UserLocale();
   TDualListDlg selection(TSetupEnv{*store, *files, *pathRules, *locale}, language.CurrentLanguage);
-  TDualListDlgView window(selection);
   TAboutBox about(language.CurrentLanguage);
-  TAboutBoxView aboutView(about, &window);
-  QObject::connect(window.HelpBtn, &QPushButton::clicked, &aboutView, [&about] { about.Execute(); });
   TSelectionSettingsTarget settingsTarget(selection);
-  TLogonTimerSchedule changeSchedule;
+  const std::unique_ptr<IChangeSchedule> changeSchedule = ProgramChangeSchedule();
   TConfigEnv configEnv{*store, *files, *pathRules, *locale, RunningProgramPath(), ProgramFileName("Valtrun")};
-  configEnv.ChangeSchedule = &changeSchedule;
+  configEnv.ChangeSchedule = changeSchedule.get();
   TConfigDialog settings(configEnv, settingsTarget, language.CurrentLanguage);
-  TConfigDialogView settingsView(settings, &window);
-  QObject::connect(window.ConfigButton, &QPushButton::clicked, &settingsView, [&selection, &settings] {
-    selection.ConfigButtonClick(
-        [&settings](std::vector<std::string>& directories) { return settings.Execute(directories) == ResultOK; });
-  });
-  window.show();
-  if (onWindow)
-    onWindow(selection, window);
-  return application.exec();
+  return windows.Run(selection, about, settings);
 }
 
 } // namespace valtura

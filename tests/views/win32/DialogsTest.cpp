@@ -8,13 +8,13 @@
 #include "platform/PathRules.h"
 #include "platform/UserLocale.h"
 #include "platform/WideText_windows.h"
+#include "programs/ChangeSchedule.h"
 #include "store/Layout.h"
 #include "store/Settings.h"
 #include "store/Store.h"
 #include "tests/support/RootedStore.h"
 #include "tests/support/TestEnv.h"
 #include "views/win32/AboutBoxView.h"
-#include "views/win32/ChangeTaskSchedule.h"
 #include "views/win32/ConfigDialogView.h"
 #include "views/win32/MessageDialog.h"
 
@@ -428,12 +428,15 @@ TEST_F(Win32DialogsTest, ClearingTheStoreAsksInABoxWithOurOwnButtons) {
 }
 
 TEST_F(Win32DialogsTest, AScheduleTheSystemRefusesIsShownAsAnErrorAndTheDialogStays) {
-  // Wine's Task Scheduler has no time triggers: there the real schedule fails as the fake does.
-  const std::string taskName = "Valtura dialog test " + std::to_string(GetCurrentProcessId());
+  // Wine's Task Scheduler has no time triggers: there the program's schedule fails as the fake
+  // does. A task the user has already is left alone.
   TFakeSchedule refusing;
   refusing.Refuses = true;
-  TChangeTaskSchedule real("C:\\Programme\\Valtura\\Valtrun.exe", taskName);
-  for (IChangeSchedule* schedule : std::initializer_list<IChangeSchedule*>{&refusing, &real}) {
+  const std::unique_ptr<IChangeSchedule> real = ProgramChangeSchedule();
+  std::vector<IChangeSchedule*> schedules{&refusing};
+  if (!ReadChangeTask())
+    schedules.push_back(real.get());
+  for (IChangeSchedule* schedule : schedules) {
     Make(TLanguage::German, schedule);
     std::vector<std::string> dirs;
     bool refused = false;
@@ -455,10 +458,10 @@ TEST_F(Win32DialogsTest, AScheduleTheSystemRefusesIsShownAsAnErrorAndTheDialogSt
     if (schedule == &refusing) {
       EXPECT_TRUE(refused);
     } else if (!refused) {
-      const std::optional<TChangeTask> task = ReadChangeTask(taskName);
+      const std::optional<TChangeTask> task = ReadChangeTask();
       ASSERT_TRUE(task);
       EXPECT_EQ(task->Interval, "PT30M");
-      ScheduleChangeTask(0, "", taskName);
+      real->Schedule(0);
     }
     // The stored interval does not depend on the schedule.
     EXPECT_EQ(ReadSettings(Key(layout::SettingsKey)).ChangeEvery, 30);

@@ -1,0 +1,48 @@
+#include "views/win32/WindowScale.h"
+
+namespace valtura {
+
+RECT ScaledRect(const TRect& rect, UINT dpi) {
+  return {Scaled(rect.Left, dpi), Scaled(rect.Top, dpi), Scaled(rect.Left + rect.Width, dpi),
+          Scaled(rect.Top + rect.Height, dpi)};
+}
+
+UINT WindowDpi(HWND window) {
+  const UINT dpi = window != nullptr ? GetDpiForWindow(window) : 0;
+  return dpi != 0 ? dpi : GetDpiForSystem();
+}
+
+HFONT MessageFont(UINT dpi) {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof(metrics);
+  if (!SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0, dpi)) {
+    // Older systems: the metrics at the system's density, scaled by hand.
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+    metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, static_cast<int>(dpi),
+                                            static_cast<int>(GetDpiForSystem()));
+  }
+  return CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
+std::string WindowText(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return Narrow(text);
+}
+
+void SetWindowText(HWND window, std::string_view text) { SetWindowTextW(window, Wide(text).c_str()); }
+
+std::string WithoutShortcutMarks(std::string_view caption) {
+  std::string plain;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&') {
+      if (i + 1 < caption.size() && caption[i + 1] == '&')
+        plain += caption[++i];
+      continue;
+    }
+    plain += caption[i];
+  }
+  return plain;
+}
+
+} // namespace valtura
