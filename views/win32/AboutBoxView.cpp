@@ -107,8 +107,10 @@ void TAboutBoxView::OnScaled() {
   GetObjectW(Font(), sizeof(font), &font);
   font.lfItalic = TRUE;
   font.lfUnderline = TRUE;
-  LinkFont.Reset(CreateFontIndirectW(&font));
-  SendMessageW(EMailLabel, WM_SETFONT, reinterpret_cast<WPARAM>(LinkFont.Get()), TRUE);
+  // The label leaves the old font before it is deleted.
+  TFont linkFont(CreateFontIndirectW(&font));
+  SetControlFont(EMailLabel, linkFont.Get());
+  LinkFont = std::move(linkFont);
   if (Icon)
     DestroyIcon(Icon);
   Icon = ProgramIconAt(Scale(48));

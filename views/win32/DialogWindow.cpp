@@ -187,7 +187,7 @@ TDialogWindow::TDialogWindow(HWND owner, SIZE clientSize) : Owner(owner), Client
   GetMonitorInfoW(monitor, &info);
   // Made on the monitor it will open on, so that it starts at that monitor's scale.
   Window = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, WindowClass, L"",
-                           WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, info.rcWork.left, info.rcWork.top,
+                           WS_POPUP | WS_CAPTION | WS_SYSMENU, info.rcWork.left, info.rcWork.top,
                            ClientSize.cx, ClientSize.cy, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!Window)
     throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "cannot make a window");
@@ -212,7 +212,7 @@ HWND TDialogWindow::AddControl(const wchar_t* className, DWORD style, int id, RE
                                        nullptr);
   if (!control)
     throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "cannot make a control");
-  Controls.push_back({control, place});
+  Controls.push_back({control, place, false});
   PlaceControl(Controls.back());
   return control;
 }
@@ -223,6 +223,13 @@ void TDialogWindow::MoveControl(HWND control, RECT place) {
       entry.Place = place;
       PlaceControl(entry);
     }
+}
+
+void TDialogWindow::SetControlFont(HWND control, HFONT font) {
+  for (TControl& entry : Controls)
+    if (entry.Window == control)
+      entry.OwnFont = true;
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
 void TDialogWindow::SetHint(HWND control, std::wstring_view hint, std::wstring_view name) {
@@ -282,6 +289,8 @@ void TDialogWindow::FitToClientSize() {
 
 void TDialogWindow::ApplyDpi(UINT dpi) {
   WindowDpi = dpi;
+  // The controls leave the old font before it is deleted, at the end.
+  const TFont previous(std::move(MessageFont));
   MessageFont.Reset(MessageFontFor(dpi));
   for (const TControl& control : Controls)
     PlaceControl(control);
@@ -296,7 +305,8 @@ void TDialogWindow::PlaceControl(const TControl& control) {
   const int left = Scale(control.Place.left), top = Scale(control.Place.top);
   SetWindowPos(control.Window, nullptr, left, top, Scale(control.Place.right) - left, Scale(control.Place.bottom) - top,
                SWP_NOZORDER | SWP_NOACTIVATE);
-  SendMessageW(control.Window, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), TRUE);
+  if (!control.OwnFont)
+    SendMessageW(control.Window, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), TRUE);
 }
 
 int TDialogWindow::RunModal() {
@@ -379,6 +389,14 @@ LRESULT TDialogWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       OnCommand(IDCANCEL, BN_CLICKED, nullptr);
       return 0;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: {
+      // Labels, options and group titles on the window's own face, not on a text's white.
+      const HDC context = reinterpret_cast<HDC>(wParam);
+      SetTextColor(context, GetSysColor(COLOR_BTNTEXT));
+      SetBkColor(context, GetSysColor(COLOR_BTNFACE));
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
     case DM_GETDEFID: {
       // A focused push button is the one Enter presses, as in the system's dialogs.
       const HWND focus = GetFocus();

@@ -62,6 +62,9 @@ protected:
   HWND AddControl(const wchar_t* className, DWORD style, int id, RECT place, DWORD exStyle = 0);
   // Where a control of AddControl goes now; for controls whose place depends on their text.
   void MoveControl(HWND control, RECT place);
+  // Gives a control a font of its own (drawn from Font() at each scale, in OnScaled), which the
+  // layout then leaves in place.
+  void SetControlFont(HWND control, HFONT font);
   // The hint as a tool tip and accessible description; `name` (when not empty) as the accessible
   // name in place of the one the control's text or label gives.
   void SetHint(HWND control, std::wstring_view hint, std::wstring_view name = {});
@@ -94,6 +97,7 @@ private:
   struct TControl {
     HWND Window;
     RECT Place;
+    bool OwnFont = false;
   };
   struct TAccessibleText {
     std::wstring Name;

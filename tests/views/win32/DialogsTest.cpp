@@ -488,6 +488,9 @@ TEST_F(Win32DialogsTest, TheAboutBoxShowsTheReadmeAndADoubleClickOnTheAddressOpe
         EXPECT_TRUE(WaitFor([&] { return SendMessageW(view.ReadmeMemo, EM_GETFIRSTVISIBLELINE, 0, 0) > 0; }));
 
         EXPECT_EQ(Text(view.EMailLabel), Wide(ContactAddress()));
+        LOGFONTW link{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(view.EMailLabel, WM_GETFONT, 0, 0)), sizeof(link), &link);
+        EXPECT_TRUE(link.lfItalic && link.lfUnderline);
         PointAt(view.EMailLabel);
         CURSORINFO cursor{};
         cursor.cbSize = sizeof(cursor);
