@@ -41,7 +41,14 @@ constexpr int DroppedHeight = 200;
 
 constexpr RECT ViewGroupPlace = At(16, 16, 320, 113);
 constexpr RECT IconSizeGroupPlace = At(344, 16, 137, 113);
-constexpr RECT DirectoriesGroupPlace = At(16, 196, 465, 121);
+// Below the two groups the rows follow one another: a new row is one control and a step down.
+constexpr int FirstRowTop = 144;
+constexpr int CheckBoxRow = 24;
+constexpr int SpinBoxRow = 28;
+constexpr int DirectoriesGroupHeight = 121;
+constexpr int ButtonsGap = 15;
+constexpr int ButtonHeight = 30;
+constexpr int BottomMargin = 9;
 
 std::wstring WindowText(HWND window) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
@@ -155,31 +162,38 @@ TConfigDialogView::TConfigDialogView(TConfigDialog& dialog, HWND owner)
     for (const int size : IconSizes)
       SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_wstring(size).c_str()));
 
+  int top = FirstRowTop;
   StartUpLinkCheckBox = AddControl(L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, StartUpLinkId,
-                                   At(16, 144, 465, 17));
-  ChangeEveryLabel = AddControl(L"STATIC", SS_LEFT | WS_GROUP, -1, At(16, 172, 220, 17));
+                                   At(16, top, 465, 17));
+  top += CheckBoxRow;
+  ChangeEveryLabel = AddControl(L"STATIC", SS_LEFT | WS_GROUP, -1, At(16, top + 4, 220, 17));
   ChangeEverySpinBox = AddControl(WC_EDITW, ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP, ChangeEveryEditId,
-                                  At(240, 168, 224, 24), WS_EX_CLIENTEDGE);
+                                  At(240, top, 224, 24), WS_EX_CLIENTEDGE);
   ChangeEveryUpDown = AddControl(UPDOWN_CLASSW, UDS_ARROWKEYS | UDS_NOTHOUSANDS | UDS_HOTTRACK, ChangeEveryUpDownId,
-                                 At(464, 168, 17, 24));
+                                 At(464, top, 17, 24));
   SendMessageW(ChangeEveryUpDown, UDM_SETBUDDY, reinterpret_cast<WPARAM>(ChangeEverySpinBox), 0);
   SendMessageW(ChangeEveryUpDown, UDM_SETRANGE32, ChangeEveryMinimum, ChangeEveryMaximum);
+  top += SpinBoxRow;
 
-  DirectoriesGroupBox = AddControl(L"BUTTON", BS_GROUPBOX | WS_GROUP, -1, DirectoriesGroupPlace);
+  const RECT directoriesGroupPlace = At(16, top, 465, DirectoriesGroupHeight);
+  DirectoriesGroupBox = AddControl(L"BUTTON", BS_GROUPBOX | WS_GROUP, -1, directoriesGroupPlace);
   WinDirCheckBox = AddControl(L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, WinDirCheckId,
-                              In(DirectoriesGroupPlace, 16, 24, 337, 17));
+                              In(directoriesGroupPlace, 16, 24, 337, 17));
   DirListBox = AddControl(WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, DirListId,
-                          In(DirectoriesGroupPlace, 16, 48, 337, DroppedHeight));
+                          In(directoriesGroupPlace, 16, 48, 337, DroppedHeight));
   AddDirButton = AddControl(L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, AddDirId,
-                            In(DirectoriesGroupPlace, 364, 48, 88, 25));
+                            In(directoriesGroupPlace, 364, 48, 88, 25));
   DeleteDirButton = AddControl(L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, DeleteDirId,
-                               In(DirectoriesGroupPlace, 364, 80, 88, 25));
+                               In(directoriesGroupPlace, 364, 80, 88, 25));
+  top += DirectoriesGroupHeight + ButtonsGap;
 
   ClearRegistryButton = AddControl(L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, ClearRegistryId,
-                                   At(16, 332, 112, 30));
-  OKButton = AddControl(L"BUTTON", BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, At(174, 332, 90, 30));
-  CancelButton = AddControl(L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL, At(282, 332, 90, 30));
-  CommitButton = AddControl(L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, CommitId, At(390, 332, 90, 30));
+                                   At(16, top, 112, ButtonHeight));
+  OKButton = AddControl(L"BUTTON", BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, At(174, top, 90, ButtonHeight));
+  CancelButton = AddControl(L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL, At(282, top, 90, ButtonHeight));
+  CommitButton = AddControl(L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, CommitId,
+                            At(390, top, 90, ButtonHeight));
+  SetClientSize({496, top + ButtonHeight + BottomMargin});
 
   Presenter.SetView(*this);
   Presenter.FormCreate();
