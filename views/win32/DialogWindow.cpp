@@ -315,7 +315,8 @@ int TDialogWindow::RunModal() {
   info.cbSize = sizeof(info);
   const HMONITOR monitor = OwnerMonitor(Owner);
   GetMonitorInfoW(monitor, &info);
-  if (const UINT dpi = MonitorDpi(monitor); dpi != WindowDpi && GetDpiForWindow(Window) != WindowDpi)
+  // A hidden window moved there may not hear of the new scale: it is laid out for it first.
+  if (const UINT dpi = MonitorDpi(monitor); dpi != WindowDpi)
     ApplyDpi(dpi);
   RECT rect;
   GetWindowRect(Window, &rect);
