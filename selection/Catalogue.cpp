@@ -81,6 +81,9 @@ int TCatalogue::LoadSequence() {
   if (!key)
     return 0;
   const std::vector<std::string> paths = ReadSequencePaths(*key);
+  // A sequence's pictures mostly share a few folders, and the network form of a folder can take
+  // the system milliseconds to find (it asks every network provider): once per folder per load.
+  std::unordered_map<std::string, std::string> folders;
   int added = 0;
   for (std::size_t i = 0; i < paths.size(); ++i) {
     const std::string& path = paths[i];
@@ -97,10 +100,14 @@ int TCatalogue::LoadSequence() {
     entry.Columns[ColDate] = DateText(Files.LastWriteDate(path));
     // A directory text always closes with the separator, so that it followed by the name is the
     // picture's path again; the full path of "C:" (the current folder of drive C) has none.
-    std::string directory = Files.UniversalName(Files.FullPath(path.substr(0, nameStart)));
-    if (directory.empty() || directory.back() != Paths.Separator())
-      directory += Paths.Separator();
-    entry.Columns[ColDirectory] = std::move(directory);
+    auto [folder, unseen] = folders.try_emplace(path.substr(0, nameStart));
+    if (unseen) {
+      std::string directory = Files.UniversalName(Files.FullPath(folder->first));
+      if (directory.empty() || directory.back() != Paths.Separator())
+        directory += Paths.Separator();
+      folder->second = std::move(directory);
+    }
+    entry.Columns[ColDirectory] = folder->second;
     const TPictureMode mode = ReadPictureMode(*key, i + 1);
     entry.Columns[ColMode] = ModeString(mode.Tile, mode.Zoom);
 

@@ -25,6 +25,8 @@ constexpr UINT ThumbnailMessage = WM_APP + 1;
 constexpr UINT ReadEndedMessage = WM_APP + 2;
 // The first activation, once the window has been shown.
 constexpr UINT ActivateMessage = WM_APP + 3;
+// The lists' rows changed: their views take the new count and selection.
+constexpr UINT RefreshMessage = WM_APP + 4;
 
 enum TControlId : UINT {
   // IDCANCEL: Escape comes as the cancel button's command.
@@ -83,19 +85,32 @@ void CopyText(const std::string& text, LVITEMW& item) {
 
 // One list's rows as the presenter holds them, kept in step with its list view: a change of the
 // rows sets the view's row count and redraws it, and the core's selection and focus are copied to
-// it; the user's own selection is reported back row by row.
+// it; the user's own selection is reported back row by row. A search adds thousands of rows one
+// by one, so the view catches up once, from a message posted at the first change, or at once
+// where the window needs it (scrolling to a row, the keyboard focus).
 class TDualListDlgView::TListBinding final : public IEntryListObserver {
 public:
-  TListBinding(TEntryList& rows, HWND list) : Rows(rows), List(list) { Rows.Subscribe(this); }
+  TListBinding(TEntryList& rows, HWND list, HWND window) : Rows(rows), List(list), Window(window) {
+    Rows.Subscribe(this);
+  }
   ~TListBinding() override { Rows.Unsubscribe(this); }
 
   TEntryList& Rows;
   const HWND List;
+  const HWND Window;
   // While the view copies what the core holds, the list view's own reports are not sent back.
   bool Copying = false;
+  // The view has not caught up with a change yet.
+  bool Pending = false;
+
+  void CatchUp() {
+    if (Pending)
+      Refresh();
+  }
 
   // The row count and the selection of the core, drawn anew.
   void Refresh() {
+    Pending = false;
     Copying = true;
     SendMessageW(List, LVM_SETITEMCOUNT, Rows.Count(), LVSICF_NOSCROLL);
     CopySelection();
@@ -127,7 +142,7 @@ public:
 
   // The user changed rows first..last of the list view to `state` in `changed`.
   void Reported(std::size_t first, std::size_t last, UINT changed, UINT state) {
-    if (Copying)
+    if (Copying || Pending)
       return;
     last = std::min(last, Rows.Count() == 0 ? 0 : Rows.Count() - 1);
     if (Rows.Count() == 0)
@@ -142,23 +157,27 @@ public:
   }
 
 private:
+  void Changed() {
+    if (Pending)
+      return;
+    Pending = true;
+    PostMessageW(Window, RefreshMessage, 0, 0);
+  }
   void RowsAboutToBeInserted(std::size_t, std::size_t) override {}
-  void RowsInserted(std::size_t, std::size_t) override { Refresh(); }
+  void RowsInserted(std::size_t, std::size_t) override { Changed(); }
   void RowsAboutToBeRemoved(std::size_t, std::size_t) override {}
-  void RowsRemoved(std::size_t, std::size_t) override { Refresh(); }
+  void RowsRemoved(std::size_t, std::size_t) override { Changed(); }
   void RowsAboutToBeMoved(std::size_t, std::size_t, std::size_t) override {}
-  void RowsMoved(std::size_t, std::size_t, std::size_t) override { Refresh(); }
+  void RowsMoved(std::size_t, std::size_t, std::size_t) override { Changed(); }
   void OrderAboutToChange() override {}
-  void OrderChanged(std::span<const std::size_t>) override { Refresh(); }
+  void OrderChanged(std::span<const std::size_t>) override { Changed(); }
   void RowsAboutToBeRearranged() override {}
-  void RowsRearranged(std::span<const std::size_t>) override { Refresh(); }
+  void RowsRearranged(std::span<const std::size_t>) override { Changed(); }
   void RowsChanged(std::size_t first, std::size_t last) override {
-    SendMessageW(List, LVM_REDRAWITEMS, first, static_cast<LPARAM>(last));
+    if (!Pending)
+      SendMessageW(List, LVM_REDRAWITEMS, first, static_cast<LPARAM>(last));
   }
-  void SelectionChanged() override {
-    CopySelection();
-    InvalidateRect(List, nullptr, FALSE);
-  }
+  void SelectionChanged() override { Changed(); }
 };
 
 TDualListDlgView::TDualListDlgView(TDualListDlg& presenter, HWND owner) : Presenter(presenter) {
@@ -170,8 +189,8 @@ TDualListDlgView::TDualListDlgView(TDualListDlg& presenter, HWND owner) : Presen
     throw std::runtime_error("the selection window cannot be created");
   Dpi = WindowDpi(Window);
   CreateControls();
-  SrcBinding = std::make_unique<TListBinding>(presenter.List(TListSide::Source), SrcList);
-  DstBinding = std::make_unique<TListBinding>(presenter.List(TListSide::Sequence), DstList);
+  SrcBinding = std::make_unique<TListBinding>(presenter.List(TListSide::Source), SrcList, Window);
+  DstBinding = std::make_unique<TListBinding>(presenter.List(TListSide::Sequence), DstList, Window);
   ApplyDpi();
 
   Presenter.SetView(*this);
@@ -208,7 +227,7 @@ UINT TDualListDlgView::MenuItemId(TListSide side, std::size_t index) {
 
 void TDualListDlgView::CreateControls() {
   const auto control = [this](const wchar_t* type, DWORD style, UINT id, DWORD exStyle = 0) {
-    HWND handle = CreateWindowExW(exStyle, type, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, Window,
+    HWND handle = CreateWindowExW(exStyle, type, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, 0, 0, 10, 10, Window,
                                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), Instance(), nullptr);
     if (handle == nullptr)
       throw std::runtime_error("a control of the selection window cannot be created");
@@ -248,7 +267,7 @@ void TDualListDlgView::CreateControls() {
 
 HWND TDualListDlgView::MakeList(TListSide side) {
   HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS |
+                              WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS |
                                   LVS_SHAREIMAGELISTS,
                               0, 0, 10, 10, Window,
                               reinterpret_cast<HMENU>(static_cast<UINT_PTR>(side == TListSide::Source ? SrcListId
@@ -461,9 +480,13 @@ void TDualListDlgView::CloseWindow() {
     DestroyWindow(Window);
 }
 
-void TDualListDlgView::FocusList(TListSide side) { SetFocus(ListOf(side)); }
+void TDualListDlgView::FocusList(TListSide side) {
+  BindingOf(side).CatchUp();
+  SetFocus(ListOf(side));
+}
 
 void TDualListDlgView::ScrollToRow(TListSide side, std::size_t row) {
+  BindingOf(side).CatchUp();
   if (row < BindingOf(side).Rows.Count())
     SendMessageW(ListOf(side), LVM_ENSUREVISIBLE, row, FALSE);
 }
@@ -511,6 +534,8 @@ void TDualListDlgView::ShowImageReadBusy(bool busy) {
 }
 
 void TDualListDlgView::ScrollListsToTop() {
+  SrcBinding->CatchUp();
+  DstBinding->CatchUp();
   for (HWND list : {SrcList, DstList})
     if (ListView_GetItemCount(list) > 0)
       SendMessageW(list, LVM_ENSUREVISIBLE, 0, FALSE);
@@ -724,6 +749,10 @@ LRESULT TDualListDlgView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   case ReadEndedMessage:
     Presenter.ImageReadTerminate();
+    return 0;
+  case RefreshMessage:
+    SrcBinding->CatchUp();
+    DstBinding->CatchUp();
     return 0;
   case WM_SETCURSOR:
     if (Busy && LOWORD(lParam) == HTCLIENT) {
