@@ -2,18 +2,13 @@
 // the presenters and the message loop, which ends when the selection window has gone.
 
 #include "about/About.h"
-#include "language/StoreOpenLanguage.h"
-#include "platform/WideText_windows.h"
 #include "programs/Valtsel/Valtsel.h"
 #include "selection/SetupDlg.h"
 #include "settings/ConfigDlg.h"
-#include "views/win32/DualListDlgView.h"
-
-#if __has_include("views/win32/ConfigDialogView.h")
 #include "views/win32/AboutBoxView.h"
 #include "views/win32/ConfigDialogView.h"
-#define VALTURA_WIN32_DIALOGS 1
-#endif
+#include "views/win32/DualListDlgView.h"
+#include "views/win32/MessageDialog.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -38,17 +33,13 @@ public:
   }
 
   void ShowStoreNotOpened(TLanguage language, const std::string& problem) override {
-    const TStoreOpenLanguage& texts = StoreOpenTexts(language);
-    MessageBoxW(nullptr, Wide(std::string(texts.NotOpened) + "\n\n" + problem).c_str(),
-                Wide(texts.Title).c_str(), MB_OK | MB_ICONERROR);
+    valtura::ShowStoreNotOpened(language, problem);
   }
 
   int Run(TDualListDlg& selection, TAboutBox& about, TConfigDialog& settings) override {
     TDualListDlgView window(selection);
-#ifdef VALTURA_WIN32_DIALOGS
     TAboutBoxView aboutView(about, window.Window);
     TConfigDialogView settingsView(settings, window.Window);
-#endif
     window.OnHelpClick = [&about] { about.Execute(); };
     window.OnConfigClick = [&selection, &settings] {
       selection.ConfigButtonClick(
