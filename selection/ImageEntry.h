@@ -14,6 +14,10 @@ namespace valtura {
 // The six column texts after the name, in the order the lists show them.
 enum TColumn : int { ColSize = 0, ColDepth, ColLength, ColDate, ColDirectory, ColMode, ColumnCount };
 
+// Whether the column `shown` of a list (0 the name, then 1 + TColumn) holds numbers, which stand
+// right: the colour depth and the file length.
+constexpr bool IsNumberColumn(int shown) { return shown == 1 + ColDepth || shown == 1 + ColLength; }
+
 struct TImageEntry {
   std::string Name;
   std::array<std::string, ColumnCount> Columns;

@@ -1,5 +1,7 @@
 #include "selection/SetupDlg.h"
 
+#include "text/Captions.h"
+
 #include "store/Settings.h"
 #include "store/Store.h"
 
@@ -94,6 +96,13 @@ void TDualListDlg::FormActivate() {
   Lists.ScanDirectories();
   SetButtons();
   StartImageRead();
+}
+
+std::string TDualListDlg::ListName(TListSide side) const {
+  std::string name = WithoutShortcutMarks(side == TListSide::Source ? Texts().SrcLabel.Caption : Texts().DstLabel.Caption);
+  if (!name.empty() && name.back() == ':')
+    name.pop_back();
+  return name;
 }
 
 void TDualListDlg::SetButtons() {

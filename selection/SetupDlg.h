@@ -136,6 +136,9 @@ public:
   void DstListDragDrop(std::optional<TListSide> origin, std::ptrdiff_t row);
 
   const TDualListDialogLanguage& Texts() const { return *LanguageTexts; }
+  // The name screen readers give the list on `side`: its label without the shortcut marks and
+  // the closing colon.
+  std::string ListName(TListSide side) const;
 
   // The window's state, for the view and for the tests and benchmarks that look at it; it changes
   // only through the handlers above and below.

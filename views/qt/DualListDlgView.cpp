@@ -342,12 +342,8 @@ void TDualListDlgView::ApplyTexts(const TDualListDialogLanguage& texts) {
   // The lists take only their hints; they are named by their labels, without the closing colon.
   ApplyText(SrcList, texts.SrcList, false);
   ApplyText(DstList, texts.DstList, false);
-  for (auto [list, label] : {std::pair{SrcList, SrcLabel}, std::pair{DstList, DstLabel}}) {
-    QString name = WithoutShortcutMarks(label->text());
-    if (name.endsWith(u':'))
-      name.chop(1);
-    list->setAccessibleName(name);
-  }
+  SrcList->setAccessibleName(QtText(Presenter.ListName(TListSide::Source)));
+  DstList->setAccessibleName(QtText(Presenter.ListName(TListSide::Sequence)));
   QStringList captions;
   for (const std::string_view caption : texts.Columns)
     captions << QtText(caption);

@@ -15,8 +15,7 @@ QString Text(const std::string& text) { return QString::fromUtf8(text.data(), st
 } // namespace
 
 Qt::Alignment ColumnAlignment(int column) {
-  const bool number = column == 1 + ColDepth || column == 1 + ColLength;
-  return (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+  return (IsNumberColumn(column) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
 TEntryListModel::TEntryListModel(TEntryList& list, QObject* parent) : QAbstractTableModel(parent), Rows(list) {

@@ -280,8 +280,7 @@ HWND TDualListDlgView::MakeList(TListSide side) {
   for (int column = 0; column < ColumnsShown; ++column) {
     LVCOLUMNW spec{};
     spec.mask = LVCF_FMT | LVCF_WIDTH | LVCF_SUBITEM | LVCF_TEXT;
-    // The colour depth and the file length are numbers.
-    spec.fmt = column == 1 + ColDepth || column == 1 + ColLength ? LVCFMT_RIGHT : LVCFMT_LEFT;
+    spec.fmt = IsNumberColumn(column) ? LVCFMT_RIGHT : LVCFMT_LEFT;
     spec.cx = ColumnWidths[column];
     spec.iSubItem = column;
     spec.pszText = const_cast<wchar_t*>(L"");
@@ -329,11 +328,8 @@ void TDualListDlgView::ApplyTexts(const TDualListDialogLanguage& texts) {
     // A control without a caption is named by its hint, so that a screen reader can say what it
     // does; a list is named by its label, without the closing colon.
     std::string name(text->Caption.empty() ? text->Hint : text->Caption);
-    if (control == SrcList || control == DstList) {
-      name = WithoutShortcutMarks(control == SrcList ? texts.SrcLabel.Caption : texts.DstLabel.Caption);
-      if (!name.empty() && name.back() == ':')
-        name.pop_back();
-    }
+    if (control == SrcList || control == DstList)
+      name = Presenter.ListName(SideOf(control));
     SetWindowText(control, name);
     if (ToolTip == nullptr)
       continue;

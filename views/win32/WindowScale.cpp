@@ -32,17 +32,4 @@ std::string WindowText(HWND window) {
 
 void SetWindowText(HWND window, std::string_view text) { SetWindowTextW(window, Wide(text).c_str()); }
 
-std::string WithoutShortcutMarks(std::string_view caption) {
-  std::string plain;
-  for (std::size_t i = 0; i < caption.size(); ++i) {
-    if (caption[i] == '&') {
-      if (i + 1 < caption.size() && caption[i + 1] == '&')
-        plain += caption[++i];
-      continue;
-    }
-    plain += caption[i];
-  }
-  return plain;
-}
-
 } // namespace valtura

@@ -34,7 +34,4 @@ HFONT MessageFont(UINT dpi);
 std::string WindowText(HWND window);
 void SetWindowText(HWND window, std::string_view text);
 
-// A caption without the ampersands that mark shortcut letters ("&&" stays one "&").
-std::string WithoutShortcutMarks(std::string_view caption);
-
 } // namespace valtura

@@ -12,6 +12,7 @@
 #include "tests/support/FakeFiles.h"
 #include "tests/support/RootedStore.h"
 #include "tests/support/TestEnv.h"
+#include "text/Captions.h"
 #include "views/win32/DualListDlgView.h"
 
 #include <gtest/gtest.h>
