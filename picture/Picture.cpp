@@ -101,8 +101,8 @@ TResult<TPictureThumbnail> MakePictureThumbnail(IByteSource& source, TPictureFor
     TThumbnail& made = bitmap.Value();
     return TPictureThumbnail{BitmapFacts(made.Info), made.DrawRect, std::move(made.Cell)};
   }
-  TPictureThumbnail thumbnail{
-      {}, {}, MakeFilledImage(DevicePixels(cellWidth, pixelRatio), DevicePixels(cellHeight, pixelRatio), WhitePixel)};
+  TPictureThumbnail thumbnail;
+  thumbnail.Cell = MakeFilledImage(DevicePixels(cellWidth, pixelRatio), DevicePixels(cellHeight, pixelRatio), WhitePixel);
   IPictureCodec* codec = PlatformCodec(format);
   if (!codec)
     return make_error_code(TPictureError::NoCodec);
