@@ -101,7 +101,7 @@ public:
   virtual TResult<TPixelImage> Decode(IByteSource& source, const TDecodeLimits& limits) = 0;
   // The picture at a size of at least minWidth x minHeight where the format has a cheaper decode
   // at a smaller size (JPEG's DCT scaling, WebP's scaled decoding; an SVG is rendered at the size
-  // that fits minWidth x minHeight keeping its aspect ratio, or at minWidth x minHeight when it has
+  // that covers minWidth x minHeight keeping its proportions, or at minWidth x minHeight when it has
   // none); otherwise, and when the picture is smaller, the whole picture. Aspect ratio is kept up
   // to the rounding of a scaled decode; the caller scales the rest of the way.
   virtual TResult<TPixelImage> DecodeForSize(IByteSource& source, std::int32_t minWidth, std::int32_t minHeight,
