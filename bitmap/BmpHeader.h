@@ -99,4 +99,7 @@ enum class TColourDepth { Device, Bit1, Bit4, Bit8, Bit15, Bit16, Bit24, Bit32, 
 
 TColourDepth ColourDepthOf(const TBmpInfo& info);
 
+// The depth column's words: "Gerät", "1bit", ..., "andere" (UTF-8); the same in every language.
+std::string_view ColourDepthText(TColourDepth depth);
+
 } // namespace valtura

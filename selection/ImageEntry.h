@@ -32,8 +32,6 @@ struct TImageEntry {
 inline constexpr const char* UnknownSize = "?x?";
 inline constexpr const char* UnknownDepth = "?";
 
-// The depth column: "Gerät", "1bit", ..., "andere" (UTF-8); the same in every language.
-std::string_view ColourDepthText(TColourDepth depth);
 inline std::string_view ColourDepthText(const TBmpInfo& info) { return ColourDepthText(ColourDepthOf(info)); }
 // The size column: width "x" height in decimal, for instance "640x480".
 std::string SizeText(const TBmpInfo& info);

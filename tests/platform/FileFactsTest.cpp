@@ -46,6 +46,25 @@ TEST_F(FileFactsTest, SearchFindsBitmapFilesInAnyCaseWithTheirLengthAndDay) {
   EXPECT_FALSE(found["one.bmp"].System);
 }
 
+// One pass for every name: the files the test accepts, with their facts, and never a folder.
+TEST_F(FileFactsTest, SearchByATestOfTheNameFindsOnlyTheFilesItAccepts) {
+  test::MakeFile(In("photo.JPG"), 12, {2023, 5, 6});
+  test::MakeFile(In("scene.png"), 3);
+  test::MakeFile(In("old.bmp"));
+  test::MakeFile(In("notes.txt"));
+  test::MakeFolder(In("folder.png"));
+  const auto wanted = [](std::string_view name) {
+    return name.size() > 4 && (name.substr(name.size() - 4) == ".png" || name.substr(name.size() - 4) == ".JPG");
+  };
+  std::map<std::string, TFoundFile> found;
+  for (const TFoundFile& file : Facts->FindFiles(Folder(), wanted))
+    found[file.Name] = file;
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found["photo.JPG"].Length, 12u);
+  EXPECT_EQ(found["photo.JPG"].LastWrite, (TCalendarDate{2023, 5, 6}));
+  EXPECT_EQ(found["scene.png"].Length, 3u);
+}
+
 TEST_F(FileFactsTest, SearchOfAMissingOrEmptyFolderFindsNothing) {
   EXPECT_TRUE(Facts->FindBitmaps(In("missing") + Paths->Separator()).empty());
   test::MakeFolder(In("empty"));
