@@ -346,14 +346,14 @@ public:
 
   TPictureFacts Facts() const { return {Width, Height, true, DepthTextOf(*Factory.Get(), PixelFormat)}; }
 
-  // What a failed call of the imaging component means, from what the stream saw beneath it.
+  // What a failed call of the imaging component means, from what the stream saw beneath it. The
+  // file's signature was checked already, so a decoder that calls the data no picture of its
+  // format (as some say of any damage) has found it damaged.
   std::error_code Failure(HRESULT result) const {
     if (Stream->ReadFailed())
       return TPictureError::ReadFailed;
     if (result == WINCODEC_ERR_COMPONENTNOTFOUND)
       return TPictureError::NoCodec;
-    if (result == WINCODEC_ERR_UNKNOWNIMAGEFORMAT)
-      return TPictureError::NotPicture;
     // The decoder's own sums of sizes overflowed, or its buffers could not be had.
     if (result == E_OUTOFMEMORY || result == HRESULT_FROM_WIN32(ERROR_ARITHMETIC_OVERFLOW))
       return TPictureError::TooLarge;
