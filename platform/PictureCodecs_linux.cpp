@@ -1,8 +1,18 @@
 #include "picture/Picture.h"
+#include "platform/picture/CodecSupport_linux.h"
 
 namespace valtura {
 
-// No decoder of a further format yet: their pictures are skipped like undecodable bitmaps.
-IPictureCodec* PlatformCodec(TPictureFormat) { return nullptr; }
+IPictureCodec* PlatformCodec(TPictureFormat format) {
+  switch (format) {
+  case TPictureFormat::Bitmap: return nullptr;
+  case TPictureFormat::Png: return linuxcodecs::PngCodec();
+  case TPictureFormat::Jpeg: return linuxcodecs::JpegCodec();
+  case TPictureFormat::Webp: return linuxcodecs::WebpCodec();
+  case TPictureFormat::JpegXl: return linuxcodecs::JpegXlCodec();
+  case TPictureFormat::Svg: return linuxcodecs::SvgCodec();
+  }
+  return nullptr;
+}
 
 } // namespace valtura

@@ -1,0 +1,75 @@
+#pragma once
+// Linux: what the codecs of the further picture formats share. Each format's library is opened
+// with dlopen when the first picture of that format is decoded, so a program that never decodes
+// one (the log-on step, the deferred switch) never loads it; only the -dev packages' headers are
+// needed to build.
+
+#include "picture/Picture.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace valtura::linuxcodecs {
+
+// An opened shared library; its symbols are looked up in it and in the libraries it needs.
+class TLibrary {
+public:
+  // The first of `sonames` that opens; none loaded when none does.
+  explicit TLibrary(std::initializer_list<const char*> sonames);
+  TLibrary(const TLibrary&) = delete;
+  TLibrary& operator=(const TLibrary&) = delete;
+  ~TLibrary() = default;  // kept loaded: decoders may run until the program ends
+
+  bool Loaded() const { return Handle != nullptr; }
+  // Sets `function` to the symbol `name`; false (and `function` null) when it is missing.
+  template <typename F>
+  bool Bind(F& function, const char* name) {
+    function = reinterpret_cast<F>(Symbol(name));
+    return function != nullptr;
+  }
+
+private:
+  void* Symbol(const char* name) const;
+  void* Handle = nullptr;
+};
+
+// The largest picture file read: compressed data beyond this is not a wallpaper.
+inline constexpr std::uint64_t MaxPictureFileBytes = std::uint64_t{1} << 30;
+
+// The whole of `source` in memory, or why not (too long for the limits, or a read that failed).
+TResult<std::vector<std::uint8_t>> ReadWhole(IByteSource& source, const TDecodeLimits& limits);
+
+// Whether a picture of width x height may be decoded under `limits`, counting `bytesPerPixel`
+// bytes of working memory per pixel besides the 4 of the result.
+std::error_code CheckSize(std::uint64_t width, std::uint64_t height, const TDecodeLimits& limits,
+                          std::uint64_t bytesPerPixel = 0);
+
+// An image of width x height, zero-filled, or TooLarge / memory exhausted as an error. The caller
+// has checked the size with CheckSize.
+TResult<TPixelImage> AllocateImage(std::int32_t width, std::int32_t height);
+
+// The pixels of `image`, read as 0xAARRGGBB, composed over `background` into opaque 0xFFRRGGBB.
+void ComposeOver(TPixelImage& image, std::uint32_t background);
+
+// The size at least minWidth x minHeight that a picture of width x height scaled by one factor
+// down reaches (its own size when it is not larger).
+struct TScaledSize {
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+};
+TScaledSize ScaledCover(std::int32_t width, std::int32_t height, std::int32_t minWidth, std::int32_t minHeight);
+
+// "24bit" for 24 bits and so on.
+std::string BitsText(unsigned bits);
+
+// The codecs of the formats, each made on first use.
+IPictureCodec* JpegCodec();
+IPictureCodec* PngCodec();
+IPictureCodec* WebpCodec();
+IPictureCodec* JpegXlCodec();
+IPictureCodec* SvgCodec();
+
+} // namespace valtura::linuxcodecs

@@ -1,0 +1,170 @@
+// Linux: SVG through librsvg, loaded on first use, drawn with cairo straight at the size asked
+// for. The handle is made from memory without a base file or URL: librsvg then loads no other
+// file and no URL (pictures, style sheets and entities outside the file are left out), and keeps its
+// limits on elements and nesting (the "unlimited" flag is never given).
+
+#include "platform/picture/CodecSupport_linux.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <cairo.h>
+#include <gio/gio.h>
+#include <librsvg/rsvg.h>
+
+namespace valtura::linuxcodecs {
+
+namespace {
+
+struct TSvgApi {
+  TLibrary Library{"librsvg-2.so.2"};
+  decltype(&rsvg_handle_new_from_stream_sync) NewFromStream = nullptr;
+  decltype(&rsvg_handle_get_intrinsic_size_in_pixels) IntrinsicSize = nullptr;
+  decltype(&rsvg_handle_render_document) RenderDocument = nullptr;
+  decltype(&g_memory_input_stream_new_from_data) MemoryStream = nullptr;
+  decltype(&g_object_unref) Unref = nullptr;
+  decltype(&g_error_free) ErrorFree = nullptr;
+  decltype(&cairo_image_surface_create_for_data) SurfaceForData = nullptr;
+  decltype(&cairo_surface_destroy) SurfaceDestroy = nullptr;
+  decltype(&cairo_surface_flush) SurfaceFlush = nullptr;
+  decltype(&cairo_create) CairoCreate = nullptr;
+  decltype(&cairo_destroy) CairoDestroy = nullptr;
+  decltype(&cairo_status) CairoStatus = nullptr;
+  bool Ready = false;
+
+  TSvgApi() {
+    // GLib, GIO and cairo are librsvg's own dependencies: their symbols are found through it.
+    Ready = Library.Bind(NewFromStream, "rsvg_handle_new_from_stream_sync") &&
+            Library.Bind(IntrinsicSize, "rsvg_handle_get_intrinsic_size_in_pixels") &&
+            Library.Bind(RenderDocument, "rsvg_handle_render_document") &&
+            Library.Bind(MemoryStream, "g_memory_input_stream_new_from_data") && Library.Bind(Unref, "g_object_unref") &&
+            Library.Bind(ErrorFree, "g_error_free") &&
+            Library.Bind(SurfaceForData, "cairo_image_surface_create_for_data") &&
+            Library.Bind(SurfaceDestroy, "cairo_surface_destroy") && Library.Bind(SurfaceFlush, "cairo_surface_flush") &&
+            Library.Bind(CairoCreate, "cairo_create") && Library.Bind(CairoDestroy, "cairo_destroy") &&
+            Library.Bind(CairoStatus, "cairo_status");
+  }
+};
+
+const TSvgApi& Api() {
+  static const TSvgApi api;
+  return api;
+}
+
+struct TUnref {
+  void operator()(void* object) const { Api().Unref(object); }
+};
+using THandle = std::unique_ptr<RsvgHandle, TUnref>;
+
+// The parsed file, or why it cannot be parsed.
+TResult<std::shared_ptr<RsvgHandle>> Parse(IByteSource& source, const TDecodeLimits& limits) {
+  TResult<std::vector<std::uint8_t>> bytes = ReadWhole(source, limits);
+  if (!bytes)
+    return bytes.Error();
+  const TSvgApi& api = Api();
+  const std::vector<std::uint8_t>& data = bytes.Value();
+  // The stream refers to the bytes, which live until the handle is made: librsvg reads the whole
+  // document at once.
+  const std::unique_ptr<GInputStream, TUnref> stream(
+      api.MemoryStream(data.data(), static_cast<gssize>(data.size()), nullptr));
+  if (!stream)
+    return make_error_code(TPictureError::TooLarge);
+  GError* error = nullptr;
+  // No base file: nothing outside the document is ever loaded.
+  RsvgHandle* handle = api.NewFromStream(stream.get(), nullptr, RSVG_HANDLE_FLAGS_NONE, nullptr, &error);
+  if (error)
+    api.ErrorFree(error);
+  if (!handle)
+    return make_error_code(TPictureError::Corrupt);
+  return std::shared_ptr<RsvgHandle>(handle, TUnref());
+}
+
+// The intrinsic size in pixels, when the document gives one (width and height in absolute units).
+std::optional<std::pair<double, double>> IntrinsicSize(RsvgHandle* handle) {
+  double width = 0, height = 0;
+  if (!Api().IntrinsicSize(handle, &width, &height) || !(width > 0) || !(height > 0) || !std::isfinite(width) ||
+      !std::isfinite(height))
+    return std::nullopt;
+  return std::pair{width, height};
+}
+
+std::int32_t Pixels(double length) { return static_cast<std::int32_t>(std::clamp(std::ceil(length - 1e-6), 1.0, 2147483647.0)); }
+
+TResult<TPixelImage> Render(RsvgHandle* handle, std::int32_t width, std::int32_t height, const TDecodeLimits& limits) {
+  if (const std::error_code tooLarge = CheckSize(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), limits))
+    return tooLarge;
+  TResult<TPixelImage> image = AllocateImage(width, height);
+  if (!image)
+    return image.Error();
+  TPixelImage& pixels = image.Value();
+  // Drawn over the background: cairo's premultiplied pixels over an opaque ground are the
+  // composed colours themselves.
+  std::fill(pixels.Pixels.begin(), pixels.Pixels.end(), limits.Background | 0xFF000000u);
+  const TSvgApi& api = Api();
+  cairo_surface_t* surface = api.SurfaceForData(reinterpret_cast<unsigned char*>(pixels.Pixels.data()),
+                                                CAIRO_FORMAT_ARGB32, width, height, width * 4);
+  cairo_t* cairo = api.CairoCreate(surface);
+  const RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
+  GError* error = nullptr;
+  const bool drawn = api.RenderDocument(handle, cairo, &viewport, &error) && api.CairoStatus(cairo) == CAIRO_STATUS_SUCCESS;
+  if (error)
+    api.ErrorFree(error);
+  api.CairoDestroy(cairo);
+  api.SurfaceFlush(surface);
+  api.SurfaceDestroy(surface);
+  if (!drawn)
+    return make_error_code(TPictureError::Corrupt);
+  return image;
+}
+
+class TSvgCodec final : public IPictureCodec {
+public:
+  TResult<TPictureFacts> ReadFacts(IByteSource& source) override {
+    TResult<std::shared_ptr<RsvgHandle>> handle = Parse(source, TDecodeLimits{});
+    if (!handle)
+      return handle.Error();
+    const auto size = IntrinsicSize(handle.Value().get());
+    if (!size)
+      return TPictureFacts{0, 0, false, "SVG"};
+    return TPictureFacts{Pixels(size->first), Pixels(size->second), true, "SVG"};
+  }
+
+  TResult<TPixelImage> Decode(IByteSource& source, const TDecodeLimits& limits) override {
+    TResult<std::shared_ptr<RsvgHandle>> handle = Parse(source, limits);
+    if (!handle)
+      return handle.Error();
+    const auto size = IntrinsicSize(handle.Value().get());
+    if (!size)
+      return make_error_code(TPictureError::NoSize);
+    return Render(handle.Value().get(), Pixels(size->first), Pixels(size->second), limits);
+  }
+
+  TResult<TPixelImage> DecodeForSize(IByteSource& source, std::int32_t minWidth, std::int32_t minHeight,
+                                     const TDecodeLimits& limits) override {
+    TResult<std::shared_ptr<RsvgHandle>> handle = Parse(source, limits);
+    if (!handle)
+      return handle.Error();
+    minWidth = std::max(minWidth, 1);
+    minHeight = std::max(minHeight, 1);
+    const auto size = IntrinsicSize(handle.Value().get());
+    if (!size)
+      return Render(handle.Value().get(), minWidth, minHeight, limits);
+    // Rendered at the size that covers the one asked for, keeping the picture's proportions:
+    // sharp at any size, larger or smaller than its own.
+    const double factor = std::max(minWidth / size->first, minHeight / size->second);
+    // Rounded to the nearest pixel, not up, so that a thumbnail's own fit of the size comes out
+    // exactly and needs no scaling after the drawing.
+    const auto nearest = [](double length) { return static_cast<std::int32_t>(std::clamp(std::round(length), 1.0, 2147483647.0)); };
+    return Render(handle.Value().get(), std::max(nearest(size->first * factor), minWidth),
+                  std::max(nearest(size->second * factor), minHeight), limits);
+  }
+};
+
+} // namespace
+
+IPictureCodec* SvgCodec() {
+  static TSvgCodec codec;
+  return Api().Ready ? &codec : nullptr;
+}
+
+} // namespace valtura::linuxcodecs
