@@ -13,6 +13,7 @@
 // no picture of these formats never load it.
 
 #include "picture/Picture.h"
+#include "picture/PictureHeader.h"
 
 #include <windows.h>
 
@@ -302,6 +303,27 @@ void ComposeOver(std::vector<std::uint32_t>& pixels, std::uint32_t background) {
   }
 }
 
+// Whether a picture of width x height may be decoded under `limits`, whatever size it is decoded
+// at: its pixels, and the bytes of the result beside the decoder's own copy of the frame (a decoder
+// that decodes a whole frame at once holds it in its own layout: up to 8 bytes a pixel, 16 bits a
+// channel with alpha). The result must also fit the 32-bit sizes of the imaging component's calls.
+std::error_code CheckLimits(std::uint64_t width, std::uint64_t height, const TDecodeLimits& limits) {
+  const std::uint64_t pixels = width * height;  // both below 2^31: no overflow
+  if (pixels > limits.MaxPixels || pixels * 4 > UINT_MAX || pixels * (4 + 8) > limits.MaxBytes)
+    return TPictureError::TooLarge;
+  return {};
+}
+
+// The facts of the formats whose headers are read here, before the system's decoder sees the
+// file; nullopt for the others.
+std::optional<TResult<TPictureFacts>> OwnHeaderFacts(IByteSource& source, TPictureFormat format) {
+  switch (format) {
+  case TPictureFormat::Png: return ReadPngHeader(source);
+  case TPictureFormat::Jpeg: return ReadJpegHeader(source);
+  default: return std::nullopt;
+  }
+}
+
 // One picture opened through the imaging component: its stream, decoder and first frame.
 class TWicPicture {
 public:
@@ -344,6 +366,8 @@ public:
     return {};
   }
 
+  std::int32_t FrameWidth() const { return Width; }
+  std::int32_t FrameHeight() const { return Height; }
   TPictureFacts Facts() const { return {Width, Height, true, DepthTextOf(*Factory.Get(), PixelFormat)}; }
 
   // What a failed call of the imaging component means, from what the stream saw beneath it. The
@@ -360,24 +384,8 @@ public:
     return Stream->ReadPastEnd() ? TPictureError::Truncated : TPictureError::Corrupt;
   }
 
-  // Whether `width` x `height` pixels may be decoded under `limits`: the pixels themselves, and
-  // the bytes of this output beside the decoder's own copy of the frame (a decoder that decodes
-  // the whole frame at once holds it in its own layout: up to 8 bytes a pixel, 16 bits a channel
-  // with alpha).
-  std::error_code CheckLimits(std::uint64_t width, std::uint64_t height, const TDecodeLimits& limits) const {
-    const std::uint64_t pixels = width * height;  // both below 2^31: no overflow
-    if (pixels > limits.MaxPixels || pixels > MaxBitmapPixels)
-      return TPictureError::TooLarge;
-    const std::uint64_t ownBytes = static_cast<std::uint64_t>(Width) * static_cast<std::uint64_t>(Height) * 8;
-    if (pixels * 4 > UINT_MAX || pixels * 4 + ownBytes > limits.MaxBytes)
-      return TPictureError::TooLarge;
-    return {};
-  }
-
   // The whole frame, converted to 32 bits with alpha and made opaque over limits.Background.
   TResult<TPixelImage> DecodeWhole(const TDecodeLimits& limits) {
-    if (const std::error_code refused = CheckLimits(Width, Height, limits))
-      return refused;
     TComRef<IWICFormatConverter> converter;
     HRESULT result = Factory->CreateFormatConverter(converter.Put());
     if (FAILED(result))
@@ -437,8 +445,6 @@ public:
 private:
   TResult<TPixelImage> CopyTransformed(IWICBitmapSourceTransform& transform, UINT width, UINT height,
                                        WICPixelFormatGUID format, const TDecodeLimits& limits) {
-    if (const std::error_code refused = CheckLimits(width, height, limits))
-      return refused;
     TPixelImage image{static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), {}};
     const std::size_t count = std::size_t{width} * height;
     image.Pixels.resize(count);
@@ -482,6 +488,8 @@ public:
   explicit TWicCodec(TPictureFormat format) : Format(format) {}
 
   TResult<TPictureFacts> ReadFacts(IByteSource& source) override {
+    if (auto header = OwnHeaderFacts(source, Format))
+      return std::move(*header);
     const TComScope com;
     if (!com.Usable())
       return make_error_code(TPictureError::NoCodec);
@@ -496,7 +504,7 @@ public:
     if (!com.Usable())
       return make_error_code(TPictureError::NoCodec);
     TWicPicture picture(source);
-    if (const std::error_code failed = picture.Open(Format))
+    if (const std::error_code failed = Open(picture, source, limits))
       return failed;
     return picture.DecodeWhole(limits);
   }
@@ -507,7 +515,7 @@ public:
     if (!com.Usable())
       return make_error_code(TPictureError::NoCodec);
     TWicPicture picture(source);
-    if (const std::error_code failed = picture.Open(Format))
+    if (const std::error_code failed = Open(picture, source, limits))
       return failed;
     if (auto scaled = picture.DecodeScaled(std::max(minWidth, 1), std::max(minHeight, 1), limits))
       return std::move(*scaled);
@@ -515,6 +523,23 @@ public:
   }
 
 private:
+  // Opens the picture for decoding under `limits`. A size read from the headers here is checked
+  // before the system's decoder is given the file, and its frame must have that size.
+  std::error_code Open(TWicPicture& picture, IByteSource& source, const TDecodeLimits& limits) const {
+    const std::optional<TResult<TPictureFacts>> header = OwnHeaderFacts(source, Format);
+    if (header) {
+      if (!*header)
+        return header->Error();
+      if (const std::error_code refused = CheckLimits(header->Value().Width, header->Value().Height, limits))
+        return refused;
+    }
+    if (const std::error_code failed = picture.Open(Format))
+      return failed;
+    if (header && (picture.FrameWidth() != header->Value().Width || picture.FrameHeight() != header->Value().Height))
+      return TPictureError::Corrupt;
+    return CheckLimits(picture.FrameWidth(), picture.FrameHeight(), limits);
+  }
+
   const TPictureFormat Format;
 };
 

@@ -5,6 +5,8 @@
 
 #include "picture/Picture.h"
 
+#include "tests/picture/PngWriter.h"
+
 #include <windows.h>
 
 #include <objbase.h>
@@ -15,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,111 +27,70 @@ namespace {
 
 using TBytes = std::vector<std::uint8_t>;
 
-// ---- PNG files made here, their image data in stored deflate blocks, so every pixel is known ----
+// ---- PNG files made here (tests/picture/PngWriter.h), so every pixel is known ----
 
-std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (std::size_t i = 0; i < size; ++i) {
-    crc ^= data[i];
-    for (int bit = 0; bit < 8; ++bit)
-      crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
+enum class TPngKind { Rgb8, Rgba8, Grey8, GreyAlpha8, Palette8, Rgb16, Rgba16 };
 
-void PutBig32(TBytes& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8)
-    out.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
-void AddChunk(TBytes& png, const char* type, const TBytes& data) {
-  PutBig32(png, static_cast<std::uint32_t>(data.size()));
-  const std::size_t typeAt = png.size();
-  png.insert(png.end(), type, type + 4);
-  png.insert(png.end(), data.begin(), data.end());
-  PutBig32(png, Crc32(png.data() + typeAt, png.size() - typeAt));
-}
-
-// A zlib stream of stored blocks.
-TBytes StoredZlib(const TBytes& data) {
-  TBytes out{0x78, 0x01};
-  std::size_t at = 0;
-  do {
-    const std::size_t length = std::min<std::size_t>(data.size() - at, 65535);
-    out.push_back(at + length == data.size() ? 1 : 0);
-    out.push_back(static_cast<std::uint8_t>(length));
-    out.push_back(static_cast<std::uint8_t>(length >> 8));
-    out.push_back(static_cast<std::uint8_t>(~length));
-    out.push_back(static_cast<std::uint8_t>(~length >> 8));
-    out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
-               data.begin() + static_cast<std::ptrdiff_t>(at + length));
-    at += length;
-  } while (at < data.size());
-  std::uint32_t a = 1, b = 0;
-  for (const std::uint8_t byte : data) {
-    a = (a + byte) % 65521;
-    b = (b + a) % 65521;
-  }
-  PutBig32(out, b << 16 | a);
-  return out;
-}
-
-enum class TPngKind { Rgb8, Rgba8, Grey8, Palette8, Rgb16 };
-
-// A PNG of `pixels` (0xAARRGGBB, straight alpha, row by row) stored as `kind`; a palette holds the
-// distinct colours in their order, with a transparency chunk where any has alpha. The header may
-// claim another size than the pixels have.
-TBytes BuildPng(TPngKind kind, std::int32_t width, std::int32_t height, const std::vector<std::uint32_t>& pixels,
-                std::int32_t claimedWidth = 0, std::int32_t claimedHeight = 0) {
+// A PNG of `pixels` (0xAARRGGBB, straight alpha, row by row) stored as `kind`, 16-bit samples as
+// v * 257; a palette holds the distinct colours in their order, with a transparency chunk where
+// any has alpha. The header may claim another size than the pixels have.
+TBytes BuildPng(TPngKind kind, std::uint32_t width, std::uint32_t height, const std::vector<std::uint32_t>& pixels,
+                std::uint32_t claimedWidth = 0, std::uint32_t claimedHeight = 0) {
   std::vector<std::uint32_t> palette;
-  TBytes raw;
-  for (std::int32_t y = 0; y < height; ++y) {
-    raw.push_back(0);  // no filter
-    for (std::int32_t x = 0; x < width; ++x) {
-      const std::uint32_t pixel = pixels[static_cast<std::size_t>(y * width + x)];
+  TBytes rows;
+  for (std::uint32_t y = 0; y < height; ++y) {
+    rows.push_back(0);  // no filter
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const std::uint32_t pixel = pixels[y * width + x];
       const std::uint8_t a = pixel >> 24, r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
       switch (kind) {
-      case TPngKind::Rgb8: raw.insert(raw.end(), {r, g, b}); break;
-      case TPngKind::Rgba8: raw.insert(raw.end(), {r, g, b, a}); break;
-      case TPngKind::Grey8: raw.push_back(g); break;
-      case TPngKind::Rgb16: raw.insert(raw.end(), {r, r, g, g, b, b}); break;  // v * 257
+      case TPngKind::Rgb8: rows.insert(rows.end(), {r, g, b}); break;
+      case TPngKind::Rgba8: rows.insert(rows.end(), {r, g, b, a}); break;
+      case TPngKind::Grey8: rows.push_back(g); break;
+      case TPngKind::GreyAlpha8: rows.insert(rows.end(), {g, a}); break;
+      case TPngKind::Rgb16: rows.insert(rows.end(), {r, r, g, g, b, b}); break;
+      case TPngKind::Rgba16: rows.insert(rows.end(), {r, r, g, g, b, b, a, a}); break;
       case TPngKind::Palette8: {
         auto found = std::find(palette.begin(), palette.end(), pixel);
         if (found == palette.end())
           found = palette.insert(palette.end(), pixel);
-        raw.push_back(static_cast<std::uint8_t>(found - palette.begin()));
+        rows.push_back(static_cast<std::uint8_t>(found - palette.begin()));
         break;
       }
       }
     }
   }
-  static constexpr std::uint8_t Signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  TBytes png(std::begin(Signature), std::end(Signature));
-  TBytes header;
-  PutBig32(header, static_cast<std::uint32_t>(claimedWidth ? claimedWidth : width));
-  PutBig32(header, static_cast<std::uint32_t>(claimedHeight ? claimedHeight : height));
-  const std::uint8_t colourType = kind == TPngKind::Rgba8 ? 6 : kind == TPngKind::Grey8 ? 0 : kind == TPngKind::Palette8 ? 3 : 2;
-  header.insert(header.end(), {static_cast<std::uint8_t>(kind == TPngKind::Rgb16 ? 16 : 8), colourType, 0, 0, 0});
-  AddChunk(png, "IHDR", header);
-  if (kind == TPngKind::Palette8) {
-    TBytes plte, trns;
-    for (const std::uint32_t colour : palette) {
-      plte.insert(plte.end(), {static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
-                               static_cast<std::uint8_t>(colour)});
-      trns.push_back(static_cast<std::uint8_t>(colour >> 24));
-    }
-    AddChunk(png, "PLTE", plte);
-    if (std::any_of(trns.begin(), trns.end(), [](std::uint8_t alpha) { return alpha != 0xFF; }))
-      AddChunk(png, "tRNS", trns);
+  struct TLayout {
+    std::uint8_t ColourType, BitDepth;
+  };
+  static const std::map<TPngKind, TLayout> Layouts{
+      {TPngKind::Rgb8, {2, 8}},       {TPngKind::Rgba8, {6, 8}},  {TPngKind::Grey8, {0, 8}},
+      {TPngKind::GreyAlpha8, {4, 8}}, {TPngKind::Palette8, {3, 8}}, {TPngKind::Rgb16, {2, 16}},
+      {TPngKind::Rgba16, {6, 16}},
+  };
+  TBytes plte, trns;
+  for (const std::uint32_t colour : palette) {
+    plte.insert(plte.end(), {static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
+                             static_cast<std::uint8_t>(colour)});
+    trns.push_back(static_cast<std::uint8_t>(colour >> 24));
   }
-  AddChunk(png, "IDAT", StoredZlib(raw));
-  AddChunk(png, "IEND", {});
+  const TLayout layout = Layouts.at(kind);
+  TBytes png = test::MakePng(claimedWidth ? claimedWidth : width, claimedHeight ? claimedHeight : height,
+                             layout.ColourType, layout.BitDepth, rows, plte);
+  if (std::any_of(trns.begin(), trns.end(), [](std::uint8_t alpha) { return alpha != 0xFF; })) {
+    // The transparency chunk goes between the palette and the pixels.
+    TBytes chunk;
+    test::PutChunk(chunk, "tRNS", trns);
+    const auto pixelsChunk = std::search(png.begin(), png.end(), std::begin("IDAT"), std::end("IDAT") - 1) - 4;
+    png.insert(pixelsChunk, chunk.begin(), chunk.end());
+  }
   return png;
 }
 
 const std::vector<std::uint32_t> Colours{0xFFC03020, 0xFF2040E0, 0xFF30A040, 0xFFF0E0D0, 0xFF000000, 0xFFFFFFFF};
 const std::vector<std::uint32_t> Greys{0xFF000000, 0xFF404040, 0xFF808080, 0xFFC0C0C0, 0xFFFEFEFE, 0xFF101010};
 const std::vector<std::uint32_t> Translucent{0xFFC03020, 0x802040E0, 0x0030A040, 0x40F0E0D0, 0xFF000000, 0x01FFFFFF};
+const std::vector<std::uint32_t> TranslucentGreys{0xFF000000, 0x80404040, 0x00808080, 0x40C0C0C0, 0xFFFEFEFE, 0x01101010};
 
 // ---- JPEG files made by a reference encoder (4:4:4, quality 95) ----
 
@@ -250,9 +212,11 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PngCodecTest,
                          ::testing::Values(TPngCase{"Rgb8", TPngKind::Rgb8, &Colours, "24bit"},
                                            TPngCase{"Rgba8", TPngKind::Rgba8, &Translucent, "32bit"},
                                            TPngCase{"Grey8", TPngKind::Grey8, &Greys, "8bit"},
+                                           TPngCase{"GreyAlpha8", TPngKind::GreyAlpha8, &TranslucentGreys, "16bit"},
                                            TPngCase{"Palette8", TPngKind::Palette8, &Colours, "8bit"},
                                            TPngCase{"PaletteWithAlpha", TPngKind::Palette8, &Translucent, "8bit"},
-                                           TPngCase{"Rgb16", TPngKind::Rgb16, &Colours, "48bit"}),
+                                           TPngCase{"Rgb16", TPngKind::Rgb16, &Colours, "48bit"},
+                                           TPngCase{"Rgba16", TPngKind::Rgba16, &Translucent, "64bit"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(JpegCodec, FactsAndPixelsMatchAReferenceDecode) {
@@ -312,6 +276,17 @@ TBytes Flipped(TBytes bytes, std::size_t at) {
   return bytes;
 }
 
+// `jpeg` with the size in its frame header replaced.
+TBytes WithFrameSize(TBytes jpeg, std::uint16_t width, std::uint16_t height) {
+  const std::uint8_t frame[] = {0xFF, 0xC0};
+  const auto at = std::search(jpeg.begin(), jpeg.end(), std::begin(frame), std::end(frame));
+  at[5] = static_cast<std::uint8_t>(height >> 8);
+  at[6] = static_cast<std::uint8_t>(height);
+  at[7] = static_cast<std::uint8_t>(width >> 8);
+  at[8] = static_cast<std::uint8_t>(width);
+  return jpeg;
+}
+
 TEST(PictureCodecFailures, BrokenFilesGiveTheirError) {
   const TBytes png = BuildPng(TPngKind::Rgb8, 3, 2, Colours);
   const std::size_t idat = 8 + 25;  // signature, then the header chunk
@@ -361,11 +336,36 @@ TEST(PictureCodecFailures, PicturesBeyondTheLimitsAreRefused) {
   limits.MaxBytes = 6 * 4;  // the output alone, without room for the decoder's frame
   EXPECT_EQ(png->Decode(source, limits).Error(), make_error_code(TPictureError::TooLarge));
 
-  // A header that claims 40000 x 40000 pixels over a few bytes of data.
-  const TBytes lying = BuildPng(TPngKind::Rgb8, 3, 2, Colours, 40000, 40000);
-  TMemorySource lyingSource(lying);
-  EXPECT_FALSE(png->Decode(lyingSource, {}));
-  EXPECT_FALSE(png->DecodeForSize(lyingSource, 32, 32, {}));
+  // Headers that claim 40000 x 40000 and 65535 x 65535 pixels over a few bytes of them: the lists
+  // show the size, and nothing is decoded, before the system's decoder sees the file.
+  const TBytes lyingPng = BuildPng(TPngKind::Rgb8, 3, 2, Colours, 40000, 40000);
+  const TBytes lyingJpeg = WithFrameSize(ColourJpeg, 65535, 65535);
+  for (const auto& [bytes, format, side] :
+       {std::tuple{&lyingPng, TPictureFormat::Png, 40000}, std::tuple{&lyingJpeg, TPictureFormat::Jpeg, 65535}}) {
+    TMemorySource lying(*bytes);
+    IPictureCodec* codec = PlatformCodec(format);
+    const TResult<TPictureFacts> facts = codec->ReadFacts(lying);
+    ASSERT_TRUE(facts) << facts.Message();
+    EXPECT_EQ(facts.Value().Width, side);
+    EXPECT_EQ(codec->Decode(lying, {}).Error(), make_error_code(TPictureError::TooLarge));
+    EXPECT_EQ(codec->DecodeForSize(lying, 32, 32, {}).Error(), make_error_code(TPictureError::TooLarge));
+  }
+}
+
+TEST(JpegCodec, TheFrameHeaderIsFoundBySegmentsNotByItsBytes) {
+  // An application segment that holds the bytes of a frame header of 1 x 1 pixels, as an embedded
+  // preview does: the picture's own frame header comes after it.
+  const TBytes segment{0xFF, 0xE1, 0x00, 0x0D, 0xFF, 0xC0, 0x00, 0x11, 0x08, 0x00, 0x01, 0x00, 0x01, 0x03, 0x01};
+  TBytes jpeg = ColourJpeg;
+  jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
+  TMemorySource source(jpeg);
+  const TResult<TPictureFacts> facts = ReadPictureFacts(source, TPictureFormat::Jpeg);
+  ASSERT_TRUE(facts) << facts.Message();
+  EXPECT_EQ(facts.Value().Width, 16);
+  EXPECT_EQ(facts.Value().Height, 16);
+  const TResult<TPixelImage> image = PlatformCodec(TPictureFormat::Jpeg)->Decode(source, {});
+  ASSERT_TRUE(image) << image.Message();
+  EXPECT_LE(ChannelDistance(image.Value().At(12, 12), 0xFFF0E0D0), 3);
 }
 
 // A source whose reads fail from `failFrom` on, as a file on a vanished network share does.
