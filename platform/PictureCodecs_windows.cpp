@@ -26,6 +26,7 @@
 #include <climits>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -490,39 +491,49 @@ public:
   TResult<TPictureFacts> ReadFacts(IByteSource& source) override {
     if (auto header = OwnHeaderFacts(source, Format))
       return std::move(*header);
-    const TComScope com;
-    if (!com.Usable())
-      return make_error_code(TPictureError::NoCodec);
-    TWicPicture picture(source);
-    if (const std::error_code failed = picture.Open(Format))
-      return failed;
-    return picture.Facts();
+    return Guarded<TPictureFacts>([&](TWicPicture& picture) -> TResult<TPictureFacts> {
+      if (const std::error_code failed = picture.Open(Format))
+        return failed;
+      return picture.Facts();
+    }, source);
   }
 
   TResult<TPixelImage> Decode(IByteSource& source, const TDecodeLimits& limits) override {
-    const TComScope com;
-    if (!com.Usable())
-      return make_error_code(TPictureError::NoCodec);
-    TWicPicture picture(source);
-    if (const std::error_code failed = Open(picture, source, limits))
-      return failed;
-    return picture.DecodeWhole(limits);
+    return Guarded<TPixelImage>([&](TWicPicture& picture) -> TResult<TPixelImage> {
+      if (const std::error_code failed = Open(picture, source, limits))
+        return failed;
+      return picture.DecodeWhole(limits);
+    }, source);
   }
 
   TResult<TPixelImage> DecodeForSize(IByteSource& source, std::int32_t minWidth, std::int32_t minHeight,
                                      const TDecodeLimits& limits) override {
-    const TComScope com;
-    if (!com.Usable())
-      return make_error_code(TPictureError::NoCodec);
-    TWicPicture picture(source);
-    if (const std::error_code failed = Open(picture, source, limits))
-      return failed;
-    if (auto scaled = picture.DecodeScaled(std::max(minWidth, 1), std::max(minHeight, 1), limits))
-      return std::move(*scaled);
-    return picture.DecodeWhole(limits);
+    return Guarded<TPixelImage>([&](TWicPicture& picture) -> TResult<TPixelImage> {
+      if (const std::error_code failed = Open(picture, source, limits))
+        return failed;
+      if (auto scaled = picture.DecodeScaled(std::max(minWidth, 1), std::max(minHeight, 1), limits))
+        return std::move(*scaled);
+      return picture.DecodeWhole(limits);
+    }, source);
   }
 
 private:
+  // Runs `work` on the picture in `source` with COM initialised on this thread. The sizes were
+  // checked against the limits, so memory that is still not there is the picture's being too large
+  // for this machine, not a fault.
+  template <class T, class TWork>
+  static TResult<T> Guarded(TWork work, IByteSource& source) {
+    const TComScope com;
+    if (!com.Usable())
+      return make_error_code(TPictureError::NoCodec);
+    try {
+      TWicPicture picture(source);
+      return work(picture);
+    } catch (const std::bad_alloc&) {
+      return make_error_code(TPictureError::TooLarge);
+    }
+  }
+
   // Opens the picture for decoding under `limits`. A size read from the headers here is checked
   // before the system's decoder is given the file, and its frame must have that size.
   std::error_code Open(TWicPicture& picture, IByteSource& source, const TDecodeLimits& limits) const {
