@@ -1,9 +1,11 @@
 #include "picture/PictureHeader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace valtura {
 
@@ -114,6 +116,74 @@ TResult<TPictureFacts> ReadJpegHeader(IByteSource& source) {
                            BitsText(8 * components)};
     }
     at += length;
+  }
+}
+
+std::error_code CheckJpegComplete(IByteSource& source) {
+  const std::uint64_t length = source.Length();
+  // The file read a block at a time; byteAt gives -1 at the end and after a failed read.
+  std::vector<std::uint8_t> block(std::size_t{64} << 10);
+  std::uint64_t blockStart = 0;
+  std::size_t blockLength = 0;
+  std::error_code failure;
+  const auto byteAt = [&](std::uint64_t offset) -> int {
+    if (offset >= length)
+      return -1;
+    if (offset < blockStart || offset >= blockStart + blockLength) {
+      blockStart = offset;
+      blockLength = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), length - offset));
+      if (!source.ReadAt(offset, {block.data(), blockLength})) {
+        blockLength = 0;
+        failure = TPictureError::ReadFailed;
+        return -1;
+      }
+    }
+    return block[static_cast<std::size_t>(offset - blockStart)];
+  };
+  if (byteAt(0) != 0xFF || byteAt(1) != 0xD8)
+    return failure ? failure : make_error_code(length < 2 ? TPictureError::Truncated : TPictureError::NotPicture);
+  std::uint64_t at = 2;
+  bool inScan = false;  // passing coded data, in which 0xFF 0x00 is a data byte
+  for (;;) {
+    const int first = byteAt(at);
+    if (first < 0)
+      return failure ? failure : make_error_code(TPictureError::Truncated);
+    if (first != 0xFF) {
+      if (!inScan)
+        return TPictureError::Corrupt;
+      // Coded data up to the next 0xFF, a block at a time: byteAt(at) made the block hold `at`.
+      const std::size_t from = static_cast<std::size_t>(at - blockStart);
+      const void* found = std::memchr(block.data() + from, 0xFF, blockLength - from);
+      at = found ? blockStart + static_cast<std::uint64_t>(static_cast<const std::uint8_t*>(found) - block.data())
+                 : blockStart + blockLength;
+      continue;
+    }
+    const int code = byteAt(at + 1);
+    if (code < 0)
+      return failure ? failure : make_error_code(TPictureError::Truncated);
+    if (code == 0xFF) {  // a fill byte
+      ++at;
+      continue;
+    }
+    at += 2;
+    if (code == 0xD9)
+      return {};
+    // Stuffed data bytes and restart markers belong to the scan; markers without a segment.
+    if (code == 0x00 || (code >= 0xD0 && code <= 0xD7) || code == 0xD8 || code == 0x01) {
+      if (code == 0x00 && !inScan)
+        return TPictureError::Corrupt;
+      continue;
+    }
+    const int high = byteAt(at);
+    const int low = byteAt(at + 1);
+    if (high < 0 || low < 0)
+      return failure ? failure : make_error_code(TPictureError::Truncated);
+    const std::uint32_t segment = static_cast<std::uint32_t>(high) << 8 | static_cast<std::uint32_t>(low);
+    if (segment < 2)
+      return TPictureError::Corrupt;
+    at += segment;
+    // A scan's header is followed by its coded data.
+    inScan = code == 0xDA;
   }
 }
 

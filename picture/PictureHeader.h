@@ -20,4 +20,10 @@ TResult<TPictureFacts> ReadPngHeader(IByteSource& source);
 // before any frame header, and a height left to a later marker (DNL), are Corrupt.
 TResult<TPictureFacts> ReadJpegHeader(IByteSource& source);
 
+// Whether the JPEG's data reaches its end marker (EOI): its segments skipped by their lengths,
+// each scan's coded data passed up to the marker after it. A decoder may fill what a cut file
+// lacks with grey and call that a picture; this tells it apart, as Truncated. Reads the whole
+// file once, in blocks. Errors as for ReadJpegHeader.
+std::error_code CheckJpegComplete(IByteSource& source);
+
 } // namespace valtura

@@ -535,7 +535,8 @@ private:
   }
 
   // Opens the picture for decoding under `limits`. A size read from the headers here is checked
-  // before the system's decoder is given the file, and its frame must have that size.
+  // before the system's decoder is given the file, and its frame must have that size. A JPEG must
+  // reach its end marker: a decoder may show a cut one with grey where its data stops.
   std::error_code Open(TWicPicture& picture, IByteSource& source, const TDecodeLimits& limits) const {
     const std::optional<TResult<TPictureFacts>> header = OwnHeaderFacts(source, Format);
     if (header) {
@@ -544,6 +545,9 @@ private:
       if (const std::error_code refused = CheckLimits(header->Value().Width, header->Value().Height, limits))
         return refused;
     }
+    if (Format == TPictureFormat::Jpeg)
+      if (const std::error_code cut = CheckJpegComplete(source))
+        return cut;
     if (const std::error_code failed = picture.Open(Format))
       return failed;
     if (header && (picture.FrameWidth() != header->Value().Width || picture.FrameHeight() != header->Value().Height))

@@ -1,4 +1,4 @@
-// Any bytes through the PNG and JPEG header readers. Besides the sanitizers' findings, facts that
+// Any bytes through the PNG and JPEG header readers and the JPEG's walk to its end. Besides the sanitizers' findings, facts that
 // no picture can have, or a verdict that changes with bytes the reader has no need of, are
 // findings too.
 
@@ -45,5 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TResult<TPictureFacts> again = ReadJpegHeader(longerSource);
     Check(again && again.Value().Width == jpeg.Value().Width && again.Value().Height == jpeg.Value().Height);
   }
+  // A JPEG that reaches its end marker still does with bytes after it.
+  if (!CheckJpegComplete(source))
+    Check(!CheckJpegComplete(longerSource));
   return 0;
 }

@@ -352,12 +352,14 @@ TEST(PictureCodecFailures, PicturesBeyondTheLimitsAreRefused) {
   }
 }
 
-TEST(JpegCodec, TheFrameHeaderIsFoundBySegmentsNotByItsBytes) {
-  // An application segment that holds the bytes of a frame header of 1 x 1 pixels, as an embedded
-  // preview does: the picture's own frame header comes after it.
-  const TBytes segment{0xFF, 0xE1, 0x00, 0x0D, 0xFF, 0xC0, 0x00, 0x11, 0x08, 0x00, 0x01, 0x00, 0x01, 0x03, 0x01};
+TEST(JpegCodec, TheFileIsWalkedBySegmentsNotByTheirBytes) {
+  // An application segment that holds the bytes of a frame header of 1 x 1 pixels and of an end
+  // marker, as an embedded preview does: the picture's own frame header comes after it. Bytes
+  // after the picture's end marker are no part of it.
+  const TBytes segment{0xFF, 0xE1, 0x00, 0x0F, 0xFF, 0xC0, 0x00, 0x11, 0x08, 0x00, 0x01, 0x00, 0x01, 0x03, 0x01, 0xFF, 0xD9};
   TBytes jpeg = ColourJpeg;
   jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
+  jpeg.insert(jpeg.end(), {0x00, 0x13, 0xFF, 0xD8});
   TMemorySource source(jpeg);
   const TResult<TPictureFacts> facts = ReadPictureFacts(source, TPictureFormat::Jpeg);
   ASSERT_TRUE(facts) << facts.Message();
