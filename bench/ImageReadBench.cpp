@@ -271,7 +271,7 @@ double TimeReaderAlone(const std::vector<std::string>& paths, int cell) {
   } sink;
   std::vector<TImageReadJob> jobs;
   for (std::size_t i = 0; i < paths.size(); ++i)
-    jobs.push_back({static_cast<TEntryId>(i), paths[i]});
+    jobs.push_back({static_cast<TEntryId>(i), paths[i], PictureFormatOfName(paths[i], true)});
   const auto start = TClock::now();
   TImageRead reader(std::move(jobs), {cell, cell, 1.0}, NativePictureFiles(), sink);
   sink.Reader = &reader;

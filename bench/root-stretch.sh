@@ -4,10 +4,12 @@
 # picture), stretched by `Valtrun -now` and read back from the root window, against ImageMagick's
 # `-filter Triangle -resize 640x400!` of the same picture, as PSNR in dB (goal: at least 48).
 # Speed: `Valtrun -now` stretching a 1920x1200 bitmap to a 1920x1080 screen beside feh, hsetroot
-# and xwallpaper doing the same (goal: at most 0.5 times the fastest of them).
-# Needs Xvfb, ImageMagick, hyperfine and feh; hsetroot and xwallpaper when installed (Debian
-# packages xvfb, imagemagick, hyperfine, feh, hsetroot, xwallpaper).
-# Usage: bench/root-stretch.sh [BUILD_DIR [quality|speed]]   (default: build, both)
+# and xwallpaper doing the same (goal: at most 0.5 times the fastest of them); with "jpeg", a
+# 3840x2160 JPEG stretched to the same screen, with the same goal.
+# Needs Xvfb, ImageMagick, hyperfine and feh, cjpeg for the JPEG; hsetroot and xwallpaper when
+# installed (Debian packages xvfb, imagemagick, hyperfine, feh, hsetroot, xwallpaper,
+# libjpeg-turbo-progs).
+# Usage: bench/root-stretch.sh [BUILD_DIR [quality|speed|jpeg]]   (default: build, quality and speed)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -44,6 +46,11 @@ for y in range(h - 1, -1, -1):  # bottom-up
             b = 200 - base / 2 + edge + noise
         row += bytes(max(0, min(255, int(c))) for c in (b, g, r))
     rows.append(bytes(row) + b"\0" * (stride - w * 3))
+if path.endswith(".ppm"):  # the same picture as a PPM, top-down and unpadded
+    rows = [r[: w * 3] for r in reversed(rows)]
+    rows = [bytes(b for i in range(0, len(r), 3) for b in (r[i + 2], r[i + 1], r[i])) for r in rows]
+    open(path, "wb").write(b"P6\n%d %d\n255\n" % (w, h) + b"".join(rows))
+    sys.exit(0)
 pixels = b"".join(rows)
 header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
 info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
@@ -77,22 +84,30 @@ stop_xvfb_only
 fi
 [ "$part" != quality ] || exit 0
 
-echo "Speed, 1920x1200 stretched to 1920x1080:"
 start_xvfb "$work" 1920x1080x24
 root_window_session "$work"
-bitmap big.bmp 1920 1200 photo
+if [ "$part" = jpeg ]; then
+  echo "Speed, a 3840x2160 JPEG stretched to 1920x1080:"
+  bitmap big.ppm 3840 2160 photo
+  cjpeg -quality 90 -outfile "$work/big.jpg" "$work/big.ppm"
+  picture="$work/big.jpg"
+else
+  echo "Speed, 1920x1200 stretched to 1920x1080:"
+  bitmap big.bmp 1920 1200 photo
+  picture="$work/big.bmp"
+fi
 rm -rf "$XDG_CONFIG_HOME"
-"$build/bin/valtura_bench_wallpaper_setup" "$work/big.bmp" stretched
+"$build/bin/valtura_bench_wallpaper_setup" "$picture" stretched
 commands=(--command-name Valtrun "$build/bin/Valtrun -now"
-          --command-name feh "feh --no-fehbg --bg-scale '$work/big.bmp'")
+          --command-name feh "feh --no-fehbg --bg-scale '$picture'")
 others=(feh)
 if command -v hsetroot >/dev/null; then
-  commands+=(--command-name hsetroot "hsetroot -fill '$work/big.bmp'")
+  commands+=(--command-name hsetroot "hsetroot -fill '$picture'")
   others+=(hsetroot)
 fi
 # xwallpaper reads no bitmaps in some builds: it takes part only when it shows this one.
-if command -v xwallpaper >/dev/null && xwallpaper --stretch "$work/big.bmp" 2>/dev/null; then
-  commands+=(--command-name xwallpaper "xwallpaper --stretch '$work/big.bmp'")
+if command -v xwallpaper >/dev/null && xwallpaper --stretch "$picture" 2>/dev/null; then
+  commands+=(--command-name xwallpaper "xwallpaper --stretch '$picture'")
   others+=(xwallpaper)
 fi
 hyperfine -N --warmup 5 --runs 60 --export-json "$work/result.json" "${commands[@]}"

@@ -28,7 +28,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libx11-6, libxrandr2")
+# Loaded at run time: the X libraries for the root window, and one library per further picture
+# format (without it, pictures of that format are skipped). The names differ between Debian 12
+# and 13 where the libraries' ABI changed.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "libx11-6, libxrandr2, libjpeg62-turbo, libpng16-16t64 | libpng16-16, libwebp7, libjxl0.11 | libjxl0.12 | libjxl0.10 | libjxl0.9 | libjxl0.8 | libjxl0.7, librsvg2-2")
 # The system's autostart entry is a configuration file: an administrator's change survives updates.
 set(conffiles ${CMAKE_BINARY_DIR}/cpack/conffiles)
 file(WRITE ${conffiles} "${CMAKE_INSTALL_FULL_SYSCONFDIR}/xdg/autostart/valtura-logon.desktop\n")

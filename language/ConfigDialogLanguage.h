@@ -32,6 +32,7 @@ struct TConfigDialogLanguage {
   TVCLStringResource StartUpLinkCheckBox;
   TVCLStringResource DirectoriesGroupBox;
   TVCLStringResource WinDirCheckBox;
+  TVCLStringResource AllFormatsCheckBox;
   TVCLStringResource DirListBox;
   TVCLStringResource AddDirButton;
   TVCLStringResource DeleteDirButton;
@@ -74,6 +75,7 @@ inline constexpr TConfigDialogLanguage GermanConfigDialog{
     {"&Verzeichnisse mit Bildern", ""},
     ForPlatform({"&Windows-Verzeichnis", "Bilder im Windows-Ordner suchen"},
                 {"&Systemordner der Hintergrundbilder", "Bilder im Hintergrundbild-Ordner des Systems suchen"}),
+    {"Auch &PNG-, JPEG-, WebP-, JPEG-XL- und SVG-Bilder", "Neben Bitmaps auch Bilder dieser Formate suchen und zeigen"},
     {"", "Weitere Ordner, in denen nach Bildern gesucht wird"},
     {"&Hinzufügen...", "Weiteres Verzeichnis aufnehmen"},
     {"&Löschen", "Gewähltes Verzeichnis entfernen"},
@@ -117,6 +119,7 @@ inline constexpr TConfigDialogLanguage EnglishConfigDialog{
     {"&Directories with images", ""},
     ForPlatform({"&Windows directory", "Search Windows folder for pictures"},
                 {"System's &wallpaper folder", "Search the system's wallpaper folder for pictures"}),
+    {"Also &PNG, JPEG, WebP, JPEG XL and SVG pictures", "Search for and show pictures of these formats besides bitmaps"},
     {"", "Other folders in which to search for pictures"},
     {"&Add...", "Add another directory"},
     {"De&lete", "Remove selected directory from list"},

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
+#include <new>
+#include <vector>
 #include <utility>
 
 namespace valtura {
@@ -32,6 +35,22 @@ std::error_code BitmapFailure(TBmpError error) {
   case TBmpError::ShortStream: return TPictureError::Truncated;
   default: return TPictureError::Corrupt;
   }
+}
+
+// The whole file in memory, read once for the codec's facts and again for its pixels: a file
+// source would be read from the disk twice. Files beyond the memory budget are refused here.
+TResult<std::vector<std::uint8_t>> ReadAll(IByteSource& source, const TDecodeLimits& limits) {
+  if (source.Length() > limits.MaxBytes || source.Length() > std::numeric_limits<std::size_t>::max())
+    return make_error_code(TPictureError::TooLarge);
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes.resize(static_cast<std::size_t>(source.Length()));
+  } catch (const std::bad_alloc&) {
+    return make_error_code(TPictureError::TooLarge);
+  }
+  if (!source.ReadAt(0, bytes))
+    return make_error_code(TPictureError::ReadFailed);
+  return bytes;
 }
 
 } // namespace
@@ -87,7 +106,13 @@ TResult<TPictureThumbnail> MakePictureThumbnail(IByteSource& source, TPictureFor
   IPictureCodec* codec = PlatformCodec(format);
   if (!codec)
     return make_error_code(TPictureError::NoCodec);
-  TResult<TPictureFacts> facts = codec->ReadFacts(source);
+  TDecodeLimits limits;
+  limits.Background = WhitePixel;
+  const TResult<std::vector<std::uint8_t>> bytes = ReadAll(source, limits);
+  if (!bytes)
+    return bytes.Error();
+  TMemorySource memory(bytes.Value());
+  TResult<TPictureFacts> facts = codec->ReadFacts(memory);
   if (!facts)
     return facts.Error();
   thumbnail.Facts = std::move(facts).Value();
@@ -98,10 +123,8 @@ TResult<TPictureThumbnail> MakePictureThumbnail(IByteSource& source, TPictureFor
                            ? logical
                            : TPixelRect{0, 0, std::min(DevicePixels(logical.Right, pixelRatio), thumbnail.Cell.Width),
                                         std::min(DevicePixels(logical.Bottom, pixelRatio), thumbnail.Cell.Height)};
-  TDecodeLimits limits;
-  limits.Background = WhitePixel;
   // Decoded even for an empty cell, so that a damaged file is found whatever the cell's size.
-  TResult<TPixelImage> image = codec->DecodeForSize(source, std::max(thumbnail.DrawRect.Width(), 1),
+  TResult<TPixelImage> image = codec->DecodeForSize(memory, std::max(thumbnail.DrawRect.Width(), 1),
                                                     std::max(thumbnail.DrawRect.Height(), 1), limits);
   if (!image)
     return image.Error();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace valtura {
@@ -31,6 +32,10 @@ public:
   // Windows: FindFirstFileW, which also matches a file by its 8.3 short name. Linux: the regular
   // files (symbolic links to them too) whose names end in ".bmp" in any case, hidden ones included.
   virtual std::vector<TFoundFile> FindBitmaps(const std::string& directory) const = 0;
+  // The files of `directory` whose names `wanted` accepts, in the order the platform returns them;
+  // folders are left out, and on Linux what FindBitmaps leaves out. One pass over the folder for
+  // every name, not a pattern per extension.
+  virtual std::vector<TFoundFile> FindFiles(const std::string& directory, bool (*wanted)(std::string_view name)) const = 0;
   // True when `path` names an existing file that is not a folder.
   virtual bool FileExists(const std::string& path) const = 0;
   // The length in bytes, taken by opening the file for reading; absent when that fails.

@@ -41,21 +41,24 @@ std::optional<TCalendarDate> LocalDay(time_t time) {
   return TCalendarDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-bool HasBitmapExtension(const char* name) {
-  const std::size_t length = std::strlen(name);
-  return length >= 4 && strcasecmp(name + length - 4, ".bmp") == 0;
+bool HasBitmapExtension(std::string_view name) {
+  return name.size() >= 4 && strncasecmp(name.data() + name.size() - 4, ".bmp", 4) == 0;
 }
 
 class TLinuxFileFacts : public IFileFacts {
 public:
   std::vector<TFoundFile> FindBitmaps(const std::string& directory) const override {
+    return FindFiles(directory, HasBitmapExtension);
+  }
+
+  std::vector<TFoundFile> FindFiles(const std::string& directory, bool (*wanted)(std::string_view name)) const override {
     std::vector<TFoundFile> found;
     std::unique_ptr<DIR, TDirCloser> dir(opendir(directory.empty() ? "." : directory.c_str()));
     if (!dir)
       return found;
     const int dirFd = dirfd(dir.get());
     while (const dirent* item = readdir(dir.get())) {
-      if (!HasBitmapExtension(item->d_name))
+      if (!wanted(item->d_name))
         continue;
       // A link counts when it leads to a regular file; a dangling one is no file.
       if (item->d_type != DT_REG && item->d_type != DT_LNK && item->d_type != DT_UNKNOWN)

@@ -50,9 +50,18 @@ std::optional<TCalendarDate> LocalDay(const FILETIME& time) {
 class TWindowsFileFacts : public IFileFacts {
 public:
   std::vector<TFoundFile> FindBitmaps(const std::string& directory) const override {
+    return Find(directory + "*.BMP", nullptr);
+  }
+
+  std::vector<TFoundFile> FindFiles(const std::string& directory, bool (*wanted)(std::string_view name)) const override {
+    return Find(directory + "*", wanted);
+  }
+
+  // The files `pattern` finds whose names `wanted` accepts (every one without it).
+  std::vector<TFoundFile> Find(const std::string& pattern, bool (*wanted)(std::string_view name)) const {
     std::vector<TFoundFile> found;
     WIN32_FIND_DATAW data{};
-    TFindHandle find(FindFirstFileW(Wide(directory + "*.BMP").c_str(), &data));
+    TFindHandle find(FindFirstFileW(Wide(pattern).c_str(), &data));
     if (find.Get() == INVALID_HANDLE_VALUE)
       return found;
     do {
@@ -60,6 +69,8 @@ public:
         continue;
       TFoundFile file;
       file.Name = Narrow(data.cFileName, wcslen(data.cFileName));
+      if (wanted && !wanted(file.Name))
+        continue;
       file.Length = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
       file.LastWrite = LocalDay(data.ftLastWriteTime);
       file.System = (data.dwFileAttributes & FILE_ATTRIBUTE_SYSTEM) != 0;

@@ -1,5 +1,6 @@
 #include "selection/Catalogue.h"
 
+#include "picture/Picture.h"
 #include "store/Sequence.h"
 #include "store/Store.h"
 #include "text/Ascii.h"
@@ -20,6 +21,13 @@ bool HasBitmapExtension(const std::string& name) {
   if (dot == std::string::npos || name.size() - dot != 4)
     return false;
   return AsciiEqualNoCase(std::string_view(name).substr(dot), ".BMP");
+}
+
+// A name the search with all picture formats takes: a bitmap's by the pattern's rule, or a further
+// format's.
+bool IsPictureName(std::string_view name) {
+  return (name.size() >= 4 && AsciiEqualNoCase(name.substr(name.size() - 4), ".BMP")) ||
+         FurtherFormatOfName(name).has_value();
 }
 
 // A folder's text as the search compares it with the folders already searched: closed by the
@@ -134,10 +142,11 @@ void TCatalogue::ScanDirectories() {
     if (!directory.empty() && directory.back() != Paths.Separator())
       directory += Paths.Separator();
     std::unordered_set<std::string>& knownNames = known[Paths.CaseRuled(directory)];
-    std::vector<TFoundFile> found = Files.FindBitmaps(directory);
+    std::vector<TFoundFile> found =
+        AllPictureFormats ? Files.FindFiles(directory, IsPictureName) : Files.FindBitmaps(directory);
     knownNames.reserve(knownNames.size() + found.size());
     for (TFoundFile& file : found) {
-      if (file.System || !HasBitmapExtension(file.Name))
+      if (file.System || !(HasBitmapExtension(file.Name) || (AllPictureFormats && FurtherFormatOfName(file.Name))))
         continue;
       if (!knownNames.insert(Paths.CaseRuled(file.Name)).second)
         continue;

@@ -44,6 +44,9 @@ public:
 
   // The directories searched, in order; a text may end in the separator or not.
   std::vector<std::string> SearchDirList;
+  // The search finds PNG, JPEG, WebP, JPEG XL and SVG pictures too (the AllPictureFormats
+  // setting); otherwise bitmaps only.
+  bool AllPictureFormats = false;
   TEntryTable Entries;
   TCatalogueList CatalogueList{Entries};
   // The source list (pictures not used) and the sequence list (the pictures of the sequence in
@@ -54,7 +57,8 @@ public:
   // files exist, and catalogues them. Returns the number of entries added. Reports nothing: a key that cannot be opened adds none.
   int LoadSequence();
 
-  // Searches every directory of SearchDirList for bitmaps that are not yet catalogued (same name
+  // Searches every directory of SearchDirList for bitmaps (and with AllPictureFormats the further
+  // formats) that are not yet catalogued (same name
   // and directory under the platform's case rule, in either list) and adds them to the source
   // list, where its placement rule puts them. Missing or unreadable directories add nothing;
   // relative ones are not searched, and a folder listed again (in another spelling of the same

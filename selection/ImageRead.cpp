@@ -36,9 +36,10 @@ IPictureFiles& NativePictureFiles() {
   return files;
 }
 
-bool HasBitmapName(std::string_view name) {
-  const auto dot = name.rfind('.');
-  return dot != std::string_view::npos && AsciiEqualNoCase(name.substr(dot), ".BMP");
+bool HasBitmapName(std::string_view name) { return PictureFormatOfName(name, false).has_value(); }
+
+std::string SizeText(const TPictureFacts& facts) {
+  return facts.HasSize ? std::to_string(facts.Width) + "x" + std::to_string(facts.Height) : UnknownSize;
 }
 
 TImageRead::TImageRead(std::vector<TImageReadJob> jobs, TThumbnailCell cell, IPictureFiles& files,
@@ -92,18 +93,19 @@ void TImageRead::Delivered() {
 TReadThumbnail TImageRead::Read(const TImageReadJob& job) {
   TReadThumbnail result;
   result.Id = job.Id;
-  if (!HasBitmapName(job.Path))
+  if (!job.Format)
     return result;
   try {
     const std::unique_ptr<IByteSource> source = Files.Open(job.Path);
     if (!source)
       return result;
-    TBmpResult<TThumbnail> thumbnail = MakeThumbnail(*source, Cell.Width, Cell.Height, Cell.PixelRatio);
+    TResult<TPictureThumbnail> thumbnail =
+        MakePictureThumbnail(*source, *job.Format, Cell.Width, Cell.Height, Cell.PixelRatio);
     if (!thumbnail)
       return result;
     result.Decoded = true;
-    result.SizeText = SizeText(thumbnail->Info);
-    result.DepthText = std::string(ColourDepthText(thumbnail->Info));
+    result.SizeText = SizeText(thumbnail.Value().Facts);
+    result.DepthText = std::move(thumbnail.Value().Facts.DepthText);
     result.Pixels = std::move(thumbnail.Value().Cell.Pixels);
   } catch (const std::exception&) {
     // A cell too large to make or memory running out: the picture is skipped like one that cannot

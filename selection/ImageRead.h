@@ -6,6 +6,7 @@
 // window toolkit.
 
 #include "bitmap/ByteSource.h"
+#include "picture/Picture.h"
 #include "selection/EntryList.h"
 #include "selection/ImageList.h"
 
@@ -21,16 +22,18 @@
 
 namespace valtura {
 
-// A picture to read: its entry and its full path, both taken on the main thread.
+// A picture to read: its entry, its full path and the format it is read as, all taken on the main
+// thread. Without a format (a name of no format the search takes) it is skipped without being opened.
 struct TImageReadJob {
   TEntryId Id = 0;
   std::string Path;
+  std::optional<TPictureFormat> Format;
 };
 
 // What the reader made of one picture.
 struct TReadThumbnail {
   TEntryId Id = 0;
-  // False for a picture that was skipped (not a .bmp name, unreadable, not decodable): its
+  // False for a picture that was skipped (no format, unreadable, not decodable): its
   // columns keep their placeholders and it takes its place in the image list as a white cell.
   bool Decoded = false;
   std::string SizeText;
@@ -68,8 +71,11 @@ struct TThumbnailCell {
   double PixelRatio = 1.0;
 };
 
-// True when the picture's name ends in ".bmp" in any case: the only pictures the reader reads.
+// True when the picture's name ends in ".bmp" in any case.
 bool HasBitmapName(std::string_view name);
+
+// The size column of a picture: "640x480", or UnknownSize for a vector picture without a size.
+std::string SizeText(const TPictureFacts& facts);
 
 // Reads the pictures of `jobs` on threads of its own once Resume() is called, and hands the
 // results over in the order of `jobs`. Two threads by default: while one waits for the disk, the

@@ -49,6 +49,7 @@ void TDualListDlg::ReadSettings(bool& searchWindowsDirectory) {
   ThumbSize = {settings.ThumbnailSize.Width, settings.ThumbnailSize.Height};
   searchWindowsDirectory = settings.WinDir;
   Lists.SearchDirList = std::move(settings.Directories);
+  Lists.AllPictureFormats = settings.AllPictureFormats;
   RandomOrder = settings.RandomSequence;
 }
 
@@ -74,6 +75,7 @@ void TDualListDlg::FormActivate() {
   ThumbSize = {DefaultThumbnailSide, DefaultThumbnailSide};
   bool searchWindowsDirectory = TSettings().WinDir;
   Lists.SearchDirList.clear();
+  Lists.AllPictureFormats = TSettings().AllPictureFormats;
   ReadSettings(searchWindowsDirectory);
   Thumbnails.Reset(ThumbSize.Width, ThumbSize.Height, ImageView ? ImageView->PixelRatio() : 1.0);
   if (View) {

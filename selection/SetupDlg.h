@@ -185,12 +185,14 @@ public:
   void ImageReadTerminate();
   // The window moved to a screen of another density: the thumbnails are made anew for it.
   void PixelRatioChanged();
-  // Takes over a new list of picture directories: the source list loses the pictures of
-  // directories no longer listed, the directories are searched again and the missing thumbnails
-  // made. The sequence list is never touched.
+  // Takes over a new list of picture directories and the stored AllPictureFormats: the source list
+  // loses the pictures of directories no longer listed (and of the further formats when they are
+  // off), the directories are searched again and the missing thumbnails made. The sequence list is
+  // never touched.
   void SetSearchDirectories(const std::vector<std::string>& directories);
   // Takes out of the source list and the catalogue every entry whose directory is not in
-  // SearchDirList, with its thumbnail; the other entries keep theirs.
+  // SearchDirList or whose format the search no longer takes, with its thumbnail; the other entries
+  // keep theirs.
   void RemoveUnlistedEntries();
 
   // The thumbnails of the catalogue list, by thumbnail index, and the reader that makes them (none

@@ -24,7 +24,8 @@ void TDualListDlg::StartImageRead() {
   std::vector<TImageReadJob> jobs;
   const TCatalogueList& catalogue = Lists.CatalogueList;
   for (std::size_t k = Thumbnails.Count(); k < catalogue.Count(); ++k)
-    jobs.push_back({catalogue.IdAt(k), catalogue[k].FullPath()});
+    jobs.push_back({catalogue.IdAt(k), catalogue[k].FullPath(),
+                    PictureFormatOfName(catalogue[k].Name, Lists.AllPictureFormats)});
 
   ReaderIdle = false;
   Reader = std::make_unique<TImageRead>(
@@ -154,7 +155,10 @@ void TDualListDlg::RemoveUnlistedEntries() {
   for (std::size_t row = 0; row < SourceRows.Count();) {
     const TEntryId id = SourceRows.IdAt(row);
     const TImageEntry& entry = Lists.Entries[id];
-    if (listed.count(paths.CaseRuled(entry.Columns[ColDirectory]))) {
+    // A further format's picture leaves the source list with the setting that found it; in the
+    // sequence it stays, as any stored path does.
+    if (listed.count(paths.CaseRuled(entry.Columns[ColDirectory])) &&
+        PictureFormatOfName(entry.Name, Lists.AllPictureFormats)) {
       ++row;
       continue;
     }
@@ -172,6 +176,9 @@ void TDualListDlg::RemoveUnlistedEntries() {
 
 void TDualListDlg::SetSearchDirectories(const std::vector<std::string>& directories) {
   Lists.SearchDirList = directories;
+  // The settings dialog commits the formats with the folders.
+  if (const TResult<TStoreKey> opened = TStore(Env.Store).TryOpenKey(layout::SettingsKey, false))
+    Lists.AllPictureFormats = ReadAllPictureFormats(opened.Value(), Lists.AllPictureFormats);
   StopImageRead();
   RemoveUnlistedEntries();
   Lists.ScanDirectories();

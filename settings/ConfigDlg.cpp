@@ -148,6 +148,7 @@ void TConfigDialog::FormActivate() {
     Controls.IconSizeX = stored.ThumbnailSize.Width;
     Controls.IconSizeY = stored.ThumbnailSize.Height;
     Controls.WinDirCheckBox = stored.WinDir;
+    Controls.AllFormatsCheckBox = stored.AllPictureFormats;
     Controls.ChangeEverySpinBox = stored.ChangeEvery;
     for (const std::string& directory : stored.Directories)
       InsertSorted(Controls.DirListBox, directory, Env.Locale);
@@ -225,6 +226,13 @@ void TConfigDialog::WinDirCheckBoxClick(bool checked) {
   ControlChanged();
 }
 
+void TConfigDialog::AllFormatsCheckBoxClick(bool checked) {
+  // The selection window searches its folders again for the formats now taken.
+  Controls.AllFormatsCheckBox = checked;
+  DirListChanged = true;
+  ControlChanged();
+}
+
 void TConfigDialog::AddDirButtonClick() {
   if (!View)
     return;
@@ -274,6 +282,7 @@ void TConfigDialog::CommitButtonClick() {
     TStoreKey& key = settings.Value();
     WriteThumbnailSize(key, {Controls.IconSizeX, Controls.IconSizeY});
     WriteWinDir(key, Controls.WinDirCheckBox);
+    WriteAllPictureFormats(key, Controls.AllFormatsCheckBox);
     WriteDirectories(key, Controls.DirListBox);
     WriteChangeEvery(key, Controls.ChangeEverySpinBox);
     if (Env.ChangeSchedule)

@@ -71,6 +71,8 @@ struct TConfigState {
   int IconSizeY = DefaultThumbnailSide;
   bool StartUpLinkCheckBox = false;
   bool WinDirCheckBox = TSettings().WinDir;
+  // The search finds the further picture formats beside bitmaps.
+  bool AllFormatsCheckBox = TSettings().AllPictureFormats;
   // The further directories, in alphabetical order without regard to case.
   std::vector<std::string> DirListBox;
   // The selected entry of DirListBox, or -1 for none.
@@ -167,6 +169,7 @@ public:
   // A new interval in minutes, kept within ChangeEveryMinimum to ChangeEveryMaximum.
   void ChangeEverySpinBoxChange(int minutes);
   void WinDirCheckBoxClick(bool checked);
+  void AllFormatsCheckBoxClick(bool checked);
   // Adds the chosen file's folder; one whose name holds a line break is refused with a warning.
   void AddDirButtonClick();
   void DeleteDirButtonClick();

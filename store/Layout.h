@@ -29,6 +29,8 @@ inline constexpr const char* WinDirValue = "WinDir";
 inline constexpr const char* DirectoriesValue = "Directories";
 // Minutes between two switches while the user stays logged on; 0 or absent: only at log-on.
 inline constexpr const char* ChangeEveryValue = "ChangeEvery";
+// 1 or absent: the search also finds PNG, JPEG, WebP, JPEG XL and SVG pictures; 0: bitmaps only.
+inline constexpr const char* AllPictureFormatsValue = "AllPictureFormats";
 
 // Windows' desktop settings; written only when the key exists.
 inline constexpr const char* DesktopKey = "Control Panel\\desktop";

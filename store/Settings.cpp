@@ -41,6 +41,10 @@ std::int32_t ReadChangeEvery(const TStoreKey& settingsKey, std::int32_t fallback
   return minutes && IsChangeEvery(minutes.Value()) ? minutes.Value() : fallback;
 }
 
+bool ReadAllPictureFormats(const TStoreKey& settingsKey, bool fallback) {
+  return settingsKey.TryReadBool(layout::AllPictureFormatsValue).ValueOr(fallback);
+}
+
 TSettings ReadSettings(const TStoreKey& settingsKey) {
   TSettings settings;
   settings.RandomSequence = ReadRandomSequence(settingsKey, settings.RandomSequence);
@@ -49,6 +53,7 @@ TSettings ReadSettings(const TStoreKey& settingsKey) {
   settings.WinDir = ReadWinDir(settingsKey, settings.WinDir);
   settings.Directories = ReadDirectories(settingsKey);
   settings.ChangeEvery = ReadChangeEvery(settingsKey, settings.ChangeEvery);
+  settings.AllPictureFormats = ReadAllPictureFormats(settingsKey, settings.AllPictureFormats);
   return settings;
 }
 
@@ -77,6 +82,10 @@ void WriteChangeEvery(TStoreKey& settingsKey, std::int32_t minutes) {
 
 void WriteDirectories(TStoreKey& settingsKey, std::span<const std::string> directories) {
   settingsKey.WriteString(layout::DirectoriesValue, JoinLines(directories));
+}
+
+void WriteAllPictureFormats(TStoreKey& settingsKey, bool all) {
+  settingsKey.WriteBool(layout::AllPictureFormatsValue, all);
 }
 
 } // namespace valtura

@@ -49,6 +49,8 @@ struct TSettings {
   // The further folders, as stored (one per line).
   std::vector<std::string> Directories;
   std::int32_t ChangeEvery = DefaultChangeEvery; // minutes
+  // The search finds the further picture formats beside bitmaps.
+  bool AllPictureFormats = true;
   bool operator==(const TSettings&) const = default;
 };
 
@@ -60,6 +62,7 @@ TThumbnailSize ReadThumbnailSize(const TStoreKey& settingsKey, TThumbnailSize fa
 bool ReadWinDir(const TStoreKey& settingsKey, bool fallback = true);
 std::vector<std::string> ReadDirectories(const TStoreKey& settingsKey);
 std::int32_t ReadChangeEvery(const TStoreKey& settingsKey, std::int32_t fallback = DefaultChangeEvery);
+bool ReadAllPictureFormats(const TStoreKey& settingsKey, bool fallback = true);
 TSettings ReadSettings(const TStoreKey& settingsKey);
 
 // The Try forms return the store's refusal; the plain forms throw StoreError naming the value.
@@ -72,5 +75,6 @@ void WriteWinDir(TStoreKey& settingsKey, bool search);
 // so callers refuse it before it gets here.
 void WriteChangeEvery(TStoreKey& settingsKey, std::int32_t minutes);
 void WriteDirectories(TStoreKey& settingsKey, std::span<const std::string> directories);
+void WriteAllPictureFormats(TStoreKey& settingsKey, bool all);
 
 } // namespace valtura

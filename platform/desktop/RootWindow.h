@@ -54,6 +54,11 @@ public:
   virtual ~IPictureSource() = default;
   virtual std::int32_t Width() const = 0;
   virtual std::int32_t Height() const = 0;
+  // Called once before any pixels are asked for, with the size the drawing scales the picture to
+  // (0 x 0 when it shows the picture at its own size). A source that decodes the whole picture at
+  // once does it here, smaller where its format has a cheap decode of at least that size; Width()
+  // and Height() give the size decoded afterwards. The failure says why the picture cannot be read.
+  virtual TResult<void> Prepare(std::int32_t /*scaledWidth*/, std::int32_t /*scaledHeight*/) { return {}; }
   // The picture's columns `columns` x rows `rows` (each ascending, distinct and inside the
   // picture) as a picture of that size, or why they cannot be read.
   virtual TBmpResult<TPicture> Select(std::span<const std::uint32_t> columns, std::span<const std::uint32_t> rows) = 0;

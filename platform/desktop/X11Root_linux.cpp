@@ -347,21 +347,37 @@ const TResult<void> UnknownImageFormat = TFailure("the X display's image format 
 
 TResult<void> Unreadable(TBmpError error) { return TFailure(std::string(BmpErrorText(error))); }
 
+// The place of the picture on a monitor when it is scaled.
+TScreenPlace ScaledPlace(const IPictureSource& picture, const TArea& monitor, TWallpaperMode mode) {
+  if (mode == TWallpaperMode::Fit)
+    return FitPlace(picture.Width(), picture.Height(), monitor.Width, monitor.Height);
+  if (mode == TWallpaperMode::Fill)
+    return FillPlace(picture.Width(), picture.Height(), monitor.Width, monitor.Height);
+  return {monitor.Width, monitor.Height, {0, 0, monitor.Width, monitor.Height}, 0, 0};
+}
+
 TResult<void> Paint(const TCanvas& c, IPictureSource& picture, TWallpaperMode mode, unsigned long black) {
   const bool scaled =
       mode == TWallpaperMode::Stretched || mode == TWallpaperMode::Fit || mode == TWallpaperMode::Fill;
+  // A picture larger than the monitors need may decode smaller (a JPEG twice the screen's size at
+  // half its size, which saves most of the decoding and the scaling).
+  std::int32_t neededWidth = 0, neededHeight = 0;
+  for (const TArea& monitor : c.Monitors)
+    if (scaled) {
+      const TScreenPlace place = ScaledPlace(picture, monitor, mode);
+      neededWidth = std::max(neededWidth, static_cast<std::int32_t>(std::min<std::int64_t>(place.ScaledWidth, 0x7FFFFFFF)));
+      neededHeight =
+          std::max(neededHeight, static_cast<std::int32_t>(std::min<std::int64_t>(place.ScaledHeight, 0x7FFFFFFF)));
+    }
+  if (TResult<void> prepared = picture.Prepare(neededWidth, neededHeight); !prepared)
+    return prepared;
   // Where the picture lies on each monitor when centred, and how a scaled one is scaled and placed.
   std::vector<TArea> centred;
   std::vector<TScreenPlace> places;
   for (const TArea& monitor : c.Monitors) {
     centred.push_back({monitor.X + FloorHalf(monitor.Width - picture.Width()),
                        monitor.Y + FloorHalf(monitor.Height - picture.Height()), picture.Width(), picture.Height()});
-    if (mode == TWallpaperMode::Fit)
-      places.push_back(FitPlace(picture.Width(), picture.Height(), monitor.Width, monitor.Height));
-    else if (mode == TWallpaperMode::Fill)
-      places.push_back(FillPlace(picture.Width(), picture.Height(), monitor.Width, monitor.Height));
-    else
-      places.push_back({monitor.Width, monitor.Height, {0, 0, monitor.Width, monitor.Height}, 0, 0});
+    places.push_back(ScaledPlace(picture, monitor, mode));
   }
   // Where the picture goes on each monitor when it does not tile.
   const auto placed = [&](std::size_t i) {

@@ -30,6 +30,7 @@ struct TSvgApi {
   decltype(&cairo_create) CairoCreate = nullptr;
   decltype(&cairo_destroy) CairoDestroy = nullptr;
   decltype(&cairo_status) CairoStatus = nullptr;
+  decltype(&cairo_scale) CairoScale = nullptr;
   bool Ready = false;
 
   TSvgApi() {
@@ -42,7 +43,7 @@ struct TSvgApi {
             Library.Bind(SurfaceForData, "cairo_image_surface_create_for_data") &&
             Library.Bind(SurfaceDestroy, "cairo_surface_destroy") && Library.Bind(SurfaceFlush, "cairo_surface_flush") &&
             Library.Bind(CairoCreate, "cairo_create") && Library.Bind(CairoDestroy, "cairo_destroy") &&
-            Library.Bind(CairoStatus, "cairo_status");
+            Library.Bind(CairoStatus, "cairo_status") && Library.Bind(CairoScale, "cairo_scale");
   }
 };
 
@@ -90,7 +91,12 @@ std::optional<std::pair<double, double>> IntrinsicSize(RsvgHandle* handle) {
 
 std::int32_t Pixels(double length) { return static_cast<std::int32_t>(std::clamp(std::ceil(length - 1e-6), 1.0, 2147483647.0)); }
 
-TResult<TPixelImage> Render(RsvgHandle* handle, std::int32_t width, std::int32_t height, const TDecodeLimits& limits) {
+// The document drawn on width x height pixels: a document with a size of its own is scaled to
+// cover them exactly (the sizes asked for are its own proportions rounded to whole pixels, and a
+// fit with bars of a fraction of a pixel would blend the edges with the background); one without
+// is fitted in as its viewBox says.
+TResult<TPixelImage> Render(RsvgHandle* handle, std::int32_t width, std::int32_t height, const TDecodeLimits& limits,
+                            std::optional<std::pair<double, double>> own) {
   if (const std::error_code tooLarge = CheckSize(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), limits))
     return tooLarge;
   TResult<TPixelImage> image = AllocateImage(width, height);
@@ -104,7 +110,12 @@ TResult<TPixelImage> Render(RsvgHandle* handle, std::int32_t width, std::int32_t
   cairo_surface_t* surface = api.SurfaceForData(reinterpret_cast<unsigned char*>(pixels.Pixels.data()),
                                                 CAIRO_FORMAT_ARGB32, width, height, width * 4);
   cairo_t* cairo = api.CairoCreate(surface);
-  const RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
+  RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
+  if (own) {
+    api.CairoScale(cairo, width / own->first, height / own->second);
+    viewport.width = own->first;
+    viewport.height = own->second;
+  }
   GError* error = nullptr;
   const bool drawn = api.RenderDocument(handle, cairo, &viewport, &error) && api.CairoStatus(cairo) == CAIRO_STATUS_SUCCESS;
   if (error)
@@ -136,7 +147,7 @@ public:
     const auto size = IntrinsicSize(handle.Value().get());
     if (!size)
       return make_error_code(TPictureError::NoSize);
-    return Render(handle.Value().get(), Pixels(size->first), Pixels(size->second), limits);
+    return Render(handle.Value().get(), Pixels(size->first), Pixels(size->second), limits, size);
   }
 
   TResult<TPixelImage> DecodeForSize(IByteSource& source, std::int32_t minWidth, std::int32_t minHeight,
@@ -148,7 +159,7 @@ public:
     minHeight = std::max(minHeight, 1);
     const auto size = IntrinsicSize(handle.Value().get());
     if (!size)
-      return Render(handle.Value().get(), minWidth, minHeight, limits);
+      return Render(handle.Value().get(), minWidth, minHeight, limits, std::nullopt);
     // Rendered at the size that covers the one asked for, keeping the picture's proportions:
     // sharp at any size, larger or smaller than its own.
     const double factor = std::max(minWidth / size->first, minHeight / size->second);
@@ -156,7 +167,7 @@ public:
     // exactly and needs no scaling after the drawing.
     const auto nearest = [](double length) { return static_cast<std::int32_t>(std::clamp(std::round(length), 1.0, 2147483647.0)); };
     return Render(handle.Value().get(), std::max(nearest(size->first * factor), minWidth),
-                  std::max(nearest(size->second * factor), minHeight), limits);
+                  std::max(nearest(size->second * factor), minHeight), limits, size);
   }
 };
 

@@ -58,7 +58,7 @@ std::vector<std::string_view> DialogTexts(const TConfigDialogLanguage& texts) {
       texts.ClearRegistryButton, texts.ViewGroupBox,   texts.TileRadioButton,  texts.CenterRadioButton,
       texts.ZoomCheckBox,      texts.IconSizeGroupBox, texts.IconSizeXLabel,   texts.IconSizeXComboBox,
       texts.IconSizeYLabel,    texts.IconSizeYComboBox, texts.StartUpLinkCheckBox, texts.DirectoriesGroupBox,
-      texts.WinDirCheckBox,    texts.DirListBox,       texts.AddDirButton,     texts.DeleteDirButton,
+      texts.WinDirCheckBox,    texts.AllFormatsCheckBox, texts.DirListBox,       texts.AddDirButton,     texts.DeleteDirButton,
       texts.ChangeEveryLabel,  texts.ChangeEverySpinBox};
   std::vector<std::string_view> all;
   for (const TVCLStringResource& pair : pairs) {

@@ -2,6 +2,7 @@
 
 #include "bitmap/Bitmap.h"
 
+#include "tests/picture/PictureFixtures.h"
 #include "tests/picture/PngWriter.h"
 #include "tests/support/TestEnv.h"
 
@@ -18,33 +19,10 @@ namespace {
 using test::MakePng;
 using test::MakeRows;
 
-std::vector<std::uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  EXPECT_TRUE(file) << path;
-  return {std::istreambuf_iterator<char>(file), {}};
-}
+using test::ReadBytes;
+using test::ReadPnm;
 
-std::string Fixture(const std::string& name) { return std::string(PICTURE_FIXTURES) + "/" + name; }
-
-// A binary PPM or PGM of 8 bits, as the reference decoders write them.
-TPixelImage ReadPnm(const std::string& path) {
-  const std::vector<std::uint8_t> bytes = ReadBytes(path);
-  std::istringstream header(std::string(bytes.begin(), bytes.begin() + std::min<std::size_t>(bytes.size(), 64)));
-  std::string magic;
-  int width = 0, height = 0, maximum = 0;
-  header >> magic >> width >> height >> maximum;
-  EXPECT_TRUE((magic == "P6" || magic == "P5") && maximum == 255) << path;
-  const auto start = static_cast<std::size_t>(header.tellg()) + 1;
-  const int channels = magic == "P6" ? 3 : 1;
-  TPixelImage image = MakeFilledImage(width, height, 0);
-  EXPECT_EQ(bytes.size(), start + image.Pixels.size() * static_cast<std::size_t>(channels)) << path;
-  for (std::size_t i = 0; i < image.Pixels.size(); ++i) {
-    const std::uint8_t* p = bytes.data() + start + i * static_cast<std::size_t>(channels);
-    const std::uint32_t r = p[0], g = p[channels == 3 ? 1 : 0], b = p[channels == 3 ? 2 : 0];
-    image.Pixels[i] = 0xFF000000u | r << 16 | g << 8 | b;
-  }
-  return image;
-}
+std::string Fixture(const std::string& name) { return test::PictureFixture(name); }
 
 // The mean difference of two images' channels, or a large number for different sizes.
 double MeanDifference(const TPixelImage& a, const TPixelImage& b) {

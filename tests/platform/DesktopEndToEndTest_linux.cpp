@@ -5,6 +5,7 @@
 #include "store/Layout.h"
 #include "store/Sequence.h"
 #include "store/Store.h"
+#include "tests/picture/PictureFixtures.h"
 #include "tests/support/Process.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/UserStore.h"
@@ -98,6 +99,22 @@ TEST_F(DesktopEndToEnd, ValtrunNowShowsEachModeOnEveryMonitor) {
     ASSERT_EQ(result.ExitCode, 0) << result.Errors;
     EXPECT_EQ(test::RootMismatch(Server->Display(), *run.Picture, run.Mode, Monitors), "")
         << "mode " << static_cast<int>(run.Mode);
+  }
+}
+
+// A JPEG shows as the reference decoder decodes it: centred pixel for pixel, stretched as the tent
+// filter scales that decode (the screen needs no smaller decode of this small picture).
+TEST_F(DesktopEndToEnd, ValtrunNowShowsAJpegAsTheReferenceDecoderDecodesIt) {
+  const fs::path folder = fs::path(Folder.Path()) / "Bilder mit Leerzeichen";
+  fs::create_directories(folder);
+  const std::string path = (folder / "Szene.JPG").string();
+  fs::copy_file(test::PictureFixture("scene.jpg"), path);
+  const TPixelImage reference = test::ReadPnm(test::PictureFixture("scene-jpg.ppm"));
+  SaveSequence({path, path}, {{false, TZoom::Off}, {false, TZoom::Stretched}});
+  for (const TWallpaperMode mode : {TWallpaperMode::Centred, TWallpaperMode::Stretched}) {
+    const test::TRunResult result = test::RunProgram(test::ProgramPath("Valtrun"), {"-now"}, Environment);
+    ASSERT_EQ(result.ExitCode, 0) << result.Errors;
+    EXPECT_EQ(test::RootMismatch(Server->Display(), reference, mode, Monitors), "") << static_cast<int>(mode);
   }
 }
 

@@ -8,6 +8,9 @@
 #include "tests/selection/DualListSetup.h"
 #include "tests/bitmap/BmpFixtures.h"
 #include "tests/selection/Fakes.h"
+#ifdef PICTURE_FIXTURES
+#include "tests/picture/PictureFixtures.h"
+#endif
 #include "tests/selection/RecordingView.h"
 #include "tests/selection/TestLists.h"
 #include "tests/support/RootedStore.h"
@@ -260,6 +263,8 @@ TEST_F(ImageReadTest, AnEmptyCatalogueEndsTheReaderAtOnceAndTheCursorsReturn) {
 }
 
 TEST_F(ImageReadTest, ColumnsAndThumbnailsComeFromThePicturesAndSkippedOnesKeepTheirPlace) {
+  // Bitmaps only: the stored JPEG is no picture the window reads.
+  TStore(Rooted).OpenKey(layout::SettingsKey, true)->WriteBool(layout::AllPictureFormatsValue, false);
   AddPicture("C:\\WINDOWS\\", "a.bmp", 0xFF0000, 640, 480);
   Files.AddFile("C:\\WINDOWS\\", "b.bmp");
   Pictures.Add("C:\\WINDOWS\\b.bmp", {'n', 'o', ' ', 'b', 'i', 't', 'm', 'a', 'p'});
@@ -558,7 +563,7 @@ TEST(ImageReadOrder, ResultsComeInTheOrderOfTheJobsWhateverFinishesFirst) {
   for (TEntryId id = 0; id < 8; ++id) {
     const std::string path = "C:\\p\\" + std::to_string(id) + ".bmp";
     pictures.Add(path, SolidBmp(4, 4, id));
-    jobs.push_back({id * 10, path});
+    jobs.push_back({id * 10, path, TPictureFormat::Bitmap});
   }
   pictures.Hold("C:\\p\\1.bmp");
   // A sink that takes every result at once, from inside the call.
@@ -602,7 +607,8 @@ TEST(ImageReadOnDisk, ReadsBitmapsThroughThePlatformsFileReader) {
     void ImageReadEnded() override { Ended = true; }
   } sink;
   {
-    TImageRead reader({{1, path}, {2, dir.Path() + "/fehlt.bmp"}}, {4, 4, 2.0}, NativePictureFiles(), sink);
+    TImageRead reader({{1, path, TPictureFormat::Bitmap}, {2, dir.Path() + "/fehlt.bmp", TPictureFormat::Bitmap}},
+                      {4, 4, 2.0}, NativePictureFiles(), sink);
     reader.Resume();
     reader.WaitFor();
   }
@@ -616,6 +622,69 @@ TEST(ImageReadOnDisk, ReadsBitmapsThroughThePlatformsFileReader) {
   EXPECT_EQ(sink.Results[1].Id, 2u);
   EXPECT_FALSE(sink.Results[1].Decoded);
 }
+
+#ifdef PICTURE_FIXTURES
+// A folder with a picture of every format, read through the system's decoders: with
+// AllPictureFormats (absent: on) every picture is listed with its size, depth and thumbnail; once
+// it is turned off and the folders are taken over again, only the bitmap stays, and the others are
+// not even opened.
+TEST_F(ImageReadTest, EveryFormatIsListedWithTheSettingOnAndOnlyTheBitmapWithItOff) {
+  const std::string folder = "C:\\Bilder\\";
+  Settings(32, 32, "C:\\Bilder");
+  AddPicture(folder, "a.bmp", 0xFF0000);
+  const std::uint32_t sceneCorner = test::ReadPnm(test::PictureFixture("scene.ppm")).At(0, 0);
+  for (const char* name : {"scene.png", "scene.jpg", "scene.webp", "scene.jxl", "scene.svg", "nosize.svg"}) {
+    Files.AddFile(folder, name);
+    Pictures.Add(folder + name, test::ReadBytes(test::PictureFixture(name)));
+  }
+  Files.AddFile(folder, "notes.txt");
+  Open();
+  RunUntilDone();
+
+  struct TExpected {
+    std::string Size, Depth;
+    std::uint32_t Corner;
+  };
+  const std::map<std::string, TExpected> expected{
+      {"a.bmp", {"64x48", "24bit", Opaque(0xFF0000)}},   {"scene.png", {"96x64", "24bit", sceneCorner}},
+      {"scene.jpg", {"96x64", "24bit", sceneCorner}},    {"scene.webp", {"96x64", "24bit", sceneCorner}},
+      {"scene.jxl", {"96x64", "24bit", sceneCorner}},    {"scene.svg", {"96x64", "SVG", sceneCorner}},
+      {"nosize.svg", {"?x?", "SVG", Opaque(0x59CD90)}},
+  };
+  const TCatalogueList& catalogue = Window->Catalogue().CatalogueList;
+  ASSERT_EQ(catalogue.Count(), expected.size());
+  ASSERT_EQ(Window->ImageList().Count(), catalogue.Count());
+  for (std::size_t k = 0; k < catalogue.Count(); ++k) {
+    const TImageEntry& entry = catalogue[k];
+    const TExpected& want = expected.at(entry.Name);
+    EXPECT_EQ(entry.Columns[ColSize], want.Size) << entry.Name;
+    EXPECT_EQ(entry.Columns[ColDepth], want.Depth) << entry.Name;
+    // Within the JPEG's rounding of the corner's colour.
+    const std::uint32_t corner = ThumbnailColour(entry);
+    for (int shift = 0; shift < 24; shift += 8)
+      EXPECT_NEAR(static_cast<int>((corner >> shift) & 0xFF), static_cast<int>((want.Corner >> shift) & 0xFF), 6)
+          << entry.Name;
+  }
+
+  TStore(Rooted).OpenKey(layout::SettingsKey, true)->WriteBool(layout::AllPictureFormatsValue, false);
+  Window->SetSearchDirectories({"C:\\Bilder"});
+  RunUntilDone();
+  ASSERT_EQ(Window->SrcList().Count(), 1u);
+  EXPECT_EQ(Window->Catalogue().Entries[Window->SrcList().IdAt(0)].Name, "a.bmp");
+  ExpectEveryThumbnailIsItsOwn();
+
+  // A window opened with the setting off never opens a further format's file.
+  Close();
+  SetUp();
+  const std::size_t openedBefore = Pictures.OpenedPaths().size();
+  Open();
+  RunUntilDone();
+  ASSERT_EQ(Window->Catalogue().CatalogueList.Count(), 1u);
+  const std::vector<std::string> opened = Pictures.OpenedPaths();
+  EXPECT_EQ(std::vector<std::string>(opened.begin() + static_cast<std::ptrdiff_t>(openedBefore), opened.end()),
+            std::vector<std::string>{folder + "a.bmp"});
+}
+#endif
 
 } // namespace
 } // namespace valtura

@@ -171,12 +171,14 @@ TEST_F(ConfigDlgTest, ActivationLoadsTheStoredSettingsAndCountsThatAsNoChange) {
   PutInteger(settings, layout::IconSizeXValue, 64);
   PutInteger(settings, layout::IconSizeYValue, 33); // none of the list's sizes
   PutInteger(settings, layout::WinDirValue, 0);
+  PutInteger(settings, layout::AllPictureFormatsValue, 0);
   PutString(settings, layout::DirectoriesValue, "z:\\Bilder\r\nA:\\x\nm:\\\rc:\\fotos\r\n");
   PutString(Store.Key(layout::RunKey), layout::AutoRunValue, "C:\\x\\Valtrun.exe");
   Dialog->FormActivate();
   EXPECT_EQ(View.Shown.IconSizeX, 64);
   EXPECT_EQ(View.Shown.IconSizeY, 33);
   EXPECT_FALSE(View.Shown.WinDirCheckBox);
+  EXPECT_FALSE(View.Shown.AllFormatsCheckBox);
   EXPECT_EQ(View.Shown.DirListBox, (std::vector<std::string>{"A:\\x", "c:\\fotos", "m:\\", "z:\\Bilder"}));
   EXPECT_EQ(View.Shown.DirListIndex, 0);
   EXPECT_TRUE(View.Shown.DeleteDirButtonEnabled);
@@ -187,6 +189,10 @@ TEST_F(ConfigDlgTest, ActivationLoadsTheStoredSettingsAndCountsThatAsNoChange) {
   // A size that no list entry shows is written back as it was, not replaced by a guess.
   Dialog->CommitButtonClick();
   EXPECT_EQ(Integer(layout::SettingsKey, layout::IconSizeYValue), 33);
+  EXPECT_EQ(Integer(layout::SettingsKey, layout::AllPictureFormatsValue), 0);
+  Dialog->AllFormatsCheckBoxClick(true);
+  Dialog->CommitButtonClick();
+  EXPECT_EQ(Integer(layout::SettingsKey, layout::AllPictureFormatsValue), 1);
 
   // Values of the wrong kind and an empty start-up entry keep the defaults.
   PutString(settings, layout::IconSizeXValue, "64");
@@ -227,12 +233,15 @@ TEST_F(ConfigDlgTest, EveryOptionEnablesCommitTheStartUpEntryToo) {
       {"size y", [](TConfigDialog& d) { d.IconSizeYComboBoxChange(11); }},
       {"start-up", [](TConfigDialog& d) { d.StartUpLinkCheckBoxToggled(true); }},
       {"windows directory", [](TConfigDialog& d) { d.WinDirCheckBoxClick(false); }},
+      {"all formats", [](TConfigDialog& d) { d.AllFormatsCheckBoxClick(false); }},
   };
   for (const auto& [name, act] : acts) {
     Dialog->FormActivate();
     act(*Dialog);
     EXPECT_TRUE(View.Shown.CommitButtonEnabled) << name;
-    EXPECT_EQ(Dialog->DirsChanged(), std::string(name) == "windows directory") << name;
+    // Both change what the selection window's search finds.
+    EXPECT_EQ(Dialog->DirsChanged(), std::string(name) == "windows directory" || std::string(name) == "all formats")
+        << name;
   }
   Dialog->FormActivate();
   Dialog->CenterRadioButtonToggled(false);
@@ -249,7 +258,8 @@ TEST_F(ConfigDlgTest, ACommitWritesEverySettingInItsOrderAndTheWindowRereadsTheS
   Dialog->StartUpLinkCheckBoxToggled(true);
   Dialog->CommitButtonClick();
   EXPECT_EQ(Store.Log, (std::vector<std::string>{"TileWallpaper=1", "WallpaperStyle=2", "IconSizeX=#48",
-                                                 "IconSizeY=#32", "WinDir=#1", "Directories=", "ChangeEvery=#0",
+                                                 "IconSizeY=#32", "WinDir=#1", "AllPictureFormats=#1", "Directories=",
+                                                 "ChangeEvery=#0",
                                                  "ValturaAuto=C:\\Programme\\Valtura\\Valtsel.exe -auto"}));
   EXPECT_EQ(Target.Calls, (std::vector<std::string>{"size"}));
   EXPECT_FALSE(View.Shown.CommitButtonEnabled);
@@ -534,7 +544,7 @@ TEST_F(ConfigDlgTest, AKeyThatDoesNotOpenIsSkippedAndTheRestIsWritten) {
 
   store.FailingOpens.clear();
   Dialog->CommitButtonClick();
-  EXPECT_EQ(store.Log.size(), 5u); // the settings key is made
+  EXPECT_EQ(store.Log.size(), 6u); // the settings key is made
 }
 
 // Clearing, on a store that keeps subkeys: the dialog works below the test's own key, where the

@@ -40,6 +40,13 @@ public:
     const auto found = Folders.find(Key(directory));
     return found == Folders.end() ? std::vector<TFoundFile>() : found->second;
   }
+  std::vector<TFoundFile> FindFiles(const std::string& directory, bool (*wanted)(std::string_view name)) const override {
+    std::vector<TFoundFile> found;
+    for (TFoundFile& file : FindBitmaps(directory))
+      if (wanted(file.Name))
+        found.push_back(std::move(file));
+    return found;
+  }
   bool FileExists(const std::string& path) const override { return Files.count(Key(path)) != 0; }
   std::optional<std::uint64_t> FileLength(const std::string& path) const override {
     const auto found = Files.find(Key(path));

@@ -110,6 +110,8 @@ TConfigDialogView::TConfigDialogView(TConfigDialog& presenter, QWidget* parent) 
   DirectoriesGroupBox->setGeometry(16, 196, 465, 121);
   WinDirCheckBox = new QCheckBox(DirectoriesGroupBox);
   WinDirCheckBox->setGeometry(16, 24, 337, 17);
+  AllFormatsCheckBox = new QCheckBox(DirectoriesGroupBox);
+  AllFormatsCheckBox->setGeometry(16, 86, 337, 17);
   DirListBox = new QComboBox(DirectoriesGroupBox);
   DirListBox->setGeometry(16, 48, 337, 24);
   DirListBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -137,7 +139,8 @@ TConfigDialogView::TConfigDialogView(TConfigDialog& presenter, QWidget* parent) 
       {IconSizeYLabel, "IconSizeYLabel"}, {IconSizeXComboBox, "IconSizeXComboBox"},
       {IconSizeYComboBox, "IconSizeYComboBox"}, {StartUpLinkCheckBox, "StartUpLinkCheckBox"},
       {ChangeEveryLabel, "ChangeEveryLabel"}, {ChangeEverySpinBox, "ChangeEverySpinBox"},
-      {DirectoriesGroupBox, "DirectoriesGroupBox"}, {WinDirCheckBox, "WinDirCheckBox"}, {DirListBox, "DirListBox"},
+      {DirectoriesGroupBox, "DirectoriesGroupBox"}, {WinDirCheckBox, "WinDirCheckBox"},
+      {AllFormatsCheckBox, "AllFormatsCheckBox"}, {DirListBox, "DirListBox"},
       {AddDirButton, "AddDirButton"}, {DeleteDirButton, "DeleteDirButton"},
       {ClearRegistryButton, "ClearRegistryButton"}, {OKButton, "OKButton"}, {CancelButton, "CancelButton"},
       {CommitButton, "CommitButton"}};
@@ -168,6 +171,10 @@ TConfigDialogView::TConfigDialogView(TConfigDialog& presenter, QWidget* parent) 
   connect(WinDirCheckBox, &QCheckBox::toggled, this, [this](bool checked) {
     if (!Showing)
       Presenter.WinDirCheckBoxClick(checked);
+  });
+  connect(AllFormatsCheckBox, &QCheckBox::toggled, this, [this](bool checked) {
+    if (!Showing)
+      Presenter.AllFormatsCheckBoxClick(checked);
   });
   connect(IconSizeXComboBox, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (!Showing)
@@ -215,6 +222,7 @@ void TConfigDialogView::ApplyTexts(const TConfigDialogLanguage& texts) {
               {ChangeEveryLabel, texts.ChangeEveryLabel},
               {DirectoriesGroupBox, texts.DirectoriesGroupBox},
               {WinDirCheckBox, texts.WinDirCheckBox},
+              {AllFormatsCheckBox, texts.AllFormatsCheckBox},
               {AddDirButton, texts.AddDirButton},
               {DeleteDirButton, texts.DeleteDirButton}});
   {
@@ -256,6 +264,7 @@ void TConfigDialogView::ShowState(const TConfigState& state) {
   StartUpLinkCheckBox->setChecked(state.StartUpLinkCheckBox);
   ChangeEverySpinBox->setValue(state.ChangeEverySpinBox);
   WinDirCheckBox->setChecked(state.WinDirCheckBox);
+  AllFormatsCheckBox->setChecked(state.AllFormatsCheckBox);
   QStringList entries;
   for (const std::string& directory : state.DirListBox)
     entries << QtText(directory);

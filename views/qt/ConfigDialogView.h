@@ -57,6 +57,7 @@ public:
   QSpinBox* ChangeEverySpinBox = nullptr;
   QGroupBox* DirectoriesGroupBox = nullptr;
   QCheckBox* WinDirCheckBox = nullptr;
+  QCheckBox* AllFormatsCheckBox = nullptr;
   QComboBox* DirListBox = nullptr;
   QPushButton* AddDirButton = nullptr;
   QPushButton* DeleteDirButton = nullptr;

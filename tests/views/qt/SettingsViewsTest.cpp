@@ -178,6 +178,23 @@ private slots:
     QCOMPARE(dirs, (std::vector<std::string>{"D:\\b"}));
   }
 
+  // The formats' check box: named by its caption, the stored value shown, a click committed.
+  void theAllFormatsCheckBox() {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(View->AllFormatsCheckBox);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), QString("Auch PNG-, JPEG-, WebP-, JPEG-XL- und SVG-Bilder"));
+    test::PutInteger(Store.Key(layout::SettingsKey), layout::AllPictureFormatsValue, 0);
+    WhenModal([&] {
+      QVERIFY(!View->AllFormatsCheckBox->isChecked());
+      View->AllFormatsCheckBox->setChecked(true);
+      QVERIFY(View->CommitButton->isEnabled());
+      QTest::mouseClick(View->OKButton, Qt::LeftButton);
+    });
+    std::vector<std::string> dirs;
+    QCOMPARE(Presenter->Execute(dirs), ResultOK);
+    QCOMPARE(test::MustOpen(Store, layout::SettingsKey, false).ReadInteger(layout::AllPictureFormatsValue), 1);
+  }
+
   // The change timer's spin box: named by its label and unit for assistive tools, 0 shown in words,
   // the stored interval loaded, a typed one committed.
   void theChangeIntervalSpinBox() {
