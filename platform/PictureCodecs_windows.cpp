@@ -254,17 +254,18 @@ const GUID* ContainerOf(TPictureFormat format) {
   }
 }
 
-// The depth column for the pixels a frame holds, in the bitmap's words: the bits of one pixel,
-// with "32bit" for colour with alpha. Formats that only pad a pixel (32bppBGR) count the bits used.
+// The depth column for the pixels a frame holds, counted as for the files whose headers are read
+// here: a palette and grey of up to 8 bits are "8bit", otherwise the bits of all channels
+// ("32bit" for colour with alpha); formats that only pad a pixel (32bppBGR) count the bits used.
 std::string DepthTextOf(IWICImagingFactory& factory, const WICPixelFormatGUID& format) {
   struct TDepth {
     const GUID* Format;
     const char* Text;
   };
   static const std::array<TDepth, 22> Depths{{
-      {&GUID_WICPixelFormatBlackWhite, "1bit"},    {&GUID_WICPixelFormat1bppIndexed, "1bit"},
-      {&GUID_WICPixelFormat2bppGray, "2bit"},      {&GUID_WICPixelFormat2bppIndexed, "2bit"},
-      {&GUID_WICPixelFormat4bppGray, "4bit"},      {&GUID_WICPixelFormat4bppIndexed, "4bit"},
+      {&GUID_WICPixelFormatBlackWhite, "8bit"},    {&GUID_WICPixelFormat1bppIndexed, "8bit"},
+      {&GUID_WICPixelFormat2bppGray, "8bit"},      {&GUID_WICPixelFormat2bppIndexed, "8bit"},
+      {&GUID_WICPixelFormat4bppGray, "8bit"},      {&GUID_WICPixelFormat4bppIndexed, "8bit"},
       {&GUID_WICPixelFormat8bppGray, "8bit"},      {&GUID_WICPixelFormat8bppIndexed, "8bit"},
       {&GUID_WICPixelFormat16bppGray, "16bit"},    {&GUID_WICPixelFormat24bppBGR, "24bit"},
       {&GUID_WICPixelFormat24bppRGB, "24bit"},     {&GUID_WICPixelFormat32bppBGR, "24bit"},
