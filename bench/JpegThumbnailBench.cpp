@@ -6,6 +6,7 @@
 
 #include "picture/Picture.h"
 #include "platform/FileReader.h"
+#include "selection/ImageRead.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -19,8 +20,10 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -61,10 +64,18 @@ void DropCache(const std::vector<std::string>& files) {
 struct TTiming {
   double Total = 0;    // seconds
   double Longest = 0;  // seconds, one picture
+  double Processor = 0; // seconds of this thread's processor time
 };
+
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 TTiming Run(const std::vector<std::string>& files, const std::function<bool(const std::string&)>& thumbnail) {
   TTiming timing;
+  const double processor = ThreadSeconds();
   for (const std::string& file : files) {
     const auto start = std::chrono::steady_clock::now();
     if (!thumbnail(file)) {
@@ -75,7 +86,51 @@ TTiming Run(const std::vector<std::string>& files, const std::function<bool(cons
     timing.Total += seconds;
     timing.Longest = std::max(timing.Longest, seconds);
   }
+  timing.Processor = ThreadSeconds() - processor;
   return timing;
+}
+
+// The selection window's thumbnail reader over the files, with its two threads, until its last
+// result: the wall time, and the longest the sink (on the window, a queued call on the main thread
+// that takes the finished cell) was busy with one result.
+struct TReaderTiming {
+  double Total = 0;
+  double LongestStep = 0;
+};
+
+TReaderTiming RunReader(const std::vector<std::string>& files) {
+  struct TSink final : IImageReadSink {
+    double Longest = 0;
+    std::size_t Decoded = 0;
+    std::vector<TThumbnailPixels> Cells;
+    void ThumbnailRead(TReadThumbnail thumbnail) override {
+      const auto start = std::chrono::steady_clock::now();
+      Decoded += thumbnail.Decoded ? 1 : 0;
+      Cells.push_back(std::move(thumbnail.Pixels));
+      Longest = std::max(Longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    void ImageReadEnded() override {}
+  } sink;
+  std::vector<TImageReadJob> jobs;
+  for (std::size_t i = 0; i < files.size(); ++i)
+    jobs.push_back({static_cast<TEntryId>(i), files[i], TPictureFormat::Jpeg});
+  const auto start = std::chrono::steady_clock::now();
+  {
+    TImageRead reader(std::move(jobs), {Cell, Cell, 1.0}, NativePictureFiles(), sink);
+    reader.Resume();
+    // The window confirms each result as it takes it; here at once.
+    std::thread confirm([&reader, count = files.size()] {
+      for (std::size_t i = 0; i < count; ++i)
+        reader.Delivered();
+    });
+    reader.WaitFor();
+    confirm.join();
+  }
+  if (sink.Decoded != files.size()) {
+    std::fprintf(stderr, "the reader decoded %zu of %zu\n", sink.Decoded, files.size());
+    std::exit(1);
+  }
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), sink.Longest};
 }
 
 } // namespace
@@ -119,9 +174,16 @@ int main(int argc, char** argv) {
     if (cold)
       DropCache(files);
     const TTiming b = Run(files, qt);
-    std::printf("%s cache: picture interface %.1f ms (longest %.2f ms), QImageReader %.1f ms (longest %.2f ms), ratio %.2f "
-                "(goal: at most 0.6)\n",
-                cold ? "cold" : "warm", a.Total * 1e3, a.Longest * 1e3, b.Total * 1e3, b.Longest * 1e3, a.Total / b.Total);
+    if (cold)
+      DropCache(files);
+    const TReaderTiming r = RunReader(files);
+    std::printf("%s cache: the thumbnail reader (2 threads) %.1f ms, ratio to QImageReader %.2f (goal: at most 0.6); "
+                "longest step of its receiver %.3f ms (goal: under 16)\n",
+                cold ? "cold" : "warm", r.Total * 1e3, r.Total / b.Total, r.LongestStep * 1e3);
+    std::printf("%s cache: picture interface %.1f ms (processor %.1f ms, longest picture %.2f ms), QImageReader %.1f ms "
+                "(processor %.1f ms, longest %.2f ms); ratio %.2f, of processor time %.2f (goal: at most 0.6)\n",
+                cold ? "cold" : "warm", a.Total * 1e3, a.Processor * 1e3, a.Longest * 1e3, b.Total * 1e3,
+                b.Processor * 1e3, b.Longest * 1e3, a.Total / b.Total, a.Processor / b.Processor);
   }
   fs::remove_all(folder);
   return 0;

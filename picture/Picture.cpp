@@ -101,10 +101,8 @@ TResult<TPictureThumbnail> MakePictureThumbnail(IByteSource& source, TPictureFor
     TThumbnail& made = bitmap.Value();
     return TPictureThumbnail{BitmapFacts(made.Info), made.DrawRect, std::move(made.Cell)};
   }
-  // Made apart from the thumbnail: made inside its initialiser, MinGW's GCC 12 warns falsely of an
-  // uninitialised string should MakeFilledImage throw.
-  TPixelImage cell = MakeFilledImage(DevicePixels(cellWidth, pixelRatio), DevicePixels(cellHeight, pixelRatio), WhitePixel);
-  TPictureThumbnail thumbnail{{}, {}, std::move(cell)};
+  TPictureThumbnail thumbnail;
+  thumbnail.Cell = MakeFilledImage(DevicePixels(cellWidth, pixelRatio), DevicePixels(cellHeight, pixelRatio), WhitePixel);
   IPictureCodec* codec = PlatformCodec(format);
   if (!codec)
     return make_error_code(TPictureError::NoCodec);

@@ -164,6 +164,10 @@ bool Run(TJpegRun& run) {
   run.Info.scale_denom = 8;
   run.Info.out_color_space = run.Cmyk ? JCS_CMYK : JCS_EXT_BGRA;
   run.Info.dct_method = JDCT_ISLOW;
+  // A reduced decode is a thumbnail or a picture scaled down further afterwards: the chroma's
+  // smooth upsampling would be lost in that scaling, and costs a pass over every row.
+  if (numerator < 8)
+    run.Info.do_fancy_upsampling = FALSE;
   api.CalcOutputDimensions(&run.Info);
   run.OutWidth = static_cast<std::int32_t>(run.Info.output_width);
   run.OutHeight = static_cast<std::int32_t>(run.Info.output_height);
