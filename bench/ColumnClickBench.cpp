@@ -55,13 +55,9 @@ void ColumnClickInWindow(benchmark::State& state) {
     state.SkipWithError("the window did not appear");
     return;
   }
-  std::vector<TEntryId> ids;
-  for (TImageEntry& entry : Pictures(count, *locale)) {
-    ids.push_back(test::TDualListSetup::Catalogue(presenter).Entries.Add(std::move(entry)));
-    test::TDualListSetup::Catalogue(presenter).CatalogueList.Append(ids.back());
-  }
-  test::TDualListSetup::SrcList(presenter).SetPlacementRule(SortByName);
-  test::TDualListSetup::SrcList(presenter).AddAll(ids);
+  const std::vector<TEntryId> ids = test::TDualListSetup::AddUnlisted(presenter, Pictures(count, *locale));
+  presenter.SrcListColumnClick(0);
+  test::TDualListSetup::Refill(presenter, ids, {});
   QCoreApplication::processEvents();
 
   QHeaderView* header = view.SrcList->header();

@@ -17,23 +17,20 @@ class TEditingFixture {
 public:
   explicit TEditingFixture(std::size_t count) {
     std::mt19937 random(11);
-    for (std::size_t i = 0; i < count; ++i) {
-      TImageEntry entry;
+    std::vector<TImageEntry> entries(count);
+    for (TImageEntry& entry : entries) {
       const auto n = random();
       entry.Name = (n % 3 ? "Bild " : "foto_") + std::to_string(n % 1000003) + ".bmp";
       entry.Columns = {"640x480", "24bit", std::to_string(1000 + n % 90000), "01.02.2020", "/home/user/Bilder/", "   "};
-      Ids.push_back(test::TDualListSetup::Catalogue(Window).Entries.Add(std::move(entry)));
-      test::TDualListSetup::Catalogue(Window).CatalogueList.Append(Ids.back());
     }
-    test::TDualListSetup::SrcList(Window).SetPlacementRule(SortByName);
+    Ids = test::TDualListSetup::AddUnlisted(Window, std::move(entries));
+    // Sorted by name, as the first activation leaves the source list.
+    Window.SrcListColumnClick(0);
   }
 
   // The first `inSource` entries in the name-sorted source list, the others in the sequence.
   void Fill(std::size_t inSource) {
-    test::TDualListSetup::SrcList(Window).TakeAll();
-    test::TDualListSetup::DstList(Window).TakeAll();
-    test::TDualListSetup::SrcList(Window).AddAll(std::span(Ids).first(inSource));
-    test::TDualListSetup::DstList(Window).AddAll(std::span(Ids).subspan(inSource));
+    test::TDualListSetup::Refill(Window, std::span(Ids).first(inSource), std::span(Ids).subspan(inSource));
     Window.SetButtons();
   }
   // Selects every `step`-th row of the list, `count` of them at most, in one notification.

@@ -21,7 +21,6 @@
 
 #include "selection/SetupDlg.h"
 #include "store/Store.h"
-#include "tests/selection/DualListSetup.h"
 #include "tests/support/RootedStore.h"
 #include "tests/support/TestEnv.h"
 #include "views/qt/DualListDlgView.h"
@@ -430,12 +429,15 @@ int Run(int argc, char** argv) {
   {
     TWindow w(small, 128);
     const TImageList& images = w.Presenter->ImageList();
+    // Without its reader before either measure, so that only the thumbnails differ between them.
+    w.Presenter->DetachImageReadView();
     malloc_trim(0);
     const std::uint64_t heapFull = HeapInUse(), residentFull = ResidentBytes();
     const std::size_t count = images.Count();
     const double pixelBytes = static_cast<double>(count) * images.DeviceWidth() * images.DeviceHeight() * 4;
-    // The same window without its thumbnails: what remains is everything else.
-    test::TDualListSetup::ImageList(*w.Presenter).Reset(128, 128, images.PixelRatio());
+    // The same window without its thumbnails: what remains is everything else. With no image view
+    // no reader starts to make them anew.
+    w.Presenter->SetThumbnailSize(128, 128);
     malloc_trim(0);
     const std::uint64_t heapEmpty = HeapInUse(), residentEmpty = ResidentBytes();
     std::printf("%zu thumbnails of %dx%d device pixels: pixel bytes %.1f MB\n", count, images.DeviceWidth(),

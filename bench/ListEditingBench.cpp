@@ -89,11 +89,8 @@ void OkIntoStore(benchmark::State& state) {
   bench::TEditingFixture fixture(count);
   TDualListDlg window(TSetupEnv{rooted, *fixture.Files, *fixture.Paths, *fixture.Locale}, TLanguage::German);
   fixture.Fill(0);
-  for (std::size_t row = 0; row < fixture.Window.DstList().Count(); ++row) {
-    const TEntryId id = test::TDualListSetup::Catalogue(window).Entries.Add(fixture.Window.DstList()[row]);
-    test::TDualListSetup::Catalogue(window).CatalogueList.Append(id);
-    test::TDualListSetup::DstList(window).Insert(window.DstList().Count(), id);
-  }
+  for (std::size_t row = 0; row < fixture.Window.DstList().Count(); ++row)
+    test::TDualListSetup::Add(window, TListSide::Sequence, fixture.Window.DstList()[row]);
   for (auto _ : state)
     window.OKBtnClick();
   state.SetComplexityN(state.range(0));

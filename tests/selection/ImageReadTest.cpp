@@ -5,7 +5,6 @@
 
 #include "selection/ImageRead.h"
 #include "selection/SetupDlg.h"
-#include "tests/selection/DualListSetup.h"
 #include "tests/bitmap/BmpFixtures.h"
 #include "tests/selection/Fakes.h"
 #ifdef PICTURE_FIXTURES
@@ -418,15 +417,10 @@ TEST_F(ImageReadTest, PicturesMovedWhileThumbnailsAreMadeKeepTheirOwn) {
   // While the reader is inside p2: p4 and p1 go to the sequence, p0 to its end, p5 to its top,
   // and the source list is sorted by another column.
   for (const std::string name : {"p4.bmp", "p1.bmp", "p0.bmp", "p5.bmp"}) {
-    const std::size_t row = [&] {
-      for (std::size_t r = 0; r < Window->SrcList().Count(); ++r)
-        if (Window->SrcList()[r].Name == name)
-          return r;
-      return NoRow;
-    }();
-    const TEntryId id = Window->SrcList().IdAt(row);
-    test::TDualListSetup::SrcList(*Window).Remove(row);
-    test::TDualListSetup::DstList(*Window).Insert(name == std::string("p5.bmp") ? 0 : Window->DstList().Count(), id);
+    TEntryList& source = Window->List(TListSide::Source);
+    for (std::size_t row = 0; row < source.Count(); ++row)
+      source.SetSelected(row, source[row].Name == name);
+    Window->DstListDragDrop(TListSide::Source, name == "p5.bmp" ? 0 : -1);
   }
   Window->SrcListColumnClick(3);
   Pictures.Release();

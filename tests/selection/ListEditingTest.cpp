@@ -220,25 +220,28 @@ protected:
   TRecordingView View;
   TDualListDlg Window{TSetupEnv{Rooted, Files, Paths, Locale}, TLanguage::German};
 
-  EditingCommandsTest() {
-    Window.SetView(View);
-    test::TDualListSetup::SrcList(Window).SetPlacementRule(SortByName);
+  EditingCommandsTest() { Open(Window, View); }
+  // The window as its first activation leaves it, with empty lists: the source sorted by name.
+  static void Open(TDualListDlg& window, TRecordingView& view) {
+    window.SetView(view);
+    window.SrcListColumnClick(0);
   }
-  TEntryId Make(char name, const std::string& mode = "   ") {
+  // A picture named `name` in C:\p\ at the end of the list; returns its row.
+  static std::size_t Add(TDualListDlg& window, TListSide side, const std::string& name, const std::string& mode = "   ") {
     TImageEntry entry;
-    entry.Name = std::string(1, name);
+    entry.Name = name;
     entry.Columns = {"?x?", "?", "1", "", "C:\\p\\", mode};
-    const TEntryId id = test::TDualListSetup::Catalogue(Window).Entries.Add(std::move(entry));
-    test::TDualListSetup::Catalogue(Window).CatalogueList.Append(id);
-    return id;
+    return test::TDualListSetup::Add(window, side, std::move(entry));
   }
-  void Fill(TEntryList& list, std::string_view names, std::string_view selected = {}) {
+  // One-letter pictures named by the characters of `names`, those in `selected` selected.
+  static void Fill(TDualListDlg& window, TListSide side, std::string_view names, std::string_view selected = {}) {
     for (const char c : names) {
-      const std::size_t row = list.Insert(list.Count(), Make(c));
+      const std::size_t row = Add(window, side, std::string(1, c));
       if (selected.find(c) != std::string_view::npos)
-        list.SetSelected(row, true);
+        window.List(side).SetSelected(row, true);
     }
   }
+  void Fill(TListSide side, std::string_view names, std::string_view selected = {}) { Fill(Window, side, names, selected); }
   std::string Focused(const TEntryList& list) {
     return list.FocusedRow() == NoRow ? "none" : list[list.FocusedRow()].Name;
   }
@@ -261,22 +264,9 @@ TEST_F(EditingCommandsTest, IncludeAppendsTheSelectionAndSelectsTheSourceEntryTh
   for (const TCase& c : cases) {
     TDualListDlg window{TSetupEnv{Rooted, Files, Paths, Locale}, TLanguage::German};
     TRecordingView view;
-    window.SetView(view);
-    test::TDualListSetup::SrcList(window).SetPlacementRule(SortByName);
-    auto fill = [&](TEntryList& list, std::string_view names, std::string_view selected) {
-      for (const char n : names) {
-        TImageEntry entry;
-        entry.Name = std::string(1, n);
-        entry.Columns = {"?x?", "?", "1", "", "C:\\p\\", "   "};
-        const TEntryId id = test::TDualListSetup::Catalogue(window).Entries.Add(std::move(entry));
-        test::TDualListSetup::Catalogue(window).CatalogueList.Append(id);
-        const std::size_t row = list.Insert(list.Count(), id);
-        if (selected.find(n) != std::string_view::npos)
-          list.SetSelected(row, true);
-      }
-    };
-    fill(test::TDualListSetup::SrcList(window), c.Source, c.Selected);
-    fill(test::TDualListSetup::DstList(window), "XY", "X");
+    Open(window, view);
+    Fill(window, TListSide::Source, c.Source, c.Selected);
+    Fill(window, TListSide::Sequence, "XY", "X");
     window.IncludeBtnClick();
     EXPECT_EQ(Joined(window.SrcList()), c.SourceAfter) << c.What;
     EXPECT_EQ(Joined(window.DstList()), c.SequenceAfter) << c.What;
@@ -291,7 +281,7 @@ TEST_F(EditingCommandsTest, IncludeAppendsTheSelectionAndSelectsTheSourceEntryTh
 }
 
 TEST_F(EditingCommandsTest, CommandsWithNothingToActOnDoWhatTheirListsAllow) {
-  Fill(test::TDualListSetup::DstList(Window), "XY");
+  Fill(TListSide::Sequence, "XY");
   Window.IncludeBtnClick();
   EXPECT_TRUE(View.Log.empty()) << "include with nothing selected does nothing at all";
   // Exclude with nothing selected selects and focuses the first sequence entry.
@@ -318,8 +308,8 @@ TEST_F(EditingCommandsTest, CommandsWithNothingToActOnDoWhatTheirListsAllow) {
 }
 
 TEST_F(EditingCommandsTest, PicturesMovedBackTakeTheirSortedPlacesAndAllMovesEmptyTheList) {
-  Fill(test::TDualListSetup::SrcList(Window), "bdf");
-  Fill(test::TDualListSetup::DstList(Window), "eAca", "ec");
+  Fill(TListSide::Source, "bdf");
+  Fill(TListSide::Sequence, "eAca", "ec");
   Window.ExcludeBtnClick();
   EXPECT_EQ(Joined(Window.SrcList()), "bcdef");
   EXPECT_EQ(Joined(Window.DstList()), "Aa");
@@ -340,18 +330,10 @@ TEST_F(EditingCommandsTest, PicturesMovedBackTakeTheirSortedPlacesAndAllMovesEmp
 // Names longer than a string holds in itself: a sort key moved onto itself is emptied, and the
 // rows before the first moved one then no longer place arrivals.
 TEST_F(EditingCommandsTest, TheSourceStaysSortedByNameWhenScatteredRowsLeaveAndComeBack) {
-  auto add = [&](TEntryList& list, const std::string& name) {
-    TImageEntry entry;
-    entry.Name = name;
-    entry.Columns = {"?x?", "?", "1", "", "C:\\p\\", "   "};
-    const TEntryId id = test::TDualListSetup::Catalogue(Window).Entries.Add(std::move(entry));
-    test::TDualListSetup::Catalogue(Window).CatalogueList.Append(id);
-    return list.Insert(list.Count(), id);
-  };
   for (const char* name : {"berge-im-herbst.bmp", "dorf-im-schnee.bmp", "felder-im-mai.bmp", "hafen-bei-nacht.bmp",
                            "kirche-am-see.bmp"})
-    add(test::TDualListSetup::SrcList(Window), name);
-  add(test::TDualListSetup::DstList(Window), "citadelle-im-nebel.bmp");
+    Add(Window, TListSide::Source, name);
+  Add(Window, TListSide::Sequence, "citadelle-im-nebel.bmp");
   Window.List(TListSide::Source).SetSelected(2, true);
   Window.List(TListSide::Source).SetSelected(4, true);
   Window.IncludeBtnClick();
@@ -372,7 +354,7 @@ TEST_F(EditingCommandsTest, TheSourceStaysSortedByNameWhenScatteredRowsLeaveAndC
 }
 
 TEST_F(EditingCommandsTest, ReorderCommandsScrollToTheMovedEntriesAndFocusTheSequence) {
-  Fill(test::TDualListSetup::DstList(Window), "ABCDE", "BD");
+  Fill(TListSide::Sequence, "ABCDE", "BD");
   Window.TopBtnClick();
   Window.DownBtnClick();
   Window.UpBtnClick();
@@ -403,7 +385,7 @@ TEST_F(EditingCommandsTest, ModeItemsChangeTheSelectedEntriesAndTheirMarksFollow
       {"  C", &TDualListDlg::TileDstMenuItemClick, "+-C"},
   };
   for (const TEdit& e : edits) {
-    const std::size_t row = test::TDualListSetup::DstList(Window).Insert(Window.DstList().Count(), Make('m', e.Before));
+    const std::size_t row = Add(Window, TListSide::Sequence, "m", e.Before);
     Window.List(TListSide::Sequence).SetSelected(row, true);
     (Window.*e.Click)();
     EXPECT_EQ(Window.DstList()[row].Columns[ColMode], e.After) << e.Before;
@@ -429,11 +411,11 @@ TEST_F(EditingCommandsTest, ModeItemsChangeTheSelectedEntriesAndTheirMarksFollow
       {{"  C", "  +"}, {false, false, true, false, true, false, false, false}},
   };
   for (const TMarks& m : marks) {
-    TEntryList& list = test::TDualListSetup::DstList(Window);
+    TEntryList& list = Window.List(TListSide::Sequence);
     for (std::size_t row = 0; row < list.Count(); ++row)
       list.SetSelected(row, false);
     for (const std::string& mode : m.Modes)
-      list.SetSelected(list.Insert(list.Count(), Make('k', mode)), true);
+      list.SetSelected(Add(Window, TListSide::Sequence, "k", mode), true);
     Window.DstPopupMenuPopup();
     EXPECT_EQ(Window.ModeChecks(), m.Checked) << m.Modes[0] << "...";
     EXPECT_EQ(View.Checks, m.Checked) << m.Modes[0] << "...";
@@ -441,7 +423,7 @@ TEST_F(EditingCommandsTest, ModeItemsChangeTheSelectedEntriesAndTheirMarksFollow
 }
 
 TEST_F(EditingCommandsTest, WithNothingSelectedAModeItemOnlyMovesItsGroupsMark) {
-  Fill(test::TDualListSetup::DstList(Window), "AB");
+  Fill(TListSide::Sequence, "AB");
   Window.List(TListSide::Sequence).SetFocused(0);
   Window.ZoomOnDstMenuItemClick();
   Window.CenterDstMenuItemClick();
@@ -457,8 +439,8 @@ TEST_F(EditingCommandsTest, WithNothingSelectedAModeItemOnlyMovesItsGroupsMark) 
 }
 
 TEST_F(EditingCommandsTest, DragsAreAcceptedFromTheOtherListAndWithinTheSequenceOnlyOverAnEntry) {
-  Fill(test::TDualListSetup::SrcList(Window), "ab", "a");
-  Fill(test::TDualListSetup::DstList(Window), "XYZ", "XZ");
+  Fill(TListSide::Source, "ab", "a");
+  Fill(TListSide::Sequence, "XYZ", "XZ");
   const std::optional<TListSide> src = TListSide::Source, dst = TListSide::Sequence, other;
   EXPECT_TRUE(Window.SrcListDragOver(dst));
   EXPECT_FALSE(Window.SrcListDragOver(src)) << "a drag within the source list";
@@ -489,15 +471,7 @@ TEST_F(EditingCommandsTest, ADropWithinTheSequenceSetsTheBlockBeforeTheEntryUnde
     TDualListDlg window{TSetupEnv{Rooted, Files, Paths, Locale}, TLanguage::German};
     TRecordingView view;
     window.SetView(view);
-    for (const char n : std::string("ABCDE")) {
-      TImageEntry entry;
-      entry.Name = std::string(1, n);
-      const TEntryId id = test::TDualListSetup::Catalogue(window).Entries.Add(std::move(entry));
-      test::TDualListSetup::Catalogue(window).CatalogueList.Append(id);
-      test::TDualListSetup::DstList(window).Insert(window.DstList().Count(), id);
-      if (std::string_view(c.Selected).find(n) != std::string_view::npos)
-        window.List(TListSide::Sequence).SetSelected(window.DstList().Count() - 1, true);
-    }
+    Fill(window, TListSide::Sequence, "ABCDE", c.Selected);
     window.List(TListSide::Sequence).SetFocused(1);
     window.DstListDragDrop(TListSide::Sequence, c.Onto);
     const std::string what = std::string(c.Selected) + " onto " + std::to_string(c.Onto);
@@ -514,8 +488,8 @@ TEST_F(EditingCommandsTest, ADropWithinTheSequenceSetsTheBlockBeforeTheEntryUnde
 }
 
 TEST_F(EditingCommandsTest, ADropBetweenTheListsMovesTheSelectionWithoutTouchingFocusOrScrolling) {
-  Fill(test::TDualListSetup::SrcList(Window), "bdf", "bf");
-  Fill(test::TDualListSetup::DstList(Window), "XYZ", "Y");
+  Fill(TListSide::Source, "bdf", "bf");
+  Fill(TListSide::Sequence, "XYZ", "Y");
   Window.List(TListSide::Sequence).SetFocused(1);
   Window.DstListDragDrop(TListSide::Source, 0);
   EXPECT_EQ(Joined(Window.DstList()), "bfXYZ");
@@ -534,14 +508,14 @@ TEST_F(EditingCommandsTest, ADropBetweenTheListsMovesTheSelectionWithoutTouching
 }
 
 TEST_F(EditingCommandsTest, DoubleClickAndEnterOpenTheSelectedPicturesInListOrder) {
-  Fill(test::TDualListSetup::DstList(Window), "ABCD", "DBA");
+  Fill(TListSide::Sequence, "ABCD", "DBA");
   Window.ListViewDblClick(TListSide::Sequence);
   EXPECT_EQ(View.Opened, (TNames{"C:\\p\\A", "C:\\p\\B", "C:\\p\\D"}));
   View.Opened.clear();
   Window.ListViewKeyDown(TListSide::Sequence, 'A');
   Window.ListViewDblClick(TListSide::Source);
   EXPECT_TRUE(View.Opened.empty());
-  Fill(test::TDualListSetup::SrcList(Window), "s", "s");
+  Fill(TListSide::Source, "s", "s");
   Window.ListViewKeyDown(TListSide::Source, TDualListDlg::EnterKey);
   EXPECT_EQ(View.Opened, TNames{"C:\\p\\s"});
 }

@@ -60,9 +60,7 @@ protected:
       TImageEntry entry;
       entry.Name = picture.Name;
       entry.Columns = {"?x?", "?", "1", "", "C:\\Bilder\\", picture.Mode};
-      const TEntryId id = test::TDualListSetup::Catalogue(*Window).Entries.Add(std::move(entry));
-      test::TDualListSetup::Catalogue(*Window).CatalogueList.Append(id);
-      test::TDualListSetup::DstList(*Window).Insert(Window->DstList().Count(), id);
+      test::TDualListSetup::Add(*Window, TListSide::Sequence, std::move(entry));
     }
     Window->RandomSequenceCheckBoxToggled(random);
   }

@@ -35,9 +35,7 @@ TEST(SequenceSaveReadBack, ValturaRegReadsTheSavedSequenceAndSettings) {
     TImageEntry entry;
     entry.Name = name;
     entry.Columns = {"?x?", "?", "1", "", "/home/nutzer/Bilder/", mode};
-    const TEntryId id = test::TDualListSetup::Catalogue(window).Entries.Add(std::move(entry));
-    test::TDualListSetup::Catalogue(window).CatalogueList.Append(id);
-    test::TDualListSetup::DstList(window).Insert(window.DstList().Count(), id);
+    test::TDualListSetup::Add(window, TListSide::Sequence, std::move(entry));
   }
   window.RandomSequenceCheckBoxToggled(true);
   window.OKBtnClick();
@@ -132,9 +130,7 @@ TEST(SequenceSaveReadBack, AFailedSaveLeavesTheStoredSequenceAsItWas) {
     TImageEntry entry;
     entry.Name = name;
     entry.Columns = {"?x?", "?", "1", "", "/neu/", "+-+"};
-    const TEntryId id = test::TDualListSetup::Catalogue(window).Entries.Add(std::move(entry));
-    test::TDualListSetup::Catalogue(window).CatalogueList.Append(id);
-    test::TDualListSetup::DstList(window).Insert(window.DstList().Count(), id);
+    test::TDualListSetup::Add(window, TListSide::Sequence, std::move(entry));
   }
   const auto stored = [&] {
     std::error_code ec;

@@ -4,7 +4,6 @@
 
 #include "selection/SetupDlg.h"
 #include "store/Store.h"
-#include "tests/selection/DualListSetup.h"
 #include "tests/selection/Fakes.h"
 #include "tests/selection/TestLists.h"
 #include "tests/support/RootedStore.h"
@@ -335,10 +334,9 @@ TEST_F(SetupDlgTest, TheSourceListPlacesArrivalsByItsLastSortAndTheSequenceIsSor
   }
   Open();
   Window->SrcListColumnClick(3); // by file length
-  // A picture arriving in the source list, as a move back from the sequence brings one.
-  const TEntryId berg = Window->DstList().IdAt(1);
-  test::TDualListSetup::DstList(*Window).Remove(1);
-  test::TDualListSetup::SrcList(*Window).Insert(0, berg);
+  // A picture moved back from the sequence arrives at its place by file length.
+  Window->List(TListSide::Sequence).SetSelected(1, true);
+  Window->ExcludeBtnClick();
   EXPECT_EQ(test::Names(Window->SrcList()), (std::vector<std::string>{"berg.bmp", "azur.bmp"}));
 
   Window->DstListColumnClick(5); // by directory, then by name within a directory as stored
@@ -346,10 +344,11 @@ TEST_F(SetupDlgTest, TheSourceListPlacesArrivalsByItsLastSortAndTheSequenceIsSor
   EXPECT_EQ(test::Names(Window->DstList()), (std::vector<std::string>{"Wolken.bmp", "Kacheln.bmp"}));
   Window->DstListColumnClick(0);
   EXPECT_EQ(test::Names(Window->DstList()), (std::vector<std::string>{"Kacheln.bmp", "Wolken.bmp"}));
-  // Afterwards the sequence keeps the order it is given.
-  const TEntryId azur = Window->SrcList().IdAt(1);
-  test::TDualListSetup::SrcList(*Window).Remove(1);
-  test::TDualListSetup::DstList(*Window).Insert(0, azur);
+  // Afterwards the sequence keeps the order it is given: a picture dropped at its top stays there.
+  TEntryList& source = Window->List(TListSide::Source);
+  for (std::size_t row = 0; row < source.Count(); ++row)
+    source.SetSelected(row, test::Names(source)[row] == "azur.bmp");
+  Window->DstListDragDrop(TListSide::Source, 0);
   EXPECT_EQ(test::Names(Window->DstList()), (std::vector<std::string>{"azur.bmp", "Kacheln.bmp", "Wolken.bmp"}));
   EXPECT_EQ(View.SortColumn[1], -1) << "the sequence list keeps no sort order to show";
 }
