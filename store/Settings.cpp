@@ -41,6 +41,10 @@ std::int32_t ReadChangeEvery(const TStoreKey& settingsKey, std::int32_t fallback
   return minutes && IsChangeEvery(minutes.Value()) ? minutes.Value() : fallback;
 }
 
+bool ReadEachScreen(const TStoreKey& settingsKey, bool fallback) {
+  return settingsKey.TryReadBool(layout::EachScreenValue).ValueOr(fallback);
+}
+
 TSettings ReadSettings(const TStoreKey& settingsKey) {
   TSettings settings;
   settings.RandomSequence = ReadRandomSequence(settingsKey, settings.RandomSequence);
@@ -49,6 +53,7 @@ TSettings ReadSettings(const TStoreKey& settingsKey) {
   settings.WinDir = ReadWinDir(settingsKey, settings.WinDir);
   settings.Directories = ReadDirectories(settingsKey);
   settings.ChangeEvery = ReadChangeEvery(settingsKey, settings.ChangeEvery);
+  settings.EachScreen = ReadEachScreen(settingsKey, settings.EachScreen);
   return settings;
 }
 
@@ -74,6 +79,8 @@ void WriteWinDir(TStoreKey& settingsKey, bool search) { settingsKey.WriteBool(la
 void WriteChangeEvery(TStoreKey& settingsKey, std::int32_t minutes) {
   settingsKey.WriteInteger(layout::ChangeEveryValue, minutes);
 }
+
+void WriteEachScreen(TStoreKey& settingsKey, bool each) { settingsKey.WriteBool(layout::EachScreenValue, each); }
 
 void WriteDirectories(TStoreKey& settingsKey, std::span<const std::string> directories) {
   settingsKey.WriteString(layout::DirectoriesValue, JoinLines(directories));

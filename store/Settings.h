@@ -49,6 +49,8 @@ struct TSettings {
   // The further folders, as stored (one per line).
   std::vector<std::string> Directories;
   std::int32_t ChangeEvery = DefaultChangeEvery; // minutes
+  // Each screen gets a picture of its own at each switch.
+  bool EachScreen = false;
   bool operator==(const TSettings&) const = default;
 };
 
@@ -60,6 +62,7 @@ TThumbnailSize ReadThumbnailSize(const TStoreKey& settingsKey, TThumbnailSize fa
 bool ReadWinDir(const TStoreKey& settingsKey, bool fallback = true);
 std::vector<std::string> ReadDirectories(const TStoreKey& settingsKey);
 std::int32_t ReadChangeEvery(const TStoreKey& settingsKey, std::int32_t fallback = DefaultChangeEvery);
+bool ReadEachScreen(const TStoreKey& settingsKey, bool fallback = false);
 TSettings ReadSettings(const TStoreKey& settingsKey);
 
 // The Try forms return the store's refusal; the plain forms throw StoreError naming the value.
@@ -71,6 +74,7 @@ void WriteWinDir(TStoreKey& settingsKey, bool search);
 // Each folder followed by CR LF; a folder whose text holds a line break would come back as two,
 // so callers refuse it before it gets here.
 void WriteChangeEvery(TStoreKey& settingsKey, std::int32_t minutes);
+void WriteEachScreen(TStoreKey& settingsKey, bool each);
 void WriteDirectories(TStoreKey& settingsKey, std::span<const std::string> directories);
 
 } // namespace valtura
