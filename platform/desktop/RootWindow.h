@@ -11,6 +11,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace valtura {
 
@@ -76,6 +77,16 @@ using TPictureLoader = std::function<TOpenedPicture(const std::string& path)>;
 // request, or the picture's pixels cannot be read; then the root window is left as it was. Never
 // throws.
 TResult<void> DrawOnRootWindow(const std::string& display, IPictureSource& picture, TWallpaperMode mode) noexcept;
+// A picture for the RandR monitor named `Screen`.
+struct TRootPicture {
+  std::string Screen;
+  IPictureSource& Picture;
+  TWallpaperMode Mode;
+};
+// Draws each picture on the monitor of its name, as above; a monitor that none names is black.
+TResult<void> DrawOnRootWindow(const std::string& display, const std::vector<TRootPicture>& pictures) noexcept;
+// The RandR monitors of `display`, by name; empty when it cannot be reached or names none.
+std::vector<TScreen> X11Screens(const std::string& display);
 // The same for a picture in memory.
 TResult<void> DrawOnRootWindow(const std::string& display, const TPicture& picture, TWallpaperMode mode) noexcept;
 
