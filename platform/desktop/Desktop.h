@@ -13,16 +13,6 @@
 
 namespace valtura {
 
-// Shows a picture in a mode, and nothing else: what the log-on step asks of the desktop after it
-// read the desktop key itself.
-class IPictureShower {
-public:
-  virtual ~IPictureShower() = default;
-  // Says whether the running desktop took the picture at `path`, and why not in words for the
-  // user. Never throws.
-  virtual TResult<void> ShowPicture(const std::string& path, TWallpaperMode mode) noexcept = 0;
-};
-
 // One screen of the session: its name (the connector on Linux, as "HDMI-1"; the monitor's device
 // path on Windows) and where it lies on the desktop, in pixels.
 struct TScreen {
@@ -40,6 +30,24 @@ struct TScreenPicture {
   std::string Path;
   TWallpaperMode Mode = TWallpaperMode::Centred;
   bool operator==(const TScreenPicture&) const = default;
+};
+
+// Shows a picture in a mode, and nothing else: what the log-on step asks of the desktop after it
+// read the desktop key itself.
+class IPictureShower {
+public:
+  virtual ~IPictureShower() = default;
+  // Says whether the running desktop took the picture at `path`, and why not in words for the
+  // user. Never throws.
+  virtual TResult<void> ShowPicture(const std::string& path, TWallpaperMode mode) noexcept = 0;
+  // As IDesktop's: the session's screens (empty when the desktop cannot tell them), and each
+  // picture on its screen, the first alone where the desktop shows one picture.
+  virtual std::vector<TScreen> Screens() noexcept { return {}; }
+  virtual TResult<void> ShowOnScreens(const std::vector<TScreenPicture>& pictures) noexcept {
+    if (pictures.empty())
+      return TResult<void>();
+    return ShowPicture(pictures.front().Path, pictures.front().Mode);
+  }
 };
 
 class IDesktop {

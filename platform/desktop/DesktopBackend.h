@@ -51,6 +51,9 @@ public:
 // Every backend, in order of preference.
 std::vector<std::unique_ptr<IDesktopBackend>> MakeDesktopBackends();
 
+// True for an X11 session with no desktop of its own, whose root window only this program draws.
+bool IsPlainX11Session(const TDesktopSession& session);
+
 // The Linux desktop: the desktop key of the hive plus the hand-over to the backends.
 class TLinuxDesktop final : public IDesktop, public IPictureShower {
 public:

@@ -51,4 +51,13 @@ std::vector<std::unique_ptr<IDesktopBackend>> MakeDesktopBackends() {
   return backends;
 }
 
+bool IsPlainX11Session(const TDesktopSession& session) {
+  // The root window's backend comes last and serves every X11 session; no other may serve this one.
+  const std::vector<std::unique_ptr<IDesktopBackend>> backends = MakeDesktopBackends();
+  for (std::size_t i = 0; i + 1 < backends.size(); ++i)
+    if (backends[i]->Serves(session))
+      return false;
+  return !backends.empty() && backends.back()->Serves(session);
+}
+
 } // namespace valtura

@@ -40,6 +40,11 @@ TXlib::TXlib() {
     GetMonitors = nullptr;
     FreeMonitors = nullptr;
   }
+  if (!Find(Xrandr, "XRRQueryExtension", QueryExtension) || !Find(Xrandr, "XRRSelectInput", SelectInput) ||
+      !Find(X11, "XPending", Pending) || !Find(X11, "XNextEvent", NextEvent)) {
+    QueryExtension = nullptr;
+    SelectInput = nullptr;
+  }
 }
 
 TXlib::~TXlib() {
