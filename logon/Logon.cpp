@@ -45,10 +45,13 @@ std::optional<TStoreKey> TryOpen(const TStore& store, std::string_view path, boo
 }
 
 // The next pictures of the sequence for `count` screens, recorded as the switch records them.
-std::vector<std::string> NextPictures(const TStore& store, const IFileFacts& files, const TScreenChoice& choice,
-                                      std::size_t count) {
+// Each with its own mode (parts it leaves open are the desktop's, as `desktop` says).
+std::vector<std::pair<std::string, TWallpaperMode>> NextPictures(const TStore& store, const IFileFacts& files,
+                                                                 const TScreenChoice& choice, std::size_t count,
+                                                                 const std::optional<TDesktopKey>& desktop) {
   std::vector<std::string> pictures;
-  if (const std::optional<TStoreKey> sequence = TryOpen(store, layout::SequenceKey, false))
+  const std::optional<TStoreKey> sequence = TryOpen(store, layout::SequenceKey, false);
+  if (sequence)
     pictures = ReadSequencePaths(*sequence);
   for (std::string& picture : pictures)
     picture = choice.PathRules.CaseRuled(picture);
@@ -56,12 +59,15 @@ std::vector<std::string> NextPictures(const TStore& store, const IFileFacts& fil
   if (!settings || pictures.empty())
     return {};
   const std::string current = choice.PathRules.CaseRuled(ReadCurrentBitmap(*settings));
-  std::vector<std::string> chosen;
+  const bool desktopTiled = desktop ? desktop->Tiled().value_or(false) : false;
+  const TWallpaperStyle desktopStyle = desktop ? desktop->Style().value_or(TWallpaperStyle::Unscaled)
+                                               : TWallpaperStyle::Unscaled;
+  std::vector<std::pair<std::string, TWallpaperMode>> chosen;
   for (const std::size_t i :
        ChooseScreenPictures(pictures, current, count, ReadRandomSequence(*settings) ? &choice.Random : nullptr,
                             [&](const std::string& path) { return files.FileExists(path); }))
-    chosen.push_back(pictures[i]);
-  if (!chosen.empty() && TryWriteCurrentBitmap(*settings, chosen.back()))
+    chosen.emplace_back(pictures[i], ScreenModeOf(ReadPictureMode(*sequence, i + 1), desktopTiled, desktopStyle));
+  if (!chosen.empty() && TryWriteCurrentBitmap(*settings, chosen.back().first))
     return {}; // a choice that cannot be recorded would come round again at once
   return chosen;
 }
@@ -73,9 +79,10 @@ TResult<void> ShowStoredPictures(IStoreBackend& backend, IPictureShower& desktop
   const TStore store(backend);
   std::string wallpaper;
   TWallpaperMode mode = TWallpaperMode::Centred;
-  if (const std::optional<TDesktopKey> key = TDesktopKey::Open(store)) {
-    wallpaper = key->Wallpaper();
-    mode = key->Mode();
+  const std::optional<TDesktopKey> desktopKey = TDesktopKey::Open(store);
+  if (desktopKey) {
+    wallpaper = desktopKey->Wallpaper();
+    mode = desktopKey->Mode();
   }
   const bool wallpaperExists = !wallpaper.empty() && files.FileExists(wallpaper);
   const auto showWallpaper = [&]() -> TResult<void> {
@@ -107,11 +114,12 @@ TResult<void> ShowStoredPictures(IStoreBackend& backend, IPictureShower& desktop
   if (screens.empty() || (!each && without.size() == screens.size()))
     return showWallpaper();
   if (each && choice && !without.empty()) {
-    const std::vector<std::string> next = NextPictures(store, files, *choice, without.size());
+    const auto next = NextPictures(store, files, *choice, without.size(), desktopKey);
     std::optional<TStoreKey> records = next.empty() ? std::nullopt : TryOpen(store, layout::ScreensKey, true);
     for (std::size_t k = 0; k < next.size(); ++k) {
       TScreenPicture& screen = shown[without[k]];
-      screen.Path = next[k];
+      screen.Path = next[k].first;
+      screen.Mode = next[k].second;
       if (records)
         (void)TryWriteScreenRecord(*records, screen.Screen.Name, {screen.Path, screen.Mode});
     }

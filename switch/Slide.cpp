@@ -40,13 +40,6 @@ TWallpaperStyle StyleOf(TZoom zoom) {
   return TWallpaperStyle::Unscaled;
 }
 
-// The mode a picture shows in: its own parts, and the desktop's where it leaves one open.
-TWallpaperMode ModeOf(const TPictureMode& mode, bool desktopTiled, TWallpaperStyle desktopStyle) {
-  const bool keepsShape = mode.Zoom == TZoom::Fit || mode.Zoom == TZoom::Fill;
-  const bool tiled = keepsShape ? false : mode.Tile.value_or(desktopTiled);
-  return WallpaperModeOf(tiled, mode.Zoom ? StyleOf(*mode.Zoom) : desktopStyle);
-}
-
 // Writes the picture's mode into the desktop key. A mode part the picture leaves open keeps the
 // desktop's; a value the store refuses is skipped. Fit and fill are stored as Windows 7 stores
 // them, never tiled.
@@ -93,6 +86,12 @@ std::optional<std::size_t> ChooseNextPicture(std::span<const std::string> pictur
       return i;
   }
   return std::nullopt;
+}
+
+TWallpaperMode ScreenModeOf(const TPictureMode& mode, bool desktopTiled, TWallpaperStyle desktopStyle) {
+  const bool keepsShape = mode.Zoom == TZoom::Fit || mode.Zoom == TZoom::Fill;
+  const bool tiled = keepsShape ? false : mode.Tile.value_or(desktopTiled);
+  return WallpaperModeOf(tiled, mode.Zoom ? StyleOf(*mode.Zoom) : desktopStyle);
 }
 
 std::vector<TScreen> OrderScreens(std::vector<TScreen> screens) {
@@ -203,7 +202,7 @@ void ChangeWallpaper(TWallpaperApply apply, const TSlideEnv& env) {
     WriteMode(*desktop, ReadPictureMode(*sequence, chosen.front() + 1));
     for (std::size_t i = 0; i < screens.size(); ++i)
       shown.push_back({screens[i], pictures[chosen[i]],
-                       ModeOf(ReadPictureMode(*sequence, chosen[i] + 1), desktopTiled, desktopStyle)});
+                       ScreenModeOf(ReadPictureMode(*sequence, chosen[i] + 1), desktopTiled, desktopStyle)});
   } else {
     for (std::size_t i = 0; i < screens.size(); ++i)
       shown.push_back({screens[i], pictures[chosen[i]], WallpaperModeOf(desktopTiled, desktopStyle)});

@@ -4,6 +4,7 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/FileFacts.h"
 #include "platform/PathRules.h"
+#include "store/Sequence.h"
 #include "store/StoreBackend.h"
 
 #include <cstddef>
@@ -73,6 +74,10 @@ std::vector<TScreen> OrderScreens(std::vector<TScreen> screens);
 std::vector<std::size_t> ChooseScreenPictures(std::span<const std::string> pictures, std::string_view current,
                                               std::size_t count, IRandomSource* random,
                                               const std::function<bool(const std::string&)>& fileExists);
+
+// The mode a picture of the sequence shows in: its own parts, and the desktop's where it leaves
+// one open.
+TWallpaperMode ScreenModeOf(const TPictureMode& mode, bool desktopTiled, TWallpaperStyle desktopStyle);
 
 // Moves the desktop wallpaper on to the next (or a random) picture of the stored sequence whose
 // file exists, records it as "CurrentBitmap" and writes the picture's display mode into the

@@ -16,7 +16,8 @@ class TXlib;
 class TScreenWatch {
 public:
   // Connects to `display` and asks for its screen, output and monitor changes; IsOpen() says
-  // whether that worked.
+  // whether that worked. From then on a connection to the X server that breaks ends the program
+  // quietly, with status 0: what watches the screens has no reason to outlive the session.
   explicit TScreenWatch(const std::string& display);
   TScreenWatch(const TScreenWatch&) = delete;
   TScreenWatch& operator=(const TScreenWatch&) = delete;

@@ -3,6 +3,7 @@
 #include "platform/desktop/Xlib_linux.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -13,6 +14,10 @@ namespace {
 // How long more events of the same change may take to arrive: plugging a monitor in sends a burst.
 constexpr int SettleMilliseconds = 100;
 
+// The server went away while Xlib read from it: the session is over, and so is the watch. Xlib
+// ends the program after this handler in any case; it only says nothing about it.
+int SessionEnded(Display*) { std::_Exit(0); }
+
 } // namespace
 
 TScreenWatch::TScreenWatch(const std::string& display) : X(std::make_unique<TXlib>()) {
@@ -21,16 +26,19 @@ TScreenWatch::TScreenWatch(const std::string& display) : X(std::make_unique<TXli
   Connection = X->OpenDisplay(display.c_str());
   if (!Connection)
     return;
+  X->SetIOErrorHandler(SessionEnded);
   int errorBase = 0;
   if (!X->QueryExtension(Connection, &EventBase, &errorBase)) {
     X->CloseDisplay(Connection);
     Connection = nullptr;
     return;
   }
-  // Monitors defined or deleted (as a split screen's) come as screen changes; a monitor plugged in
-  // changes an output and its CRTC.
+  // A monitor plugged in changes an output and its CRTC, and the screen's size with them. A
+  // monitor defined or deleted (a split screen's) sends no RandR event: the server tells it as a
+  // configuration of the root window.
   X->SelectInput(Connection, DefaultRootWindow(Connection),
                  RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+  X->SelectWindowInput(Connection, DefaultRootWindow(Connection), StructureNotifyMask);
   X->Sync(Connection, False);
   Drain();
 }
@@ -45,7 +53,8 @@ bool TScreenWatch::Drain() {
   while (X->Pending(Connection) > 0) {
     XEvent event;
     X->NextEvent(Connection, &event);
-    if (event.type == EventBase + RRScreenChangeNotify || event.type == EventBase + RRNotify)
+    if (event.type == EventBase + RRScreenChangeNotify || event.type == EventBase + RRNotify ||
+        event.type == ConfigureNotify)
       changed = true;
   }
   return changed;

@@ -41,7 +41,8 @@ TXlib::TXlib() {
     FreeMonitors = nullptr;
   }
   if (!Find(Xrandr, "XRRQueryExtension", QueryExtension) || !Find(Xrandr, "XRRSelectInput", SelectInput) ||
-      !Find(X11, "XPending", Pending) || !Find(X11, "XNextEvent", NextEvent)) {
+      !Find(X11, "XPending", Pending) || !Find(X11, "XNextEvent", NextEvent) ||
+      !Find(X11, "XSelectInput", SelectWindowInput) || !Find(X11, "XSetIOErrorHandler", SetIOErrorHandler)) {
     QueryExtension = nullptr;
     SelectInput = nullptr;
   }

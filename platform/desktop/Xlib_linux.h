@@ -49,6 +49,8 @@ public:
   decltype(&::XRRQueryExtension) QueryExtension = nullptr;
   decltype(&::XRRSelectInput) SelectInput = nullptr;
   decltype(&::XPending) Pending = nullptr;
+  decltype(&::XSelectInput) SelectWindowInput = nullptr;
+  decltype(&::XSetIOErrorHandler) SetIOErrorHandler = nullptr;
   decltype(&::XNextEvent) NextEvent = nullptr;
 
 private:
