@@ -149,6 +149,7 @@ void TConfigDialog::FormActivate() {
     Controls.IconSizeY = stored.ThumbnailSize.Height;
     Controls.WinDirCheckBox = stored.WinDir;
     Controls.ChangeEverySpinBox = stored.ChangeEvery;
+    Controls.EachScreenCheckBox = stored.EachScreen;
     for (const std::string& directory : stored.Directories)
       InsertSorted(Controls.DirListBox, directory, Env.Locale);
   }
@@ -225,6 +226,11 @@ void TConfigDialog::WinDirCheckBoxClick(bool checked) {
   ControlChanged();
 }
 
+void TConfigDialog::EachScreenCheckBoxToggled(bool checked) {
+  Controls.EachScreenCheckBox = checked;
+  ControlChanged();
+}
+
 void TConfigDialog::AddDirButtonClick() {
   if (!View)
     return;
@@ -276,6 +282,7 @@ void TConfigDialog::CommitButtonClick() {
     WriteWinDir(key, Controls.WinDirCheckBox);
     WriteDirectories(key, Controls.DirListBox);
     WriteChangeEvery(key, Controls.ChangeEverySpinBox);
+    WriteEachScreen(key, Controls.EachScreenCheckBox);
     if (Env.ChangeSchedule)
       Env.ChangeSchedule->Schedule(Controls.ChangeEverySpinBox);
   }

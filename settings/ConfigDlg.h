@@ -79,6 +79,8 @@ struct TConfigState {
   bool CommitButtonEnabled = false;
   // Minutes between two changes while logged on; 0: only at log-on.
   int ChangeEverySpinBox = DefaultChangeEvery;
+  // Each screen gets a picture of its own.
+  bool EachScreenCheckBox = false;
   friend bool operator==(const TConfigState&, const TConfigState&) = default;
 };
 
@@ -167,6 +169,7 @@ public:
   // A new interval in minutes, kept within ChangeEveryMinimum to ChangeEveryMaximum.
   void ChangeEverySpinBoxChange(int minutes);
   void WinDirCheckBoxClick(bool checked);
+  void EachScreenCheckBoxToggled(bool checked);
   // Adds the chosen file's folder; one whose name holds a line break is refused with a warning.
   void AddDirButtonClick();
   void DeleteDirButtonClick();

@@ -249,7 +249,7 @@ TEST_F(ConfigDlgTest, ACommitWritesEverySettingInItsOrderAndTheWindowRereadsTheS
   Dialog->StartUpLinkCheckBoxToggled(true);
   Dialog->CommitButtonClick();
   EXPECT_EQ(Store.Log, (std::vector<std::string>{"TileWallpaper=1", "WallpaperStyle=2", "IconSizeX=#48",
-                                                 "IconSizeY=#32", "WinDir=#1", "Directories=", "ChangeEvery=#0",
+                                                 "IconSizeY=#32", "WinDir=#1", "Directories=", "ChangeEvery=#0", "EachScreen=#0",
                                                  "ValturaAuto=C:\\Programme\\Valtura\\Valtsel.exe -auto"}));
   EXPECT_EQ(Target.Calls, (std::vector<std::string>{"size"}));
   EXPECT_FALSE(View.Shown.CommitButtonEnabled);
@@ -293,6 +293,17 @@ TEST_F(ConfigDlgTest, TheChangeIntervalIsLoadedKeptInRangeCommittedAndScheduled)
   }
   // Told after the value is stored, at every commit.
   EXPECT_EQ(Schedule.Told, (std::vector<int>{45, 0, ChangeEveryMaximum, 0}));
+}
+
+TEST_F(ConfigDlgTest, APictureForEachScreenIsLoadedAndCommitted) {
+  PutInteger(Store.Key(layout::SettingsKey), layout::EachScreenValue, 1);
+  Dialog->FormActivate();
+  EXPECT_TRUE(View.Shown.EachScreenCheckBox);
+  EXPECT_FALSE(View.Shown.CommitButtonEnabled);
+  Dialog->EachScreenCheckBoxToggled(false);
+  EXPECT_TRUE(View.Shown.CommitButtonEnabled);
+  Dialog->CommitButtonClick();
+  EXPECT_EQ(Integer(layout::SettingsKey, layout::EachScreenValue), 0);
 }
 
 TEST_F(ConfigDlgTest, TheStartUpEntryNamesTheAutoProgramBesideTheProgramInQuotesWhenItHoldsABlank) {
@@ -534,7 +545,7 @@ TEST_F(ConfigDlgTest, AKeyThatDoesNotOpenIsSkippedAndTheRestIsWritten) {
 
   store.FailingOpens.clear();
   Dialog->CommitButtonClick();
-  EXPECT_EQ(store.Log.size(), 5u); // the settings key is made
+  EXPECT_EQ(store.Log.size(), 6u); // the settings key is made
 }
 
 // Clearing, on a store that keeps subkeys: the dialog works below the test's own key, where the
