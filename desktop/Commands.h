@@ -77,6 +77,24 @@ std::vector<std::string> LxqtCommand(std::string_view path, TWallpaperMode mode)
 std::optional<std::string> SwayFileArgument(std::string_view path);
 std::optional<std::vector<std::string>> SwayCommand(std::string_view path, TWallpaperMode mode);
 
+// A screen as a desktop's own tool names it, and where it lies.
+struct TOutputArea {
+  std::string Name;
+  int X = 0;
+  int Y = 0;
+  int Width = 0;
+  int Height = 0;
+  bool operator==(const TOutputArea&) const = default;
+};
+// sway's outputs: the command that prints them as JSON, and the active ones of what it printed
+// (empty when the text is not that list).
+std::vector<std::string> SwayOutputsCommand();
+std::vector<TOutputArea> ParseSwayOutputs(std::string_view json);
+// "output NAME bg FILE MODE": the picture on one output. nullopt as for SwayCommand, also for an
+// output's name that holds a control character.
+std::optional<std::vector<std::string>> SwayOutputCommand(std::string_view output, std::string_view path,
+                                                          TWallpaperMode mode);
+
 // Xfce: every backdrop's "last-image" of the xfce4-desktop channel, through xfconf-query.
 std::vector<std::string> XfceListCommand();
 // The "last-image" property of every backdrop the list command printed in `listing`.

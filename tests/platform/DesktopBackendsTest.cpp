@@ -46,6 +46,8 @@ public:
       Values[args[4]] = args.back();
     } else if (tool == "dbus-send") {
       run.Output = PlasmaReply;
+    } else if (tool == "swaymsg" && args[1] == "-t") {
+      run.Output = SwayOutputs;
     }
     return run;
   }
@@ -55,6 +57,7 @@ public:
   std::string XfceListing;
   std::string PlasmaReply = "method return time=1 sender=:1.5 -> destination=:1.9 serial=7 reply_serial=2\n"
                             "   string \"WALLPAPER SHOWN\n\"\n";
+  std::string SwayOutputs;
   bool ForgetWrites = false; // gsettings without a session bus: writes vanish, exit code 0
   bool Missing = false;
 };
@@ -235,6 +238,32 @@ TEST(DesktopBackends, XfceWithoutBackdropsCreatesTheFirstMonitors) {
        "string", "-s", "/p/a.bmp"},
       {"xfconf-query", "-c", "xfce4-desktop", "-p", "/backdrop/screen0/monitorDP-2/workspace0/last-image"}};
   EXPECT_EQ(tools->Commands, expected);
+}
+
+TEST(DesktopBackends, SwayShowsEachOutputItsOwnPicture) {
+  auto tools = std::make_shared<TFakeTools>();
+  // As sway prints it, shortened: an inactive output, nested modes, a name with a blank.
+  tools->SwayOutputs = R"([{"id": 4, "name": "HDMI-A-1", "active": true, "rect": {"x": 1920, "y": 0, "width": 2560,
+    "height": 1440}, "modes": [{"width": 2560, "height": 1440, "refresh": 59951}], "current_mode": {"width": 2560}},
+    {"name": "eDP-1", "active": true, "primary": false, "rect": {"x": 0, "y": 180, "width": 1920, "height": 1080},
+    "make": "Unknown \"panel\""},
+    {"name": "DP-2", "active": false, "rect": {"x": 0, "y": 0, "width": 0, "height": 0}},
+    {"name": "HEADLESS 1", "active": true, "rect": {"x": 4480, "y": 0, "width": 800, "height": 600}}])";
+  const auto backend = MakeBackend(TDesktop::Sway, tools);
+  EXPECT_EQ(backend->Screens(Session({"sway"})),
+            (std::vector<TScreen>{{"HDMI-A-1", 1920, 0, 2560, 1440}, {"eDP-1", 0, 180, 1920, 1080},
+                                  {"HEADLESS 1", 4480, 0, 800, 600}}));
+  tools->Commands.clear();
+  ASSERT_TRUE(backend->ShowEach({{{"eDP-1", 0, 180, 1920, 1080}, "/p/a.bmp", TWallpaperMode::Fit},
+                                 {{"HEADLESS 1", 4480, 0, 800, 600}, NastyPath, TWallpaperMode::Tiled}},
+                                Session({"sway"})));
+  EXPECT_EQ(tools->Commands, (TCommands{{"swaymsg", "--", "output", "eDP-1", "bg", "/p/a.bmp", "fit"},
+                                        {"swaymsg", "--", "output", "HEADLESS\\ 1", "bg", SwayFile, "tile"}}));
+  // Text that is not the list tells no screens: one picture for all, as before.
+  for (const char* printed : {"", "[", "{}", R"([{"name": "X", "active": true, "rect": {"x": 0}}])"}) {
+    tools->SwayOutputs = printed;
+    EXPECT_TRUE(backend->Screens(Session({"sway"})).empty()) << printed;
+  }
 }
 
 TEST(DesktopBackends, WritesThatDidNotTakeOrToolsThatAreMissingFail) {
