@@ -103,6 +103,9 @@ std::vector<std::string> XfceImageProperties(std::string_view listing);
 // named after its output as xfdesktop names it ("monitorHDMI-1"), or "monitor0" when `monitor` is
 // empty.
 std::string XfceFirstImageProperty(std::string_view monitor);
+// The "last-image" properties of the backdrops of the monitor named `monitor` (every workspace's)
+// in `listing`; that monitor's first one, as above, when the listing has none.
+std::vector<std::string> XfceMonitorImageProperties(std::string_view listing, std::string_view monitor);
 // The commands that show `path` in `mode` on the backdrop of `imageProperty`, in the order they run.
 std::vector<std::vector<std::string>> XfceSetCommands(std::string_view imageProperty, std::string_view path,
                                                       TWallpaperMode mode);

@@ -51,8 +51,11 @@ std::unique_ptr<IDesktopBackend> MakeGSettingsBackend(TGSettingsDesktop desktop,
 // Xfce: every backdrop's "last-image" of the xfce4-desktop channel, through xfconf-query.
 // `firstMonitorName` names the monitor whose backdrop is made when the channel has none yet
 // (xfdesktop names a backdrop after its monitor's output, as "monitorHDMI-1").
+// `screens` tells the monitors (by output name) whose backdrops get a picture each; none given, or
+// none told, shows one picture on every backdrop.
 std::unique_ptr<IDesktopBackend> MakeXfceBackend(
-    std::shared_ptr<IProgramRunner> runner, std::function<std::string(const TDesktopSession&)> firstMonitorName);
+    std::shared_ptr<IProgramRunner> runner, std::function<std::string(const TDesktopSession&)> firstMonitorName,
+    std::function<std::vector<TScreen>(const TDesktopSession&)> screens = {});
 
 // The desktops one command of their own tool changes, each a row of the table in
 // CommandBackend_linux.cpp: KDE Plasma (a script for the shell's scripting interface, sent over

@@ -36,8 +36,11 @@ std::vector<std::unique_ptr<IDesktopBackend>> MakeDesktopBackends() {
   backends.push_back(MakeGSettingsBackend(TGSettingsDesktop::Cinnamon, runner));
   backends.push_back(MakeGSettingsBackend(TGSettingsDesktop::Mate, runner));
   backends.push_back(MakeXfceBackend(runner, [](const TDesktopSession& session) {
-    return session.X11Display.empty() ? std::string() : FirstX11MonitorName(session.X11Display);
-  }));
+        return session.X11Display.empty() ? std::string() : FirstX11MonitorName(session.X11Display);
+      },
+      [](const TDesktopSession& session) {
+        return session.X11Display.empty() ? std::vector<TScreen>() : X11Screens(session.X11Display);
+      }));
   backends.push_back(MakeCommandBackend(TCommandDesktop::Plasma, runner));
   backends.push_back(MakeCommandBackend(TCommandDesktop::Lxqt, runner));
   backends.push_back(MakeCommandBackend(TCommandDesktop::Sway, runner));

@@ -266,6 +266,32 @@ TEST(DesktopBackends, SwayShowsEachOutputItsOwnPicture) {
   }
 }
 
+TEST(DesktopBackends, XfceShowsEachMonitorsBackdropsItsOwnPicture) {
+  auto tools = std::make_shared<TFakeTools>();
+  tools->XfceListing = XfceListing; // HDMI-1 has two workspaces; DP-1 has no backdrop yet
+  const std::vector<TScreen> screens{{"HDMI-1", 0, 0, 1920, 1080}, {"DP-1", 1920, 0, 1280, 1024}};
+  const auto backend = MakeXfceBackend(
+      tools, [](const TDesktopSession&) { return std::string("HDMI-1"); },
+      [&](const TDesktopSession&) { return screens; });
+  EXPECT_EQ(backend->Screens(Session({"XFCE"})), screens);
+  ASSERT_TRUE(backend->ShowEach({{screens[0], "/p/a.bmp", TWallpaperMode::Fill},
+                                 {screens[1], "/p/b.bmp", TWallpaperMode::Centred}},
+                                Session({"XFCE"})));
+  const auto set = [](const std::string& backdrop, const char* style, const char* path) {
+    return TCommands{{"xfconf-query", "-c", "xfce4-desktop", "-p", backdrop + "image-style", "-n", "-t", "int", "-s",
+                      style},
+                     {"xfconf-query", "-c", "xfce4-desktop", "-p", backdrop + "last-image", "-n", "-t", "string", "-s",
+                      path},
+                     {"xfconf-query", "-c", "xfce4-desktop", "-p", backdrop + "last-image"}};
+  };
+  TCommands expected{{"xfconf-query", "-c", "xfce4-desktop", "-l"}};
+  for (const TCommands& part : {set("/backdrop/screen0/monitorHDMI-1/workspace0/", "5", "/p/a.bmp"),
+                                set("/backdrop/screen0/monitorHDMI-1/workspace1/", "5", "/p/a.bmp"),
+                                set("/backdrop/screen0/monitorDP-1/workspace0/", "1", "/p/b.bmp")})
+    expected.insert(expected.end(), part.begin(), part.end());
+  EXPECT_EQ(tools->Commands, expected);
+}
+
 TEST(DesktopBackends, WritesThatDidNotTakeOrToolsThatAreMissingFail) {
   for (const TDesktop desktop : {TDesktop::Gnome, TDesktop::Cinnamon, TDesktop::Mate}) {
     auto tools = std::make_shared<TFakeTools>();

@@ -73,5 +73,8 @@ std::string RootMismatch(const std::string& display, const std::vector<TMonitorR
 // one; "" when done, else why not.
 std::string AddMonitor(const std::string& display, const std::string& name, const TMonitorRect& area);
 std::string RemoveMonitor(const std::string& display, const std::string& name);
+// Splits the display's screen into `monitors`, the first taking over the screen's output; "" when
+// done, else why not.
+std::string DefineMonitors(const std::string& display, const std::vector<TMonitorRect>& monitors);
 
 } // namespace valtura::test

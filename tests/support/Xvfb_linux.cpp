@@ -65,8 +65,6 @@ std::string RemoveMonitor(const std::string& display, const std::string& name) {
   return {};
 }
 
-namespace {
-
 std::string DefineMonitors(const std::string& name, const std::vector<TMonitorRect>& monitors) {
   Display* display = XOpenDisplay(name.c_str());
   if (!display)
@@ -102,7 +100,6 @@ std::string DefineMonitors(const std::string& name, const std::vector<TMonitorRe
   return {};
 }
 
-} // namespace
 
 TXvfb::TXvfb(int width, int height, const std::vector<TMonitorRect>& monitors) {
   int fds[2];
