@@ -58,6 +58,11 @@ std::optional<std::string> ParseGVariantText(std::string_view printed);
 // cannot be named in that desktop's settings (a plain path that is not UTF-8).
 std::vector<std::vector<std::string>> GSettingsCommands(TGSettingsDesktop desktop, std::string_view path,
                                                         TWallpaperMode mode);
+// The options word that shows one picture across every monitor.
+inline constexpr const char* GSettingsSpanned = "spanned";
+// The same with the options key's word given.
+std::vector<std::vector<std::string>> GSettingsCommands(TGSettingsDesktop desktop, std::string_view path,
+                                                        const char* options);
 
 // KDE Plasma: a script for the shell's scripting interface, sent over D-Bus with dbus-send. The
 // script prints PlasmaShownMark when every desktop took the picture.

@@ -32,9 +32,15 @@ TResult<void> TToolBackend::Show(const std::string& path, TWallpaperMode mode,
 std::vector<std::unique_ptr<IDesktopBackend>> MakeDesktopBackends() {
   const auto runner = std::make_shared<TSystemProgramStarter>();
   std::vector<std::unique_ptr<IDesktopBackend>> backends;
-  backends.push_back(MakeGSettingsBackend(TGSettingsDesktop::Gnome, runner));
-  backends.push_back(MakeGSettingsBackend(TGSettingsDesktop::Cinnamon, runner));
-  backends.push_back(MakeGSettingsBackend(TGSettingsDesktop::Mate, runner));
+  // Their monitors as the X server (or Xwayland) tells them; the one picture goes to the user's cache.
+  const auto x11Screens = [](const TDesktopSession& session) {
+    return session.X11Display.empty() ? std::vector<TScreen>() : X11Screens(session.X11Display);
+  };
+  const TScreenComposer compose = [](const std::vector<TScreenPicture>& pictures) {
+    return ComposeScreens(pictures, OpenPicture, ScreensCacheFolder());
+  };
+  for (const TGSettingsDesktop desktop : {TGSettingsDesktop::Gnome, TGSettingsDesktop::Cinnamon, TGSettingsDesktop::Mate})
+    backends.push_back(MakeGSettingsBackend(desktop, runner, x11Screens, compose));
   backends.push_back(MakeXfceBackend(runner, [](const TDesktopSession& session) {
         return session.X11Display.empty() ? std::string() : FirstX11MonitorName(session.X11Display);
       },

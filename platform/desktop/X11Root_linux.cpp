@@ -679,6 +679,55 @@ std::vector<TScreen> X11Screens(const std::string& display) {
   }
 }
 
+TResult<void> PaintInto(TPicture& canvas, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                        IPictureSource& picture, TWallpaperMode mode) noexcept {
+  try {
+    const TArea monitor = Intersect({x, y, width, height}, {0, 0, canvas.Width(), canvas.Height()});
+    if (monitor.Empty() || monitor.X != x || monitor.Y != y || monitor.Width != width || monitor.Height != height)
+      return TFailure("the area lies outside the picture it is drawn into");
+    if (picture.Width() <= 0 || picture.Height() <= 0)
+      return TFailure("the picture is empty");
+    const auto copy = [&](const TBmpResult<TPicture>& part, int toX, int toY) -> TResult<void> {
+      if (!part)
+        return Unreadable(part.Error());
+      const TPicture& p = part.Value();
+      for (std::int32_t row = 0; row < p.Height(); ++row) {
+        const std::uint32_t* from = p.Pixels() + static_cast<std::size_t>(row) * static_cast<std::size_t>(p.Width());
+        std::copy(from, from + p.Width(), canvas.Row(toY + row) + toX);
+      }
+      return TResult<void>();
+    };
+    if (IsScaled(mode)) {
+      const TScreenPlace p = mode == TWallpaperMode::Fit    ? FitPlace(picture.Width(), picture.Height(), width, height)
+                             : mode == TWallpaperMode::Fill ? FillPlace(picture.Width(), picture.Height(), width, height)
+                                                            : TScreenPlace{width, height, {0, 0, width, height}, 0, 0};
+      return copy(Scale(picture, p.ScaledWidth, p.ScaledHeight, p.Shown), x + p.Left, y + p.Top);
+    }
+    if (mode == TWallpaperMode::Centred) {
+      const TArea place{x + FloorHalf(width - picture.Width()), y + FloorHalf(height - picture.Height()), picture.Width(),
+                        picture.Height()};
+      const TArea shown = Intersect(place, monitor);
+      return copy(CutOut(picture, shown.X - place.X, shown.Y - place.Y, shown.Width, shown.Height), shown.X, shown.Y);
+    }
+    // Tiled from the area's top-left corner: the tile is read once and repeated.
+    const int tileWidth = std::min(picture.Width(), width), tileHeight = std::min(picture.Height(), height);
+    const TBmpResult<TPicture> tile = CutOut(picture, 0, 0, tileWidth, tileHeight);
+    if (!tile)
+      return Unreadable(tile.Error());
+    for (int row = 0; row < height; ++row) {
+      const std::uint32_t* from = tile.Value().Pixels() + static_cast<std::size_t>(row % tileHeight) * tileWidth;
+      std::uint32_t* to = canvas.Row(y + row) + x;
+      for (int column = 0; column < width; column += tileWidth)
+        std::copy(from, from + std::min(tileWidth, width - column), to + column);
+    }
+    return TResult<void>();
+  } catch (const std::exception& e) {
+    return TFailure(e.what());
+  } catch (...) {
+    return TFailure("unexpected error");
+  }
+}
+
 std::string FirstX11MonitorName(const std::string& display) {
   try {
     const TXlib x;

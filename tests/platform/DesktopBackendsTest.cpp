@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/desktop/PictureLoader.h"
+
+#include <filesystem>
 #include <map>
+#include <unistd.h>
 
 namespace valtura {
 namespace {
@@ -290,6 +294,88 @@ TEST(DesktopBackends, XfceShowsEachMonitorsBackdropsItsOwnPicture) {
                                 set("/backdrop/screen0/monitorDP-1/workspace0/", "1", "/p/b.bmp")})
     expected.insert(expected.end(), part.begin(), part.end());
   EXPECT_EQ(tools->Commands, expected);
+}
+
+TEST(DesktopBackends, GnomeCinnamonAndMateSpanOnePictureMadeOfTheScreensPictures) {
+  const std::vector<TScreen> screens{{"HDMI-1", 0, 0, 1920, 1080}, {"DP-1", 1920, 0, 1280, 1024}};
+  const std::vector<TScreenPicture> pictures{{screens[0], "/p/a.bmp", TWallpaperMode::Fill},
+                                             {screens[1], "/p/b.bmp", TWallpaperMode::Tiled}};
+  for (const TGSettingsDesktop desktop : {TGSettingsDesktop::Gnome, TGSettingsDesktop::Cinnamon, TGSettingsDesktop::Mate}) {
+    auto tools = std::make_shared<TFakeTools>();
+    std::vector<TScreenPicture> composed;
+    const auto backend = MakeGSettingsBackend(
+        desktop, tools, [&](const TDesktopSession&) { return screens; },
+        [&](const std::vector<TScreenPicture>& given) -> TResult<std::string> {
+          composed = given;
+          return std::string("/cache/valtura/screens-1.bmp");
+        });
+    const TDesktopSession session = Session({desktop == TGSettingsDesktop::Gnome      ? "GNOME"
+                                             : desktop == TGSettingsDesktop::Cinnamon ? "X-Cinnamon"
+                                                                                      : "MATE"});
+    EXPECT_EQ(backend->Screens(session), screens);
+    ASSERT_TRUE(backend->ShowEach(pictures, session));
+    EXPECT_EQ(composed, pictures);
+    TCommands sets;
+    for (const TCommand& command : tools->Commands)
+      if (command[1] == "set")
+        sets.push_back(command);
+    EXPECT_EQ(sets, GSettingsCommands(desktop, "/cache/valtura/screens-1.bmp", GSettingsSpanned));
+    EXPECT_EQ(sets.front().back(), "'spanned'");
+  }
+}
+
+// A tiny in-memory picture for the composer.
+class TSolid final : public IPictureSource {
+public:
+  TSolid(std::int32_t width, std::int32_t height, std::uint32_t colour) : W(width), H(height), Colour(colour) {}
+  std::int32_t Width() const override { return W; }
+  std::int32_t Height() const override { return H; }
+  TBmpResult<TPicture> Select(std::span<const std::uint32_t> columns, std::span<const std::uint32_t> rows) override {
+    TPicture out(static_cast<std::int32_t>(columns.size()), static_cast<std::int32_t>(rows.size()));
+    for (std::size_t r = 0; r < rows.size(); ++r)
+      for (std::size_t c = 0; c < columns.size(); ++c)
+        out.Row(static_cast<std::int32_t>(r))[c] = (rows[r] + columns[c]) % 2 ? Colour : 0xFFFFFFFF;
+    return out;
+  }
+
+private:
+  std::int32_t W, H;
+  std::uint32_t Colour;
+};
+
+TEST(ComposeScreens, EachPictureLandsWhereItsScreenLiesInItsMode) {
+  const std::string folder = std::filesystem::temp_directory_path() / ("valtura-compose-" + std::to_string(getpid()));
+  // A 6x3 picture: a 4x2 screen at the top left stretched from 2x1 (white, red), a 2x2 screen one
+  // row lower on the right tiled from 1x2 (white above green), black where no screen is.
+  const std::vector<TScreenPicture> pictures{{{"L", 10, 5, 4, 2}, "red", TWallpaperMode::Stretched},
+                                             {{"R", 14, 6, 2, 2}, "green", TWallpaperMode::Tiled}};
+  const auto loader = [](const std::string& path) -> TOpenedPicture {
+    if (path == "red")
+      return std::unique_ptr<IPictureSource>(std::make_unique<TSolid>(2, 1, 0xFFFF0000));
+    return std::unique_ptr<IPictureSource>(std::make_unique<TSolid>(1, 2, 0xFF00FF00));
+  };
+  const TResult<std::string> first = ComposeScreens(pictures, loader, folder);
+  ASSERT_TRUE(first) << first.Message();
+  const TResult<std::string> made = ComposeScreens(pictures, loader, folder);
+  ASSERT_TRUE(made) << made.Message();
+  EXPECT_NE(made.Value(), first.Value()); // a new name, so the desktop loads it anew
+  EXPECT_FALSE(std::filesystem::exists(first.Value()));
+  const TOpenedPicture opened = OpenPicture(made.Value());
+  ASSERT_TRUE(opened) << opened.Message();
+  IPictureSource& picture = *opened.Value();
+  ASSERT_EQ(picture.Width(), 6);
+  ASSERT_EQ(picture.Height(), 3);
+  const std::vector<std::uint32_t> all = {0, 1, 2, 3, 4, 5}, rows = {0, 1, 2};
+  const TBmpResult<TPicture> pixels = picture.Select(all, rows);
+  ASSERT_TRUE(pixels);
+  const auto at = [&](int x, int y) { return pixels.Value().Pixels()[y * 6 + x] & 0xFFFFFF; };
+  EXPECT_EQ(at(0, 0), 0xFFFFFFu); // the stretched picture's left half
+  EXPECT_EQ(at(3, 1), 0xFF0000u); // and its right half
+  EXPECT_EQ(at(4, 0), 0u);        // above the right screen
+  EXPECT_EQ(at(4, 1), 0xFFFFFFu); // the tile's top
+  EXPECT_EQ(at(5, 2), 0x00FF00u); // and its bottom
+  EXPECT_EQ(at(0, 2), 0u);        // below the left screen
+  std::filesystem::remove_all(folder);
 }
 
 TEST(DesktopBackends, WritesThatDidNotTakeOrToolsThatAreMissingFail) {
