@@ -15,9 +15,10 @@ start_xvfb "$work" 5760x1080x24
 root_window_session "$work"
 export XDG_RUNTIME_DIR="$work/run"
 "$bindir/valtura-reg" ADD 'HKCU\Software\Orvik\Valtura\Settings' /v EachScreen /t REG_DWORD /d 1 /f >/dev/null
-"$bindir/valtura-logon" &
-pid=$!
+# The step ends at once and leaves the watch to a process of its own: that one is measured.
+"$bindir/valtura-logon"
 sleep 1
+pid=$(pgrep -n -f "^$bindir/valtura-logon\$")
 ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 before=$(ticks)
 sleep "$seconds"

@@ -20,7 +20,9 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace valtura {
 namespace {
@@ -192,10 +194,24 @@ int main(int argc, char** argv) {
       shown = static_cast<bool>(result);
     }
     // The store is closed while the timer waits; each wake-up opens it again.
-    if (IsPlainX11Session(session))
-      WatchScreens(session.X11Display);
-    else
+    if (IsPlainX11Session(session)) {
+      // Whoever started the step learns its result now; the watch of the screens (and the timer)
+      // goes on in a process of its own, for the whole X session.
+      const pid_t watcher = fork();
+      if (watcher < 0) {
+        WatchScreens(session.X11Display);
+      } else if (watcher == 0) {
+        setsid();
+        if (const int none = open("/dev/null", O_RDONLY); none >= 0) {
+          dup2(none, STDIN_FILENO);
+          close(none);
+        }
+        WatchScreens(session.X11Display);
+        return 0;
+      }
+    } else {
       RunTimer();
+    }
     return shown ? 0 : 1;
   } catch (const std::exception& e) {
     ReportError("valtura-logon", e.what());
