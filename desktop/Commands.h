@@ -58,6 +58,11 @@ std::optional<std::string> ParseGVariantText(std::string_view printed);
 // cannot be named in that desktop's settings (a plain path that is not UTF-8).
 std::vector<std::vector<std::string>> GSettingsCommands(TGSettingsDesktop desktop, std::string_view path,
                                                         TWallpaperMode mode);
+// The options word that shows one picture across every monitor.
+inline constexpr const char* GSettingsSpanned = "spanned";
+// The same with the options key's word given.
+std::vector<std::vector<std::string>> GSettingsCommands(TGSettingsDesktop desktop, std::string_view path,
+                                                        const char* options);
 
 // KDE Plasma: a script for the shell's scripting interface, sent over D-Bus with dbus-send. The
 // script prints PlasmaShownMark when every desktop took the picture.
@@ -77,6 +82,24 @@ std::vector<std::string> LxqtCommand(std::string_view path, TWallpaperMode mode)
 std::optional<std::string> SwayFileArgument(std::string_view path);
 std::optional<std::vector<std::string>> SwayCommand(std::string_view path, TWallpaperMode mode);
 
+// A screen as a desktop's own tool names it, and where it lies.
+struct TOutputArea {
+  std::string Name;
+  int X = 0;
+  int Y = 0;
+  int Width = 0;
+  int Height = 0;
+  bool operator==(const TOutputArea&) const = default;
+};
+// sway's outputs: the command that prints them as JSON, and the active ones of what it printed
+// (empty when the text is not that list).
+std::vector<std::string> SwayOutputsCommand();
+std::vector<TOutputArea> ParseSwayOutputs(std::string_view json);
+// "output NAME bg FILE MODE": the picture on one output. nullopt as for SwayCommand, also for an
+// output's name that holds a control character.
+std::optional<std::vector<std::string>> SwayOutputCommand(std::string_view output, std::string_view path,
+                                                          TWallpaperMode mode);
+
 // Xfce: every backdrop's "last-image" of the xfce4-desktop channel, through xfconf-query.
 std::vector<std::string> XfceListCommand();
 // The "last-image" property of every backdrop the list command printed in `listing`.
@@ -85,6 +108,9 @@ std::vector<std::string> XfceImageProperties(std::string_view listing);
 // named after its output as xfdesktop names it ("monitorHDMI-1"), or "monitor0" when `monitor` is
 // empty.
 std::string XfceFirstImageProperty(std::string_view monitor);
+// The "last-image" properties of the backdrops of the monitor named `monitor` (every workspace's)
+// in `listing`; that monitor's first one, as above, when the listing has none.
+std::vector<std::string> XfceMonitorImageProperties(std::string_view listing, std::string_view monitor);
 // The commands that show `path` in `mode` on the backdrop of `imageProperty`, in the order they run.
 std::vector<std::vector<std::string>> XfceSetCommands(std::string_view imageProperty, std::string_view path,
                                                       TWallpaperMode mode);

@@ -97,6 +97,11 @@ std::optional<std::string> ParseGVariantText(std::string_view printed) {
 
 std::vector<std::vector<std::string>> GSettingsCommands(TGSettingsDesktop desktop, std::string_view path,
                                                         TWallpaperMode mode) {
+  return GSettingsCommands(desktop, path, GSettingsOptionsOf(mode));
+}
+
+std::vector<std::vector<std::string>> GSettingsCommands(TGSettingsDesktop desktop, std::string_view path,
+                                                        const char* options) {
   const TGSettingsKeys keys = GSettingsKeysOf(desktop);
   const std::string literal = GVariantText(GSettingsValueOf(keys, path));
   if (literal.empty())
@@ -104,7 +109,7 @@ std::vector<std::vector<std::string>> GSettingsCommands(TGSettingsDesktop deskto
   // The mode first: a desktop that redraws on each change then never shows the new picture in the
   // old mode.
   std::vector<std::vector<std::string>> commands{
-      SetCommand(keys.Schema, GSettingsOptionsKey, GVariantText(GSettingsOptionsOf(mode)))};
+      SetCommand(keys.Schema, GSettingsOptionsKey, GVariantText(options))};
   for (const char* key : keys.Keys)
     commands.push_back(SetCommand(keys.Schema, key, literal));
   if (keys.OptionalKey)

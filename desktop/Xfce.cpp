@@ -36,6 +36,19 @@ std::vector<std::string> XfceImageProperties(std::string_view listing) {
   return images;
 }
 
+std::vector<std::string> XfceMonitorImageProperties(std::string_view listing, std::string_view monitor) {
+  std::vector<std::string> images;
+  const std::string prefix = "/monitor" + std::string(monitor) + "/";
+  for (std::string& image : XfceImageProperties(listing))
+    // "/backdrop/screenN/monitorNAME/workspaceM/last-image": the monitor is the third part.
+    if (const std::size_t start = image.find('/', std::string_view("/backdrop/").size());
+        start != std::string::npos && std::string_view(image).substr(start).starts_with(prefix))
+      images.push_back(std::move(image));
+  if (images.empty())
+    images.push_back(XfceFirstImageProperty(monitor));
+  return images;
+}
+
 std::string XfceFirstImageProperty(std::string_view monitor) {
   return "/backdrop/screen0/monitor" + (monitor.empty() ? std::string("0") : std::string(monitor)) +
          "/workspace0/last-image";

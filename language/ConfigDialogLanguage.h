@@ -49,6 +49,8 @@ struct TConfigDialogLanguage {
   TVCLStringResource ChangeEveryLabel;
   TVCLStringResource ChangeEverySpinBox;
   std::string_view ChangeEveryOff;
+  // Each screen gets a picture of its own at each change.
+  TVCLStringResource EachScreenCheckBox;
 };
 
 inline constexpr TConfigDialogLanguage GermanConfigDialog{
@@ -93,6 +95,7 @@ inline constexpr TConfigDialogLanguage GermanConfigDialog{
     {"Hintergrund &wechseln alle", ""},
     {" Minuten", "Während Sie angemeldet bleiben, wechselt der Hintergrund nach so vielen Minuten"},
     "nur bei der Anmeldung",
+    {"&Jeder Bildschirm ein eigenes Bild", "Jeder Bildschirm zeigt bei jedem Wechsel ein eigenes Bild der Bilderfolge"},
 };
 
 inline constexpr TConfigDialogLanguage EnglishConfigDialog{
@@ -136,6 +139,7 @@ inline constexpr TConfigDialogLanguage EnglishConfigDialog{
     {"C&hange background every", ""},
     {" minutes", "While you stay logged on, the background changes after this many minutes"},
     "only at log-on",
+    {"A picture for &each screen", "Every screen shows its own picture of the sequence at each change"},
 };
 
 // German for German, English for every other language.

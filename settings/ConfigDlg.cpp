@@ -150,6 +150,7 @@ void TConfigDialog::FormActivate() {
     Controls.WinDirCheckBox = stored.WinDir;
     Controls.AllFormatsCheckBox = stored.AllPictureFormats;
     Controls.ChangeEverySpinBox = stored.ChangeEvery;
+    Controls.EachScreenCheckBox = stored.EachScreen;
     for (const std::string& directory : stored.Directories)
       InsertSorted(Controls.DirListBox, directory, Env.Locale);
   }
@@ -233,6 +234,11 @@ void TConfigDialog::AllFormatsCheckBoxClick(bool checked) {
   ControlChanged();
 }
 
+void TConfigDialog::EachScreenCheckBoxClick(bool checked) {
+  Controls.EachScreenCheckBox = checked;
+  ControlChanged();
+}
+
 void TConfigDialog::AddDirButtonClick() {
   if (!View)
     return;
@@ -285,6 +291,7 @@ void TConfigDialog::CommitButtonClick() {
     WriteAllPictureFormats(key, Controls.AllFormatsCheckBox);
     WriteDirectories(key, Controls.DirListBox);
     WriteChangeEvery(key, Controls.ChangeEverySpinBox);
+    WriteEachScreen(key, Controls.EachScreenCheckBox);
     if (Env.ChangeSchedule)
       Env.ChangeSchedule->Schedule(Controls.ChangeEverySpinBox);
   }

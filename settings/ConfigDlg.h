@@ -81,6 +81,8 @@ struct TConfigState {
   bool CommitButtonEnabled = false;
   // Minutes between two changes while logged on; 0: only at log-on.
   int ChangeEverySpinBox = DefaultChangeEvery;
+  // Each screen gets a picture of its own.
+  bool EachScreenCheckBox = false;
   friend bool operator==(const TConfigState&, const TConfigState&) = default;
 };
 
@@ -170,6 +172,7 @@ public:
   void ChangeEverySpinBoxChange(int minutes);
   void WinDirCheckBoxClick(bool checked);
   void AllFormatsCheckBoxClick(bool checked);
+  void EachScreenCheckBoxClick(bool checked);
   // Adds the chosen file's folder; one whose name holds a line break is refused with a warning.
   void AddDirButtonClick();
   void DeleteDirButtonClick();

@@ -32,6 +32,14 @@ inline constexpr const char* ChangeEveryValue = "ChangeEvery";
 // 1 or absent: the search also finds PNG, JPEG, WebP, JPEG XL and SVG pictures; 0: bitmaps only.
 inline constexpr const char* AllPictureFormatsValue = "AllPictureFormats";
 
+// 1: every screen of the session gets a picture of its own at each switch; 0 or absent: one picture.
+inline constexpr const char* EachScreenValue = "EachScreen";
+
+// The picture each screen got at the last switch: one string value per screen, named after the
+// screen (its connector, as "HDMI-1"; on Windows its monitor's device path), holding the mode's
+// word, a tab and the picture's path (see store/ScreenRecord.h).
+inline constexpr const char* ScreensKey = "Software\\Orvik\\Valtura\\Screens";
+
 // Windows' desktop settings; written only when the key exists.
 inline constexpr const char* DesktopKey = "Control Panel\\desktop";
 inline constexpr const char* TileWallpaperValue = "TileWallpaper";

@@ -45,6 +45,10 @@ bool ReadAllPictureFormats(const TStoreKey& settingsKey, bool fallback) {
   return settingsKey.TryReadBool(layout::AllPictureFormatsValue).ValueOr(fallback);
 }
 
+bool ReadEachScreen(const TStoreKey& settingsKey, bool fallback) {
+  return settingsKey.TryReadBool(layout::EachScreenValue).ValueOr(fallback);
+}
+
 TSettings ReadSettings(const TStoreKey& settingsKey) {
   TSettings settings;
   settings.RandomSequence = ReadRandomSequence(settingsKey, settings.RandomSequence);
@@ -54,6 +58,7 @@ TSettings ReadSettings(const TStoreKey& settingsKey) {
   settings.Directories = ReadDirectories(settingsKey);
   settings.ChangeEvery = ReadChangeEvery(settingsKey, settings.ChangeEvery);
   settings.AllPictureFormats = ReadAllPictureFormats(settingsKey, settings.AllPictureFormats);
+  settings.EachScreen = ReadEachScreen(settingsKey, settings.EachScreen);
   return settings;
 }
 
@@ -79,6 +84,8 @@ void WriteWinDir(TStoreKey& settingsKey, bool search) { settingsKey.WriteBool(la
 void WriteChangeEvery(TStoreKey& settingsKey, std::int32_t minutes) {
   settingsKey.WriteInteger(layout::ChangeEveryValue, minutes);
 }
+
+void WriteEachScreen(TStoreKey& settingsKey, bool each) { settingsKey.WriteBool(layout::EachScreenValue, each); }
 
 void WriteDirectories(TStoreKey& settingsKey, std::span<const std::string> directories) {
   settingsKey.WriteString(layout::DirectoriesValue, JoinLines(directories));

@@ -51,6 +51,8 @@ struct TSettings {
   std::int32_t ChangeEvery = DefaultChangeEvery; // minutes
   // The search finds the further picture formats beside bitmaps.
   bool AllPictureFormats = true;
+  // Each screen gets a picture of its own at each switch.
+  bool EachScreen = false;
   bool operator==(const TSettings&) const = default;
 };
 
@@ -63,6 +65,7 @@ bool ReadWinDir(const TStoreKey& settingsKey, bool fallback = true);
 std::vector<std::string> ReadDirectories(const TStoreKey& settingsKey);
 std::int32_t ReadChangeEvery(const TStoreKey& settingsKey, std::int32_t fallback = DefaultChangeEvery);
 bool ReadAllPictureFormats(const TStoreKey& settingsKey, bool fallback = true);
+bool ReadEachScreen(const TStoreKey& settingsKey, bool fallback = false);
 TSettings ReadSettings(const TStoreKey& settingsKey);
 
 // The Try forms return the store's refusal; the plain forms throw StoreError naming the value.
@@ -74,6 +77,7 @@ void WriteWinDir(TStoreKey& settingsKey, bool search);
 // Each folder followed by CR LF; a folder whose text holds a line break would come back as two,
 // so callers refuse it before it gets here.
 void WriteChangeEvery(TStoreKey& settingsKey, std::int32_t minutes);
+void WriteEachScreen(TStoreKey& settingsKey, bool each);
 void WriteDirectories(TStoreKey& settingsKey, std::span<const std::string> directories);
 void WriteAllPictureFormats(TStoreKey& settingsKey, bool all);
 

@@ -2,11 +2,13 @@
 
 #include "store/DesktopKey.h"
 #include "store/Layout.h"
+#include "store/ScreenRecord.h"
 #include "store/Sequence.h"
 #include "store/Settings.h"
 #include "store/Store.h"
 #include "text/Ascii.h"
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <vector>
@@ -36,6 +38,19 @@ TWallpaperStyle StyleOf(TZoom zoom) {
     break;
   }
   return TWallpaperStyle::Unscaled;
+}
+
+// Writes the picture's mode into the desktop key. A mode part the picture leaves open keeps the
+// desktop's; a value the store refuses is skipped. Fit and fill are stored as Windows 7 stores
+// them, never tiled.
+void WriteMode(TDesktopKey& desktop, const TPictureMode& mode) {
+  const bool keepsShape = mode.Zoom == TZoom::Fit || mode.Zoom == TZoom::Fill;
+  if (keepsShape)
+    (void)desktop.TryWriteTiled(false);
+  else if (mode.Tile)
+    (void)desktop.TryWriteTiled(*mode.Tile);
+  if (mode.Zoom)
+    (void)desktop.TryWriteStyle(StyleOf(*mode.Zoom));
 }
 
 } // namespace
@@ -73,6 +88,69 @@ std::optional<std::size_t> ChooseNextPicture(std::span<const std::string> pictur
   return std::nullopt;
 }
 
+TWallpaperMode ScreenModeOf(const TPictureMode& mode, bool desktopTiled, TWallpaperStyle desktopStyle) {
+  const bool keepsShape = mode.Zoom == TZoom::Fit || mode.Zoom == TZoom::Fill;
+  const bool tiled = keepsShape ? false : mode.Tile.value_or(desktopTiled);
+  return WallpaperModeOf(tiled, mode.Zoom ? StyleOf(*mode.Zoom) : desktopStyle);
+}
+
+std::vector<TScreen> OrderScreens(std::vector<TScreen> screens) {
+  std::stable_sort(screens.begin(), screens.end(),
+                   [](const TScreen& a, const TScreen& b) { return a.X != b.X ? a.X < b.X : a.Y < b.Y; });
+  return screens;
+}
+
+std::vector<std::size_t> ChooseScreenPictures(std::span<const std::string> pictures, std::string_view current,
+                                              std::size_t count, IRandomSource* random,
+                                              const std::function<bool(const std::string&)>& fileExists) {
+  // Each file is asked about once: a sequence on a slow share costs one look per picture.
+  std::vector<std::optional<bool>> known(pictures.size());
+  const auto exists = [&](std::size_t i) {
+    if (!known[i])
+      known[i] = fileExists(pictures[i]);
+    return *known[i];
+  };
+  std::vector<std::size_t> chosen;
+  const std::size_t size = pictures.size();
+  if (size == 0 || count == 0)
+    return chosen;
+  if (!random) {
+    // After the first match, as for one screen: the current picture becomes the last candidate.
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < size; ++i)
+      if (pictures[i] == current) {
+        start = i + 1;
+        break;
+      }
+    std::vector<std::size_t> round;
+    for (std::size_t k = 0; k < size && round.size() < count; ++k)
+      if (const std::size_t i = (start + k) % size; exists(i))
+        round.push_back(i);
+    for (std::size_t k = 0; !round.empty() && k < count; ++k)
+      chosen.push_back(round[k % round.size()]);
+    return chosen;
+  }
+  std::vector<bool> taken(size, false);
+  for (std::size_t screen = 0; screen < count; ++screen) {
+    std::size_t start = random->Draw(size) % size;
+    if (pictures[start] == current)
+      start = (start + 1) % size;
+    // A picture not yet taken first; when every existing one is, the screens share.
+    std::optional<std::size_t> found;
+    for (std::size_t k = 0; k < size && !found; ++k)
+      if (const std::size_t i = (start + k) % size; !taken[i] && exists(i))
+        found = i;
+    for (std::size_t k = 0; k < size && !found; ++k)
+      if (const std::size_t i = (start + k) % size; exists(i))
+        found = i;
+    if (!found)
+      return {};
+    taken[*found] = true;
+    chosen.push_back(*found);
+  }
+  return chosen;
+}
+
 void ChangeWallpaper(TWallpaperApply apply, const TSlideEnv& env) {
   const TStore store(env.Store);
   std::vector<std::string> pictures;
@@ -91,43 +169,61 @@ void ChangeWallpaper(TWallpaperApply apply, const TSlideEnv& env) {
 
   if (pictures.empty())
     return;
-  const std::optional<std::size_t> drawn =
-      randomOrder ? std::optional<std::size_t>(env.Random.Draw(pictures.size())) : std::nullopt;
-  const std::optional<std::size_t> chosen = ChooseNextPicture(
-      pictures, current, drawn, [&](const std::string& path) { return env.Files.FileExists(path); });
-  if (!chosen)
+  const std::vector<TScreen> screens =
+      ReadEachScreen(*settings) ? OrderScreens(env.Desktop.Screens()) : std::vector<TScreen>();
+  const auto fileExists = [&](const std::string& path) { return env.Files.FileExists(path); };
+  std::vector<std::size_t> chosen;
+  if (screens.empty()) {
+    const std::optional<std::size_t> drawn =
+        randomOrder ? std::optional<std::size_t>(env.Random.Draw(pictures.size())) : std::nullopt;
+    if (const std::optional<std::size_t> one = ChooseNextPicture(pictures, current, drawn, fileExists))
+      chosen.push_back(*one);
+  } else {
+    chosen = ChooseScreenPictures(pictures, current, screens.size(), randomOrder ? &env.Random : nullptr, fileExists);
+  }
+  if (chosen.empty())
     return;
-  const std::string& picture = pictures[*chosen];
+  const std::string& picture = pictures[chosen.front()];
 
-  // Not guarded: a switch whose position cannot be recorded must not touch the desktop.
-  WriteCurrentBitmap(*settings, picture);
+  // Not guarded: a switch whose position cannot be recorded must not touch the desktop. The next
+  // switch goes on after the last screen's picture.
+  WriteCurrentBitmap(*settings, pictures[chosen.back()]);
 
   std::optional<TDesktopKey> desktop = TDesktopKey::Open(store);
   if (!desktop)
     return;
   settings.reset();
+  // The desktop's mode before this switch, for the parts a screen's picture leaves open.
+  const bool desktopTiled = !screens.empty() && desktop->Tiled().value_or(false);
+  const TWallpaperStyle desktopStyle =
+      screens.empty() ? TWallpaperStyle::Unscaled : desktop->Style().value_or(TWallpaperStyle::Unscaled);
+  std::vector<TScreenPicture> shown;
   if (const std::optional<TStoreKey> sequence = TryOpenKey(store, layout::SequenceKey)) {
-    const TPictureMode mode = ReadPictureMode(*sequence, *chosen + 1);
-    // A mode part the picture leaves open keeps the desktop's; a value the store refuses is skipped.
-    // Fit and fill are stored as Windows 7 stores them, never tiled.
-    const bool keepsShape = mode.Zoom == TZoom::Fit || mode.Zoom == TZoom::Fill;
-    if (keepsShape)
-      (void)desktop->TryWriteTiled(false);
-    else if (mode.Tile)
-      (void)desktop->TryWriteTiled(*mode.Tile);
-    if (mode.Zoom)
-      (void)desktop->TryWriteStyle(StyleOf(*mode.Zoom));
+    WriteMode(*desktop, ReadPictureMode(*sequence, chosen.front() + 1));
+    for (std::size_t i = 0; i < screens.size(); ++i)
+      shown.push_back({screens[i], pictures[chosen[i]],
+                       ScreenModeOf(ReadPictureMode(*sequence, chosen[i] + 1), desktopTiled, desktopStyle)});
+  } else {
+    for (std::size_t i = 0; i < screens.size(); ++i)
+      shown.push_back({screens[i], pictures[chosen[i]], WallpaperModeOf(desktopTiled, desktopStyle)});
+  }
+  if (!shown.empty()) {
+    // Guarded: the log-on step shows the one picture of the desktop key without these.
+    TResult<TStoreKey> records = store.TryOpenKey(layout::ScreensKey, true);
+    if (records)
+      for (const TScreenPicture& screen : shown)
+        (void)TryWriteScreenRecord(records.Value(), screen.Screen.Name, {screen.Path, screen.Mode});
   }
   if (apply == TWallpaperApply::Deferred) {
     (void)desktop->TryWriteWallpaper(picture);
     return;
   }
-  const TResult<void> shown = env.Desktop.SetWallpaperNow(picture);
   desktop.reset();
+  const TResult<void> result = shown.empty() ? env.Desktop.SetWallpaperNow(picture) : env.Desktop.ShowOnScreens(shown);
   // Reported, not swallowed: a program run to change the picture at once must not end as if it
   // had when the desktop still shows the old one.
-  if (!shown)
-    throw WallpaperNotShown(picture, shown.Message());
+  if (!result)
+    throw WallpaperNotShown(picture, result.Message());
 }
 
 std::optional<TSwitch> FindSwitch(std::span<const std::string> args) {

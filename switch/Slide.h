@@ -4,6 +4,7 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/FileFacts.h"
 #include "platform/PathRules.h"
+#include "store/Sequence.h"
 #include "store/StoreBackend.h"
 
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace valtura {
 
@@ -59,12 +61,33 @@ std::optional<std::size_t> ChooseNextPicture(std::span<const std::string> pictur
                                              std::optional<std::size_t> drawn,
                                              const std::function<bool(const std::string&)>& fileExists);
 
+// The screens in the order they take pictures: left to right, then top to bottom.
+std::vector<TScreen> OrderScreens(std::vector<TScreen> screens);
+
+// The positions of the pictures for `count` screens, of `pictures` (case-ruled, as `current` is),
+// only pictures whose file exists. In order: the next ones after the first that equals `current`
+// (from the start when none does), wrapping round, so the current picture comes last; a sequence
+// with fewer pictures than screens starts over. In random order (`random` given): one draw per
+// screen, the drawn one or, when it is `current`, the one after it; from there the first not yet
+// taken, wrapping round, so the screens show different pictures where there are enough. Empty
+// when no file exists.
+std::vector<std::size_t> ChooseScreenPictures(std::span<const std::string> pictures, std::string_view current,
+                                              std::size_t count, IRandomSource* random,
+                                              const std::function<bool(const std::string&)>& fileExists);
+
+// The mode a picture of the sequence shows in: its own parts, and the desktop's where it leaves
+// one open.
+TWallpaperMode ScreenModeOf(const TPictureMode& mode, bool desktopTiled, TWallpaperStyle desktopStyle);
+
 // Moves the desktop wallpaper on to the next (or a random) picture of the stored sequence whose
 // file exists, records it as "CurrentBitmap" and writes the picture's display mode into the
 // desktop key; then writes the desktop's "Wallpaper" or has the desktop show the picture at once.
 // Throws StoreError when "CurrentBitmap" cannot be written or the store cannot be used at all;
 // then no desktop value has been written. Throws WallpaperNotShown when the desktop did not take
 // the picture of an immediate switch.
+// With "EachScreen" set and a desktop that tells its screens, each screen gets its own picture
+// (ChooseScreenPictures): "CurrentBitmap" records the last screen's, the desktop key's values and
+// "Wallpaper" the first screen's, and the screens key every screen's picture and mode.
 void ChangeWallpaper(TWallpaperApply apply, const TSlideEnv& env);
 
 // The first of `args` that is a switch: "auto" or "play" (deferred) or "now" (immediate), compared

@@ -44,15 +44,34 @@ private:
   std::shared_ptr<IProgramRunner> Runner;
 };
 
-// GNOME and its relatives, Cinnamon and MATE: their background settings, through gsettings.
+// The folder for pictures this program makes: $XDG_CACHE_HOME/valtura, else ~/.cache/valtura;
+// empty when neither is known.
+std::string ScreensCacheFolder();
+// One picture of the screens' pictures, each drawn in its mode where its screen lies (black
+// between them), written as a bitmap into `folder` (made when missing) under a new name each time,
+// so that a desktop that keeps pictures by name loads it anew; the ones made before are removed.
+// Its path, or why it could not be made.
+TResult<std::string> ComposeScreens(const std::vector<TScreenPicture>& pictures, const TPictureLoader& loader,
+                                    const std::string& folder);
+// Makes the one picture of the screens' pictures; its path.
+using TScreenComposer = std::function<TResult<std::string>(const std::vector<TScreenPicture>& pictures)>;
+
+// GNOME and its relatives, Cinnamon and MATE: their background settings, through gsettings. With
+// `screens` and `compose`, a picture per screen shows as one picture made of them, spanned across
+// the monitors.
 std::unique_ptr<IDesktopBackend> MakeGSettingsBackend(TGSettingsDesktop desktop,
-                                                      std::shared_ptr<IProgramRunner> runner);
+                                                      std::shared_ptr<IProgramRunner> runner,
+                                                      std::function<std::vector<TScreen>(const TDesktopSession&)> screens = {},
+                                                      TScreenComposer compose = {});
 
 // Xfce: every backdrop's "last-image" of the xfce4-desktop channel, through xfconf-query.
 // `firstMonitorName` names the monitor whose backdrop is made when the channel has none yet
 // (xfdesktop names a backdrop after its monitor's output, as "monitorHDMI-1").
+// `screens` tells the monitors (by output name) whose backdrops get a picture each; none given, or
+// none told, shows one picture on every backdrop.
 std::unique_ptr<IDesktopBackend> MakeXfceBackend(
-    std::shared_ptr<IProgramRunner> runner, std::function<std::string(const TDesktopSession&)> firstMonitorName);
+    std::shared_ptr<IProgramRunner> runner, std::function<std::string(const TDesktopSession&)> firstMonitorName,
+    std::function<std::vector<TScreen>(const TDesktopSession&)> screens = {});
 
 // The desktops one command of their own tool changes, each a row of the table in
 // CommandBackend_linux.cpp: KDE Plasma (a script for the shell's scripting interface, sent over

@@ -22,6 +22,12 @@ struct TCommandRow {
   const char* Refusal;
   std::optional<std::vector<std::string>> (*Command)(std::string_view path, TWallpaperMode mode);
   std::string_view ShownMark; // empty: the exit status says it all
+  // A desktop that shows a picture per screen: how its screens are listed and one is set; null
+  // for one that cannot tell its screens.
+  std::vector<TOutputArea> (*ParseScreens)(std::string_view listing) = nullptr;
+  std::vector<std::string> (*ScreensCommand)() = nullptr;
+  std::optional<std::vector<std::string>> (*ScreenCommand)(std::string_view screen, std::string_view path,
+                                                           TWallpaperMode mode) = nullptr;
 };
 
 // In the order of TCommandDesktop.
@@ -31,7 +37,8 @@ const TCommandRow CommandTable[] = {
      PlasmaShownMark},
     {"LXQt", "the LXQt desktop (pcmanfm-qt) did not take the picture",
      [](std::string_view path, TWallpaperMode mode) { return std::optional(LxqtCommand(path, mode)); }, {}},
-    {"sway", "sway (swaymsg) did not take the picture", SwayCommand, {}},
+    {"sway", "sway (swaymsg) did not take the picture", SwayCommand, {}, ParseSwayOutputs, SwayOutputsCommand,
+     SwayOutputCommand},
 };
 
 class TCommandBackend final : public TToolBackend {
@@ -46,6 +53,39 @@ private:
       return false;
     const TProgramRun run = Tools().Run(*command);
     return run.Succeeded() && run.Output.find(Row.ShownMark) != std::string::npos;
+  }
+
+  std::vector<TScreen> Screens(const TDesktopSession& session) noexcept override {
+    try {
+      if (!Row.ParseScreens || !Serves(session))
+        return {};
+      const TProgramRun run = Tools().Run(Row.ScreensCommand());
+      if (!run.Succeeded())
+        return {};
+      std::vector<TScreen> screens;
+      for (const TOutputArea& area : Row.ParseScreens(run.Output))
+        screens.push_back({area.Name, area.X, area.Y, area.Width, area.Height});
+      return screens;
+    } catch (...) {
+      return {};
+    }
+  }
+
+  TResult<void> ShowEach(const std::vector<TScreenPicture>& pictures, const TDesktopSession& session) noexcept override {
+    if (!Row.ScreenCommand)
+      return TToolBackend::ShowEach(pictures, session);
+    try {
+      for (const TScreenPicture& picture : pictures) {
+        const auto command = picture.Path.starts_with('/')
+                                 ? Row.ScreenCommand(picture.Screen.Name, picture.Path, picture.Mode)
+                                 : std::nullopt;
+        if (!command || !Tools().Run(*command).Succeeded())
+          return TFailure(std::string(Row.Refusal) + " for \"" + picture.Screen.Name + "\"");
+      }
+      return TResult<void>();
+    } catch (...) {
+      return TFailure(Row.Refusal);
+    }
   }
 
   const TCommandRow& Row;

@@ -36,10 +36,23 @@ public:
   // Shows the picture at `path` in `mode`; says whether the desktop took it, and why not. Never
   // throws.
   virtual TResult<void> Show(const std::string& path, TWallpaperMode mode, const TDesktopSession& session) noexcept = 0;
+  // The screens of `session` as this backend can show them one by one; empty when it cannot, and
+  // then it shows one picture across all. Never throws.
+  virtual std::vector<TScreen> Screens(const TDesktopSession&) noexcept { return {}; }
+  // Shows each picture on its screen (of those Screens told); never throws. One that cannot tell
+  // its screens shows the first picture alone.
+  virtual TResult<void> ShowEach(const std::vector<TScreenPicture>& pictures, const TDesktopSession& session) noexcept {
+    if (pictures.empty())
+      return TResult<void>();
+    return Show(pictures.front().Path, pictures.front().Mode, session);
+  }
 };
 
 // Every backend, in order of preference.
 std::vector<std::unique_ptr<IDesktopBackend>> MakeDesktopBackends();
+
+// True for an X11 session with no desktop of its own, whose root window only this program draws.
+bool IsPlainX11Session(const TDesktopSession& session);
 
 // The Linux desktop: the desktop key of the hive plus the hand-over to the backends.
 class TLinuxDesktop final : public IDesktop, public IPictureShower {
@@ -53,6 +66,11 @@ public:
   // Hands the picture to the first backend that serves the session and takes it; only a picture
   // that opens, as above.
   TResult<void> ShowPicture(const std::string& path, TWallpaperMode mode) noexcept override;
+  // The screens the first backend that serves the session tells; empty when it cannot.
+  std::vector<TScreen> Screens() noexcept override;
+  // Stores "Wallpaper" = the first picture's path, then hands the pictures to the first backend
+  // that serves the session and takes them, each only when it opens.
+  TResult<void> ShowOnScreens(const std::vector<TScreenPicture>& pictures) noexcept override;
 
 private:
   IStoreBackend& Store;

@@ -32,12 +32,21 @@ TResult<void> TToolBackend::Show(const std::string& path, TWallpaperMode mode,
 std::vector<std::unique_ptr<IDesktopBackend>> MakeDesktopBackends() {
   const auto runner = std::make_shared<TSystemProgramStarter>();
   std::vector<std::unique_ptr<IDesktopBackend>> backends;
-  backends.push_back(MakeGSettingsBackend(TGSettingsDesktop::Gnome, runner));
-  backends.push_back(MakeGSettingsBackend(TGSettingsDesktop::Cinnamon, runner));
-  backends.push_back(MakeGSettingsBackend(TGSettingsDesktop::Mate, runner));
+  // Their monitors as the X server (or Xwayland) tells them; the one picture goes to the user's cache.
+  const auto x11Screens = [](const TDesktopSession& session) {
+    return session.X11Display.empty() ? std::vector<TScreen>() : X11Screens(session.X11Display);
+  };
+  const TScreenComposer compose = [](const std::vector<TScreenPicture>& pictures) {
+    return ComposeScreens(pictures, OpenPicture, ScreensCacheFolder());
+  };
+  for (const TGSettingsDesktop desktop : {TGSettingsDesktop::Gnome, TGSettingsDesktop::Cinnamon, TGSettingsDesktop::Mate})
+    backends.push_back(MakeGSettingsBackend(desktop, runner, x11Screens, compose));
   backends.push_back(MakeXfceBackend(runner, [](const TDesktopSession& session) {
-    return session.X11Display.empty() ? std::string() : FirstX11MonitorName(session.X11Display);
-  }));
+        return session.X11Display.empty() ? std::string() : FirstX11MonitorName(session.X11Display);
+      },
+      [](const TDesktopSession& session) {
+        return session.X11Display.empty() ? std::vector<TScreen>() : X11Screens(session.X11Display);
+      }));
   backends.push_back(MakeCommandBackend(TCommandDesktop::Plasma, runner));
   backends.push_back(MakeCommandBackend(TCommandDesktop::Lxqt, runner));
   backends.push_back(MakeCommandBackend(TCommandDesktop::Sway, runner));
@@ -49,6 +58,15 @@ std::vector<std::unique_ptr<IDesktopBackend>> MakeDesktopBackends() {
   // way fails.
   backends.push_back(MakeX11RootBackend(OpenPicture));
   return backends;
+}
+
+bool IsPlainX11Session(const TDesktopSession& session) {
+  // The root window's backend comes last and serves every X11 session; no other may serve this one.
+  const std::vector<std::unique_ptr<IDesktopBackend>> backends = MakeDesktopBackends();
+  for (std::size_t i = 0; i + 1 < backends.size(); ++i)
+    if (backends[i]->Serves(session))
+      return false;
+  return !backends.empty() && backends.back()->Serves(session);
 }
 
 } // namespace valtura

@@ -102,6 +102,41 @@ TResult<void> TLinuxDesktop::ShowPicture(const std::string& path, TWallpaperMode
   }
 }
 
+std::vector<TScreen> TLinuxDesktop::Screens() noexcept {
+  for (const auto& backend : Backends)
+    if (backend->Serves(Session))
+      return backend->Screens(Session);
+  return {};
+}
+
+TResult<void> TLinuxDesktop::ShowOnScreens(const std::vector<TScreenPicture>& pictures) noexcept {
+  try {
+    if (pictures.empty())
+      return TResult<void>();
+    if (std::optional<TDesktopKey> key = TDesktopKey::Open(TStore(Store)))
+      (void)key->TryWriteWallpaper(pictures.front().Path);
+    for (const TScreenPicture& picture : pictures) {
+      const TFileReader file(picture.Path);
+      if (!file.IsOpen())
+        return TFailure("\"" + picture.Path + "\": " + file.OpenError().message());
+    }
+    std::string reasons;
+    for (const auto& backend : Backends) {
+      if (!backend->Serves(Session))
+        continue;
+      const TResult<void> shown = backend->ShowEach(pictures, Session);
+      if (shown)
+        return shown;
+      reasons += (reasons.empty() ? "" : "; ") + shown.Message();
+    }
+    return TFailure(reasons.empty() ? std::string("no way is known to reach the desktop of this session") : reasons);
+  } catch (const std::exception& e) {
+    return TFailure(e.what());
+  } catch (...) {
+    return TFailure("unexpected error");
+  }
+}
+
 std::unique_ptr<IDesktop> MakeDesktop(IStoreBackend& store) {
   return std::make_unique<TLinuxDesktop>(store, MakeDesktopBackends(), CurrentDesktopSession());
 }

@@ -29,13 +29,41 @@ std::string RefusalOf(TGSettingsDesktop desktop) {
 
 class TGSettingsBackend final : public TToolBackend {
 public:
-  TGSettingsBackend(TGSettingsDesktop desktop, std::shared_ptr<IProgramRunner> runner)
-      : TToolBackend(SessionsOf(desktop), RefusalOf(desktop), std::move(runner)), Desktop(desktop) {}
+  TGSettingsBackend(TGSettingsDesktop desktop, std::shared_ptr<IProgramRunner> runner,
+                    std::function<std::vector<TScreen>(const TDesktopSession&)> screens, TScreenComposer compose)
+      : TToolBackend(SessionsOf(desktop), RefusalOf(desktop), std::move(runner)), Desktop(desktop),
+        ScreenList(std::move(screens)), Compose(std::move(compose)) {}
+
+  std::vector<TScreen> Screens(const TDesktopSession& session) noexcept override {
+    try {
+      return ScreenList && Compose && Serves(session) ? ScreenList(session) : std::vector<TScreen>();
+    } catch (...) {
+      return {};
+    }
+  }
+
+  // These desktops show one picture: the screens' pictures made into one, spanned across them.
+  TResult<void> ShowEach(const std::vector<TScreenPicture>& pictures, const TDesktopSession&) noexcept override {
+    try {
+      if (!Compose)
+        return TFailure(RefusalOf(Desktop));
+      const TResult<std::string> made = Compose(pictures);
+      if (!made)
+        return TFailure(made.Message());
+      return ApplyWith(made.Value(), GSettingsSpanned) ? TResult<void>() : TResult<void>(TFailure(RefusalOf(Desktop)));
+    } catch (...) {
+      return TFailure(RefusalOf(Desktop));
+    }
+  }
 
 private:
   bool Apply(const std::string& path, TWallpaperMode mode, const TDesktopSession&) override {
+    return ApplyWith(path, GSettingsOptionsOf(mode));
+  }
+
+  bool ApplyWith(const std::string& path, const char* options) {
     const TGSettingsKeys keys = GSettingsKeysOf(Desktop);
-    const auto commands = GSettingsCommands(Desktop, path, mode);
+    const auto commands = GSettingsCommands(Desktop, path, options);
     if (commands.empty())
       return false;
     for (const auto& command : commands) {
@@ -43,7 +71,7 @@ private:
       if (!Tools().Run(command).Succeeded() && !optional)
         return false;
     }
-    if (!ReadsBack(keys.Schema, GSettingsOptionsKey, GSettingsOptionsOf(mode), false))
+    if (!ReadsBack(keys.Schema, GSettingsOptionsKey, options, false))
       return false;
     const std::string value = GSettingsValueOf(keys, path);
     for (const char* key : keys.Keys)
@@ -63,13 +91,17 @@ private:
   }
 
   TGSettingsDesktop Desktop;
+  std::function<std::vector<TScreen>(const TDesktopSession&)> ScreenList;
+  TScreenComposer Compose;
 };
 
 } // namespace
 
 std::unique_ptr<IDesktopBackend> MakeGSettingsBackend(TGSettingsDesktop desktop,
-                                                      std::shared_ptr<IProgramRunner> runner) {
-  return std::make_unique<TGSettingsBackend>(desktop, std::move(runner));
+                                                      std::shared_ptr<IProgramRunner> runner,
+                                                      std::function<std::vector<TScreen>(const TDesktopSession&)> screens,
+                                                      TScreenComposer compose) {
+  return std::make_unique<TGSettingsBackend>(desktop, std::move(runner), std::move(screens), std::move(compose));
 }
 
 } // namespace valtura

@@ -11,6 +11,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace valtura {
 
@@ -81,6 +82,21 @@ using TPictureLoader = std::function<TOpenedPicture(const std::string& path)>;
 // request, or the picture's pixels cannot be read; then the root window is left as it was. Never
 // throws.
 TResult<void> DrawOnRootWindow(const std::string& display, IPictureSource& picture, TWallpaperMode mode) noexcept;
+// A picture for the RandR monitor named `Screen`.
+struct TRootPicture {
+  std::string Screen;
+  IPictureSource& Picture;
+  TWallpaperMode Mode;
+};
+// Draws each picture on the monitor of its name, as above; a monitor that none names is black.
+TResult<void> DrawOnRootWindow(const std::string& display, const std::vector<TRootPicture>& pictures) noexcept;
+// The RandR monitors of `display`, by name; empty when it cannot be reached or names none.
+std::vector<TScreen> X11Screens(const std::string& display);
+// Draws `picture` in `mode` into the area (x, y, width, height) of `canvas` as the root window's
+// monitors are drawn (what the picture leaves of the area stays as it was); fails when the
+// picture's pixels cannot be read.
+TResult<void> PaintInto(TPicture& canvas, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                        IPictureSource& picture, TWallpaperMode mode) noexcept;
 // The same for a picture in memory.
 TResult<void> DrawOnRootWindow(const std::string& display, const TPicture& picture, TWallpaperMode mode) noexcept;
 

@@ -18,6 +18,9 @@
 #include <bit>
 #include <cstdint>
 #include <exception>
+#include <functional>
+#include <list>
+#include <tuple>
 #include <optional>
 #include <utility>
 
@@ -298,21 +301,34 @@ TBmpResult<TPicture> CutOut(IPictureSource& picture, int x, int y, int width, in
 
 int FloorHalf(int value) { return value >= 0 ? value / 2 : -((-value + 1) / 2); }
 
-std::vector<TArea> MonitorsOf(const TXlib& x, Display* display, Window root, const TArea& screen) {
-  std::vector<TArea> monitors;
+struct TNamedArea {
+  std::string Name;
+  TArea Area;
+};
+
+// The RandR monitors of the screen, each cut to the screen; the whole screen, unnamed, when there
+// are none.
+std::vector<TNamedArea> MonitorsOf(const TXlib& x, Display* display, Window root, const TArea& screen) {
+  std::vector<TNamedArea> monitors;
   if (x.GetMonitors) {
     int count = 0;
     if (XRRMonitorInfo* info = x.GetMonitors(display, root, True, &count)) {
       for (int i = 0; i < count; ++i) {
         const TArea area = Intersect({info[i].x, info[i].y, info[i].width, info[i].height}, screen);
-        if (!area.Empty())
-          monitors.push_back(area);
+        if (area.Empty())
+          continue;
+        std::string name;
+        if (char* text = info[i].name != None ? x.GetAtomName(display, info[i].name) : nullptr) {
+          name = text;
+          x.Free(text);
+        }
+        monitors.push_back({std::move(name), area});
       }
       x.FreeMonitors(info);
     }
   }
   if (monitors.empty())
-    monitors.push_back(screen);
+    monitors.push_back({std::string(), screen});
   return monitors;
 }
 
@@ -347,54 +363,80 @@ const TResult<void> UnknownImageFormat = TFailure("the X display's image format 
 
 TResult<void> Unreadable(TBmpError error) { return TFailure(std::string(BmpErrorText(error))); }
 
-// The place of the picture on a monitor when it is scaled.
-TScreenPlace ScaledPlace(const IPictureSource& picture, const TArea& monitor, TWallpaperMode mode) {
-  if (mode == TWallpaperMode::Fit)
-    return FitPlace(picture.Width(), picture.Height(), monitor.Width, monitor.Height);
-  if (mode == TWallpaperMode::Fill)
-    return FillPlace(picture.Width(), picture.Height(), monitor.Width, monitor.Height);
-  return {monitor.Width, monitor.Height, {0, 0, monitor.Width, monitor.Height}, 0, 0};
+// What one monitor shows: a picture in a mode, or black when `Picture` is null.
+struct TMonitorPicture {
+  IPictureSource* Picture = nullptr;
+  TWallpaperMode Mode = TWallpaperMode::Centred;
+};
+
+bool IsScaled(TWallpaperMode mode) {
+  return mode == TWallpaperMode::Stretched || mode == TWallpaperMode::Fit || mode == TWallpaperMode::Fill;
 }
 
-TResult<void> Paint(const TCanvas& c, IPictureSource& picture, TWallpaperMode mode, unsigned long black) {
-  const bool scaled =
-      mode == TWallpaperMode::Stretched || mode == TWallpaperMode::Fit || mode == TWallpaperMode::Fill;
+// `shown` holds one entry per monitor of the canvas.
+TResult<void> Paint(const TCanvas& c, const std::vector<TMonitorPicture>& shown, unsigned long black) {
   // A picture larger than the monitors need may decode smaller (a JPEG twice the screen's size at
-  // half its size, which saves most of the decoding and the scaling).
-  std::int32_t neededWidth = 0, neededHeight = 0;
-  for (const TArea& monitor : c.Monitors)
-    if (scaled) {
-      const TScreenPlace place = ScaledPlace(picture, monitor, mode);
+  // half its size, which saves most of the decoding and the scaling); one that some monitor shows
+  // at its own size is decoded whole.
+  for (std::size_t i = 0; i < c.Monitors.size(); ++i) {
+    IPictureSource* const picture = shown[i].Picture;
+    if (!picture || std::find_if(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(i),
+                                 [&](const TMonitorPicture& m) { return m.Picture == picture; }) !=
+                        shown.begin() + static_cast<std::ptrdiff_t>(i))
+      continue;
+    std::int32_t neededWidth = 0, neededHeight = 0;
+    bool ownSize = false;
+    for (std::size_t k = i; k < c.Monitors.size(); ++k) {
+      if (shown[k].Picture != picture)
+        continue;
+      if (!IsScaled(shown[k].Mode)) {
+        ownSize = true;
+        break;
+      }
+      const TArea& monitor = c.Monitors[k];
+      const TScreenPlace place =
+          shown[k].Mode == TWallpaperMode::Fit    ? FitPlace(picture->Width(), picture->Height(), monitor.Width, monitor.Height)
+          : shown[k].Mode == TWallpaperMode::Fill ? FillPlace(picture->Width(), picture->Height(), monitor.Width, monitor.Height)
+                                                  : TScreenPlace{monitor.Width, monitor.Height, {0, 0, monitor.Width, monitor.Height}, 0, 0};
       neededWidth = std::max(neededWidth, static_cast<std::int32_t>(std::min<std::int64_t>(place.ScaledWidth, 0x7FFFFFFF)));
-      neededHeight =
-          std::max(neededHeight, static_cast<std::int32_t>(std::min<std::int64_t>(place.ScaledHeight, 0x7FFFFFFF)));
+      neededHeight = std::max(neededHeight, static_cast<std::int32_t>(std::min<std::int64_t>(place.ScaledHeight, 0x7FFFFFFF)));
     }
-  if (TResult<void> prepared = picture.Prepare(neededWidth, neededHeight); !prepared)
-    return prepared;
-  // Where the picture lies on each monitor when centred, and how a scaled one is scaled and placed.
-  std::vector<TArea> centred;
-  std::vector<TScreenPlace> places;
-  for (const TArea& monitor : c.Monitors) {
-    centred.push_back({monitor.X + FloorHalf(monitor.Width - picture.Width()),
-                       monitor.Y + FloorHalf(monitor.Height - picture.Height()), picture.Width(), picture.Height()});
-    places.push_back(ScaledPlace(picture, monitor, mode));
+    if (TResult<void> prepared = ownSize ? picture->Prepare(0, 0) : picture->Prepare(neededWidth, neededHeight); !prepared)
+      return prepared;
   }
-  // Where the picture goes on each monitor when it does not tile.
-  const auto placed = [&](std::size_t i) {
-    if (!scaled)
-      return centred[i];
-    const TScreenPlace& p = places[i];
-    return TArea{c.Monitors[i].X + p.Left, c.Monitors[i].Y + p.Top, p.Shown.Width(), p.Shown.Height()};
-  };
+  // Where the picture lies on each monitor: centred, or scaled and placed.
+  std::vector<TArea> placed;
+  std::vector<TScreenPlace> places;
+  for (std::size_t i = 0; i < c.Monitors.size(); ++i) {
+    const TArea& monitor = c.Monitors[i];
+    const TMonitorPicture& m = shown[i];
+    if (!m.Picture) {
+      placed.push_back({monitor.X, monitor.Y, 0, 0});
+      places.push_back({});
+      continue;
+    }
+    IPictureSource& picture = *m.Picture;
+    if (m.Mode == TWallpaperMode::Fit)
+      places.push_back(FitPlace(picture.Width(), picture.Height(), monitor.Width, monitor.Height));
+    else if (m.Mode == TWallpaperMode::Fill)
+      places.push_back(FillPlace(picture.Width(), picture.Height(), monitor.Width, monitor.Height));
+    else
+      places.push_back({monitor.Width, monitor.Height, {0, 0, monitor.Width, monitor.Height}, 0, 0});
+    const TScreenPlace& p = places.back();
+    placed.push_back(IsScaled(m.Mode) ? TArea{monitor.X + p.Left, monitor.Y + p.Top, p.Shown.Width(), p.Shown.Height()}
+                                      : TArea{monitor.X + FloorHalf(monitor.Width - picture.Width()),
+                                              monitor.Y + FloorHalf(monitor.Height - picture.Height()),
+                                              picture.Width(), picture.Height()});
+  }
   // Black first, and only where no picture goes: outside every monitor, and around a centred or
   // fitted picture. Painting every pixel once matters on a large screen. No desktop tells this
   // program a background colour, so the bars are black as around a centred picture.
   std::vector<TArea> dark{c.Screen};
   for (const TArea& monitor : c.Monitors)
     dark = Subtract(dark, monitor);
-  if (mode != TWallpaperMode::Tiled)
-    for (std::size_t i = 0; i < c.Monitors.size(); ++i) {
-      const std::vector<TArea> margins = Subtract({c.Monitors[i]}, placed(i));
+  for (std::size_t i = 0; i < c.Monitors.size(); ++i)
+    if (!shown[i].Picture || shown[i].Mode != TWallpaperMode::Tiled) {
+      const std::vector<TArea> margins = Subtract({c.Monitors[i]}, placed[i]);
       dark.insert(dark.end(), margins.begin(), margins.end());
     }
   c.X.SetForeground(c.Dpy, c.Gc, black);
@@ -412,41 +454,49 @@ TResult<void> Paint(const TCanvas& c, IPictureSource& picture, TWallpaperMode mo
                ? TResult<void>()
                : UnknownImageFormat;
   };
-  std::optional<TPixmap> tile;
+  // One tile per picture that tiles, made once for every monitor that tiles it.
+  std::list<std::pair<IPictureSource*, TPixmap>> tiles; // a list: a pixmap never moves
   for (std::size_t i = 0; i < c.Monitors.size(); ++i) {
     const TArea& monitor = c.Monitors[i];
+    if (!shown[i].Picture)
+      continue;
+    IPictureSource& picture = *shown[i].Picture;
+    const TWallpaperMode mode = shown[i].Mode;
     const bool tileShowsOnce = picture.Width() >= monitor.Width && picture.Height() >= monitor.Height;
-    if (scaled) {
+    if (IsScaled(mode)) {
       const TScreenPlace& p = places[i];
       if (TResult<void> done =
               put(c.Drawing, Scale(picture, p.ScaledWidth, p.ScaledHeight, p.Shown), monitor.X + p.Left, monitor.Y + p.Top);
           !done)
         return done;
     } else if (mode == TWallpaperMode::Centred || tileShowsOnce) {
-      const TArea place = mode == TWallpaperMode::Centred
-                              ? centred[i]
-                              : TArea{monitor.X, monitor.Y, picture.Width(), picture.Height()};
-      const TArea shown = Intersect(place, monitor);
-      if (shown.Empty())
+      const TArea place = mode == TWallpaperMode::Centred ? placed[i]
+                                                          : TArea{monitor.X, monitor.Y, picture.Width(), picture.Height()};
+      const TArea part = Intersect(place, monitor);
+      if (part.Empty())
         continue;
-      if (TResult<void> done = put(c.Drawing, CutOut(picture, shown.X - place.X, shown.Y - place.Y, shown.Width, shown.Height),
-                                 shown.X, shown.Y);
+      if (TResult<void> done = put(c.Drawing, CutOut(picture, part.X - place.X, part.Y - place.Y, part.Width, part.Height),
+                                 part.X, part.Y);
           !done)
         return done;
     } else {
-      if (!tile) {
-        // The server repeats the tile; only as much of the picture as the largest monitor shows of
-        // it is sent.
+      auto tile = std::find_if(tiles.begin(), tiles.end(), [&](const auto& t) { return t.first == &picture; });
+      if (tile == tiles.end()) {
+        // The server repeats the tile; only as much of the picture as the largest monitor that
+        // tiles it shows of it is sent.
         int tileWidth = 0, tileHeight = 0;
-        for (const TArea& m : c.Monitors) {
-          tileWidth = std::max(tileWidth, std::min(picture.Width(), m.Width));
-          tileHeight = std::max(tileHeight, std::min(picture.Height(), m.Height));
-        }
-        tile.emplace(c.X, c.Dpy, c.Root, tileWidth, tileHeight, c.Layout.Depth);
-        if (TResult<void> done = put(tile->Get(), CutOut(picture, 0, 0, tileWidth, tileHeight), 0, 0); !done)
+        for (std::size_t k = 0; k < c.Monitors.size(); ++k)
+          if (shown[k].Picture == &picture && shown[k].Mode == TWallpaperMode::Tiled) {
+            tileWidth = std::max(tileWidth, std::min(picture.Width(), c.Monitors[k].Width));
+            tileHeight = std::max(tileHeight, std::min(picture.Height(), c.Monitors[k].Height));
+          }
+        tiles.emplace_back(std::piecewise_construct, std::forward_as_tuple(&picture),
+                           std::forward_as_tuple(c.X, c.Dpy, c.Root, tileWidth, tileHeight, c.Layout.Depth));
+        tile = std::prev(tiles.end());
+        if (TResult<void> done = put(tile->second.Get(), CutOut(picture, 0, 0, tileWidth, tileHeight), 0, 0); !done)
           return done;
       }
-      c.X.SetTile(c.Dpy, c.Gc, tile->Get());
+      c.X.SetTile(c.Dpy, c.Gc, tile->second.Get());
       c.X.SetFillStyle(c.Dpy, c.Gc, FillTiled);
       c.X.SetTSOrigin(c.Dpy, c.Gc, monitor.X, monitor.Y);
       c.X.FillRectangle(c.Dpy, c.Drawing, c.Gc, monitor.X, monitor.Y, static_cast<unsigned>(monitor.Width),
@@ -477,7 +527,10 @@ void Announce(const TXlib& x, Display* display, Window root, Pixmap drawing, TEr
 
 const TResult<void> Refused = TFailure("the X server refused a request");
 
-TResult<void> Draw(const TXlib& x, Display* display, IPictureSource& picture, TWallpaperMode mode) {
+// What each monitor shows, by its name ("" for the whole screen when there are no monitors).
+using TMonitorChoice = std::function<TMonitorPicture(const std::string& monitor)>;
+
+TResult<void> Draw(const TXlib& x, Display* display, const TMonitorChoice& choose) {
   TErrorTrap errors(x);
   const int screenNumber = DefaultScreen(display);
   const Window root = RootWindow(display, screenNumber);
@@ -488,9 +541,14 @@ TResult<void> Draw(const TXlib& x, Display* display, IPictureSource& picture, TW
   TPixmap drawing(x, display, root, screen.Width, screen.Height, layout.Depth);
   {
     const TGc gc(x, display, drawing.Get());
-    const TCanvas canvas{x,      display, root, drawing.Get(), gc.Get(),
-                         layout, screen,  MonitorsOf(x, display, root, screen)};
-    if (TResult<void> painted = Paint(canvas, picture, mode, BlackPixel(display, screenNumber)); !painted)
+    std::vector<TArea> areas;
+    std::vector<TMonitorPicture> shown;
+    for (const TNamedArea& monitor : MonitorsOf(x, display, root, screen)) {
+      areas.push_back(monitor.Area);
+      shown.push_back(choose(monitor.Name));
+    }
+    const TCanvas canvas{x, display, root, drawing.Get(), gc.Get(), layout, screen, std::move(areas)};
+    if (TResult<void> painted = Paint(canvas, shown, BlackPixel(display, screenNumber)); !painted)
       return painted;
     if (!errors.Clean(display))
       return Refused;
@@ -546,6 +604,34 @@ public:
     }
   }
 
+  std::vector<TScreen> Screens(const TDesktopSession& session) noexcept override {
+    return X11Screens(session.X11Display);
+  }
+
+  TResult<void> ShowEach(const std::vector<TScreenPicture>& pictures, const TDesktopSession& session) noexcept override {
+    try {
+      // A picture shown on several screens is opened once.
+      std::vector<std::pair<std::string, std::unique_ptr<IPictureSource>>> opened;
+      std::vector<TRootPicture> drawn;
+      for (const TScreenPicture& p : pictures) {
+        auto found = std::find_if(opened.begin(), opened.end(), [&](const auto& o) { return o.first == p.Path; });
+        if (found == opened.end()) {
+          TOpenedPicture picture = Loader(p.Path);
+          if (!picture)
+            return TFailure("\"" + p.Path + "\": " + picture.Message());
+          opened.emplace_back(p.Path, std::move(picture).Value());
+          found = std::prev(opened.end());
+        }
+        drawn.push_back({p.Screen.Name, *found->second, p.Mode});
+      }
+      return DrawOnRootWindow(session.X11Display, drawn);
+    } catch (const std::exception& e) {
+      return TFailure(e.what());
+    } catch (...) {
+      return TFailure("unexpected error");
+    }
+  }
+
 private:
   TPictureLoader Loader;
 };
@@ -562,7 +648,7 @@ TResult<void> DrawOnRootWindow(const std::string& display, IPictureSource& pictu
     const TDisplay connection(x, display);
     if (!connection.Get())
       return TFailure("the X display \"" + display + "\" cannot be reached");
-    return Draw(x, connection.Get(), picture, mode);
+    return Draw(x, connection.Get(), [&](const std::string&) { return TMonitorPicture{&picture, mode}; });
   } catch (const std::exception& e) {
     return TFailure(e.what());
   } catch (...) {
@@ -573,6 +659,102 @@ TResult<void> DrawOnRootWindow(const std::string& display, IPictureSource& pictu
 TResult<void> DrawOnRootWindow(const std::string& display, const TPicture& picture, TWallpaperMode mode) noexcept {
   TPictureInMemory source(picture);
   return DrawOnRootWindow(display, source, mode);
+}
+
+TResult<void> DrawOnRootWindow(const std::string& display, const std::vector<TRootPicture>& pictures) noexcept {
+  try {
+    for (const TRootPicture& p : pictures)
+      if (p.Picture.Width() <= 0 || p.Picture.Height() <= 0)
+        return TFailure("the picture for \"" + p.Screen + "\" is empty");
+    const TXlib x;
+    if (!x.Loaded())
+      return TFailure("the X libraries cannot be loaded");
+    const TDisplay connection(x, display);
+    if (!connection.Get())
+      return TFailure("the X display \"" + display + "\" cannot be reached");
+    return Draw(x, connection.Get(), [&](const std::string& monitor) {
+      for (const TRootPicture& p : pictures)
+        if (p.Screen == monitor)
+          return TMonitorPicture{&p.Picture, p.Mode};
+      return TMonitorPicture{};
+    });
+  } catch (const std::exception& e) {
+    return TFailure(e.what());
+  } catch (...) {
+    return TFailure("unexpected error");
+  }
+}
+
+std::vector<TScreen> X11Screens(const std::string& display) {
+  try {
+    const TXlib x;
+    if (!x.Loaded() || !x.GetMonitors)
+      return {};
+    const TDisplay connection(x, display);
+    if (!connection.Get())
+      return {};
+    TErrorTrap errors(x);
+    Display* d = connection.Get();
+    const int screenNumber = DefaultScreen(d);
+    const TArea screen{0, 0, DisplayWidth(d, screenNumber), DisplayHeight(d, screenNumber)};
+    std::vector<TScreen> screens;
+    for (TNamedArea& monitor : MonitorsOf(x, d, RootWindow(d, screenNumber), screen))
+      if (!monitor.Name.empty())
+        screens.push_back({std::move(monitor.Name), monitor.Area.X, monitor.Area.Y, monitor.Area.Width,
+                           monitor.Area.Height});
+    return screens;
+  } catch (...) {
+    return {};
+  }
+}
+
+TResult<void> PaintInto(TPicture& canvas, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                        IPictureSource& picture, TWallpaperMode mode) noexcept {
+  try {
+    const TArea monitor = Intersect({x, y, width, height}, {0, 0, canvas.Width(), canvas.Height()});
+    if (monitor.Empty() || monitor.X != x || monitor.Y != y || monitor.Width != width || monitor.Height != height)
+      return TFailure("the area lies outside the picture it is drawn into");
+    if (picture.Width() <= 0 || picture.Height() <= 0)
+      return TFailure("the picture is empty");
+    const auto copy = [&](const TBmpResult<TPicture>& part, int toX, int toY) -> TResult<void> {
+      if (!part)
+        return Unreadable(part.Error());
+      const TPicture& p = part.Value();
+      for (std::int32_t row = 0; row < p.Height(); ++row) {
+        const std::uint32_t* from = p.Pixels() + static_cast<std::size_t>(row) * static_cast<std::size_t>(p.Width());
+        std::copy(from, from + p.Width(), canvas.Row(toY + row) + toX);
+      }
+      return TResult<void>();
+    };
+    if (IsScaled(mode)) {
+      const TScreenPlace p = mode == TWallpaperMode::Fit    ? FitPlace(picture.Width(), picture.Height(), width, height)
+                             : mode == TWallpaperMode::Fill ? FillPlace(picture.Width(), picture.Height(), width, height)
+                                                            : TScreenPlace{width, height, {0, 0, width, height}, 0, 0};
+      return copy(Scale(picture, p.ScaledWidth, p.ScaledHeight, p.Shown), x + p.Left, y + p.Top);
+    }
+    if (mode == TWallpaperMode::Centred) {
+      const TArea place{x + FloorHalf(width - picture.Width()), y + FloorHalf(height - picture.Height()), picture.Width(),
+                        picture.Height()};
+      const TArea shown = Intersect(place, monitor);
+      return copy(CutOut(picture, shown.X - place.X, shown.Y - place.Y, shown.Width, shown.Height), shown.X, shown.Y);
+    }
+    // Tiled from the area's top-left corner: the tile is read once and repeated.
+    const int tileWidth = std::min(picture.Width(), width), tileHeight = std::min(picture.Height(), height);
+    const TBmpResult<TPicture> tile = CutOut(picture, 0, 0, tileWidth, tileHeight);
+    if (!tile)
+      return Unreadable(tile.Error());
+    for (int row = 0; row < height; ++row) {
+      const std::uint32_t* from = tile.Value().Pixels() + static_cast<std::size_t>(row % tileHeight) * tileWidth;
+      std::uint32_t* to = canvas.Row(y + row) + x;
+      for (int column = 0; column < width; column += tileWidth)
+        std::copy(from, from + std::min(tileWidth, width - column), to + column);
+    }
+    return TResult<void>();
+  } catch (const std::exception& e) {
+    return TFailure(e.what());
+  } catch (...) {
+    return TFailure("unexpected error");
+  }
 }
 
 std::string FirstX11MonitorName(const std::string& display) {

@@ -40,6 +40,12 @@ TXlib::TXlib() {
     GetMonitors = nullptr;
     FreeMonitors = nullptr;
   }
+  if (!Find(Xrandr, "XRRQueryExtension", QueryExtension) || !Find(Xrandr, "XRRSelectInput", SelectInput) ||
+      !Find(X11, "XPending", Pending) || !Find(X11, "XNextEvent", NextEvent) ||
+      !Find(X11, "XSelectInput", SelectWindowInput) || !Find(X11, "XSetIOErrorHandler", SetIOErrorHandler)) {
+    QueryExtension = nullptr;
+    SelectInput = nullptr;
+  }
 }
 
 TXlib::~TXlib() {

@@ -45,6 +45,13 @@ public:
   decltype(&::XSetErrorHandler) SetErrorHandler = nullptr;
   decltype(&::XRRGetMonitors) GetMonitors = nullptr;
   decltype(&::XRRFreeMonitors) FreeMonitors = nullptr;
+  // For watching the screens: null when RandR or the calls are missing.
+  decltype(&::XRRQueryExtension) QueryExtension = nullptr;
+  decltype(&::XRRSelectInput) SelectInput = nullptr;
+  decltype(&::XPending) Pending = nullptr;
+  decltype(&::XSelectInput) SelectWindowInput = nullptr;
+  decltype(&::XSetIOErrorHandler) SetIOErrorHandler = nullptr;
+  decltype(&::XNextEvent) NextEvent = nullptr;
 
 private:
   void* X11 = nullptr;

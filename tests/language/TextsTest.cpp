@@ -59,7 +59,7 @@ std::vector<std::string_view> DialogTexts(const TConfigDialogLanguage& texts) {
       texts.ZoomCheckBox,      texts.IconSizeGroupBox, texts.IconSizeXLabel,   texts.IconSizeXComboBox,
       texts.IconSizeYLabel,    texts.IconSizeYComboBox, texts.StartUpLinkCheckBox, texts.DirectoriesGroupBox,
       texts.WinDirCheckBox,    texts.AllFormatsCheckBox, texts.DirListBox,       texts.AddDirButton,     texts.DeleteDirButton,
-      texts.ChangeEveryLabel,  texts.ChangeEverySpinBox};
+      texts.ChangeEveryLabel,  texts.ChangeEverySpinBox, texts.EachScreenCheckBox};
   std::vector<std::string_view> all;
   for (const TVCLStringResource& pair : pairs) {
     all.push_back(pair.Caption);

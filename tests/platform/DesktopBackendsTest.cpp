@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/desktop/PictureLoader.h"
+
+#include <filesystem>
 #include <map>
+#include <unistd.h>
 
 namespace valtura {
 namespace {
@@ -46,6 +50,8 @@ public:
       Values[args[4]] = args.back();
     } else if (tool == "dbus-send") {
       run.Output = PlasmaReply;
+    } else if (tool == "swaymsg" && args[1] == "-t") {
+      run.Output = SwayOutputs;
     }
     return run;
   }
@@ -55,6 +61,7 @@ public:
   std::string XfceListing;
   std::string PlasmaReply = "method return time=1 sender=:1.5 -> destination=:1.9 serial=7 reply_serial=2\n"
                             "   string \"WALLPAPER SHOWN\n\"\n";
+  std::string SwayOutputs;
   bool ForgetWrites = false; // gsettings without a session bus: writes vanish, exit code 0
   bool Missing = false;
 };
@@ -235,6 +242,140 @@ TEST(DesktopBackends, XfceWithoutBackdropsCreatesTheFirstMonitors) {
        "string", "-s", "/p/a.bmp"},
       {"xfconf-query", "-c", "xfce4-desktop", "-p", "/backdrop/screen0/monitorDP-2/workspace0/last-image"}};
   EXPECT_EQ(tools->Commands, expected);
+}
+
+TEST(DesktopBackends, SwayShowsEachOutputItsOwnPicture) {
+  auto tools = std::make_shared<TFakeTools>();
+  // As sway prints it, shortened: an inactive output, nested modes, a name with a blank.
+  tools->SwayOutputs = R"([{"id": 4, "name": "HDMI-A-1", "active": true, "rect": {"x": 1920, "y": 0, "width": 2560,
+    "height": 1440}, "modes": [{"width": 2560, "height": 1440, "refresh": 59951}], "current_mode": {"width": 2560}},
+    {"name": "eDP-1", "active": true, "primary": false, "rect": {"x": 0, "y": 180, "width": 1920, "height": 1080},
+    "make": "Unknown \"panel\""},
+    {"name": "DP-2", "active": false, "rect": {"x": 0, "y": 0, "width": 0, "height": 0}},
+    {"name": "HEADLESS 1", "active": true, "rect": {"x": 4480, "y": 0, "width": 800, "height": 600}}])";
+  const auto backend = MakeBackend(TDesktop::Sway, tools);
+  EXPECT_EQ(backend->Screens(Session({"sway"})),
+            (std::vector<TScreen>{{"HDMI-A-1", 1920, 0, 2560, 1440}, {"eDP-1", 0, 180, 1920, 1080},
+                                  {"HEADLESS 1", 4480, 0, 800, 600}}));
+  tools->Commands.clear();
+  ASSERT_TRUE(backend->ShowEach({{{"eDP-1", 0, 180, 1920, 1080}, "/p/a.bmp", TWallpaperMode::Fit},
+                                 {{"HEADLESS 1", 4480, 0, 800, 600}, NastyPath, TWallpaperMode::Tiled}},
+                                Session({"sway"})));
+  EXPECT_EQ(tools->Commands, (TCommands{{"swaymsg", "--", "output", "eDP-1", "bg", "/p/a.bmp", "fit"},
+                                        {"swaymsg", "--", "output", "HEADLESS\\ 1", "bg", SwayFile, "tile"}}));
+  // Text that is not the list tells no screens: one picture for all, as before.
+  for (const char* printed : {"", "[", "{}", R"([{"name": "X", "active": true, "rect": {"x": 0}}])"}) {
+    tools->SwayOutputs = printed;
+    EXPECT_TRUE(backend->Screens(Session({"sway"})).empty()) << printed;
+  }
+}
+
+TEST(DesktopBackends, XfceShowsEachMonitorsBackdropsItsOwnPicture) {
+  auto tools = std::make_shared<TFakeTools>();
+  tools->XfceListing = XfceListing; // HDMI-1 has two workspaces; DP-1 has no backdrop yet
+  const std::vector<TScreen> screens{{"HDMI-1", 0, 0, 1920, 1080}, {"DP-1", 1920, 0, 1280, 1024}};
+  const auto backend = MakeXfceBackend(
+      tools, [](const TDesktopSession&) { return std::string("HDMI-1"); },
+      [&](const TDesktopSession&) { return screens; });
+  EXPECT_EQ(backend->Screens(Session({"XFCE"})), screens);
+  ASSERT_TRUE(backend->ShowEach({{screens[0], "/p/a.bmp", TWallpaperMode::Fill},
+                                 {screens[1], "/p/b.bmp", TWallpaperMode::Centred}},
+                                Session({"XFCE"})));
+  const auto set = [](const std::string& backdrop, const char* style, const char* path) {
+    return TCommands{{"xfconf-query", "-c", "xfce4-desktop", "-p", backdrop + "image-style", "-n", "-t", "int", "-s",
+                      style},
+                     {"xfconf-query", "-c", "xfce4-desktop", "-p", backdrop + "last-image", "-n", "-t", "string", "-s",
+                      path},
+                     {"xfconf-query", "-c", "xfce4-desktop", "-p", backdrop + "last-image"}};
+  };
+  TCommands expected{{"xfconf-query", "-c", "xfce4-desktop", "-l"}};
+  for (const TCommands& part : {set("/backdrop/screen0/monitorHDMI-1/workspace0/", "5", "/p/a.bmp"),
+                                set("/backdrop/screen0/monitorHDMI-1/workspace1/", "5", "/p/a.bmp"),
+                                set("/backdrop/screen0/monitorDP-1/workspace0/", "1", "/p/b.bmp")})
+    expected.insert(expected.end(), part.begin(), part.end());
+  EXPECT_EQ(tools->Commands, expected);
+}
+
+TEST(DesktopBackends, GnomeCinnamonAndMateSpanOnePictureMadeOfTheScreensPictures) {
+  const std::vector<TScreen> screens{{"HDMI-1", 0, 0, 1920, 1080}, {"DP-1", 1920, 0, 1280, 1024}};
+  const std::vector<TScreenPicture> pictures{{screens[0], "/p/a.bmp", TWallpaperMode::Fill},
+                                             {screens[1], "/p/b.bmp", TWallpaperMode::Tiled}};
+  for (const TGSettingsDesktop desktop : {TGSettingsDesktop::Gnome, TGSettingsDesktop::Cinnamon, TGSettingsDesktop::Mate}) {
+    auto tools = std::make_shared<TFakeTools>();
+    std::vector<TScreenPicture> composed;
+    const auto backend = MakeGSettingsBackend(
+        desktop, tools, [&](const TDesktopSession&) { return screens; },
+        [&](const std::vector<TScreenPicture>& given) -> TResult<std::string> {
+          composed = given;
+          return std::string("/cache/valtura/screens-1.bmp");
+        });
+    const TDesktopSession session = Session({desktop == TGSettingsDesktop::Gnome      ? "GNOME"
+                                             : desktop == TGSettingsDesktop::Cinnamon ? "X-Cinnamon"
+                                                                                      : "MATE"});
+    EXPECT_EQ(backend->Screens(session), screens);
+    ASSERT_TRUE(backend->ShowEach(pictures, session));
+    EXPECT_EQ(composed, pictures);
+    TCommands sets;
+    for (const TCommand& command : tools->Commands)
+      if (command[1] == "set")
+        sets.push_back(command);
+    EXPECT_EQ(sets, GSettingsCommands(desktop, "/cache/valtura/screens-1.bmp", GSettingsSpanned));
+    EXPECT_EQ(sets.front().back(), "'spanned'");
+  }
+}
+
+// A tiny in-memory picture for the composer.
+class TSolid final : public IPictureSource {
+public:
+  TSolid(std::int32_t width, std::int32_t height, std::uint32_t colour) : W(width), H(height), Colour(colour) {}
+  std::int32_t Width() const override { return W; }
+  std::int32_t Height() const override { return H; }
+  TBmpResult<TPicture> Select(std::span<const std::uint32_t> columns, std::span<const std::uint32_t> rows) override {
+    TPicture out(static_cast<std::int32_t>(columns.size()), static_cast<std::int32_t>(rows.size()));
+    for (std::size_t r = 0; r < rows.size(); ++r)
+      for (std::size_t c = 0; c < columns.size(); ++c)
+        out.Row(static_cast<std::int32_t>(r))[c] = (rows[r] + columns[c]) % 2 ? Colour : 0xFFFFFFFF;
+    return out;
+  }
+
+private:
+  std::int32_t W, H;
+  std::uint32_t Colour;
+};
+
+TEST(ComposeScreens, EachPictureLandsWhereItsScreenLiesInItsMode) {
+  const std::string folder = std::filesystem::temp_directory_path() / ("valtura-compose-" + std::to_string(getpid()));
+  // A 6x3 picture: a 4x2 screen at the top left stretched from 2x1 (white, red), a 2x2 screen one
+  // row lower on the right tiled from 1x2 (white above green), black where no screen is.
+  const std::vector<TScreenPicture> pictures{{{"L", 10, 5, 4, 2}, "red", TWallpaperMode::Stretched},
+                                             {{"R", 14, 6, 2, 2}, "green", TWallpaperMode::Tiled}};
+  const auto loader = [](const std::string& path) -> TOpenedPicture {
+    if (path == "red")
+      return std::unique_ptr<IPictureSource>(std::make_unique<TSolid>(2, 1, 0xFFFF0000));
+    return std::unique_ptr<IPictureSource>(std::make_unique<TSolid>(1, 2, 0xFF00FF00));
+  };
+  const TResult<std::string> first = ComposeScreens(pictures, loader, folder);
+  ASSERT_TRUE(first) << first.Message();
+  const TResult<std::string> made = ComposeScreens(pictures, loader, folder);
+  ASSERT_TRUE(made) << made.Message();
+  EXPECT_NE(made.Value(), first.Value()); // a new name, so the desktop loads it anew
+  EXPECT_FALSE(std::filesystem::exists(first.Value()));
+  const TOpenedPicture opened = OpenPicture(made.Value());
+  ASSERT_TRUE(opened) << opened.Message();
+  IPictureSource& picture = *opened.Value();
+  ASSERT_EQ(picture.Width(), 6);
+  ASSERT_EQ(picture.Height(), 3);
+  const std::vector<std::uint32_t> all = {0, 1, 2, 3, 4, 5}, rows = {0, 1, 2};
+  const TBmpResult<TPicture> pixels = picture.Select(all, rows);
+  ASSERT_TRUE(pixels);
+  const auto at = [&](int x, int y) { return pixels.Value().Pixels()[y * 6 + x] & 0xFFFFFF; };
+  EXPECT_EQ(at(0, 0), 0xFFFFFFu); // the stretched picture's left half
+  EXPECT_EQ(at(3, 1), 0xFF0000u); // and its right half
+  EXPECT_EQ(at(4, 0), 0u);        // above the right screen
+  EXPECT_EQ(at(4, 1), 0xFFFFFFu); // the tile's top
+  EXPECT_EQ(at(5, 2), 0x00FF00u); // and its bottom
+  EXPECT_EQ(at(0, 2), 0u);        // below the left screen
+  std::filesystem::remove_all(folder);
 }
 
 TEST(DesktopBackends, WritesThatDidNotTakeOrToolsThatAreMissingFail) {

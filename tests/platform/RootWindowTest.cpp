@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 
 namespace valtura {
 namespace {
@@ -84,6 +86,51 @@ TEST_F(RootWindowTest, PixmapIsAnnouncedKeptAndFreedByTheNextSetter) {
   EXPECT_TRUE(test::PixmapExists(Server->Display(), second));
   EXPECT_FALSE(test::PixmapExists(Server->Display(), first));
   EXPECT_EQ(Mismatch(picture, TWallpaperMode::Centred), "");
+}
+
+TEST_F(RootWindowTest, EachMonitorShowsItsOwnPictureInItsOwnMode) {
+  const std::vector<TScreen> screens = X11Screens(Server->Display());
+  ASSERT_EQ(screens, (std::vector<TScreen>{{"test-monitor-0", 0, 0, 700, 480}, {"test-monitor-1", 700, 40, 580, 400}}));
+
+  const TPixelImage tall = test::PatternPicture(70, 150);
+  const TPixelImage small = test::PatternPicture(37, 23);
+  const TPicture tallPicture = PictureOf(tall), smallPicture = PictureOf(small);
+  struct TCase {
+    const char* Name;
+    TWallpaperMode First;
+    TWallpaperMode Second;
+  };
+  const TCase cases[] = {
+      {"fitted beside tiled", TWallpaperMode::Fit, TWallpaperMode::Tiled},
+      {"filled beside centred", TWallpaperMode::Fill, TWallpaperMode::Centred},
+      {"tiled beside stretched", TWallpaperMode::Tiled, TWallpaperMode::Stretched},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // Memory-backed sources, one per picture, each drawn on the monitor named for it.
+    struct TSource final : IPictureSource {
+      explicit TSource(const TPicture& p) : Picture(p) {}
+      std::int32_t Width() const override { return Picture.Width(); }
+      std::int32_t Height() const override { return Picture.Height(); }
+      TBmpResult<TPicture> Select(std::span<const std::uint32_t> columns, std::span<const std::uint32_t> rows) override {
+        TPicture out(static_cast<std::int32_t>(columns.size()), static_cast<std::int32_t>(rows.size()));
+        for (std::size_t r = 0; r < rows.size(); ++r)
+          for (std::size_t k = 0; k < columns.size(); ++k)
+            out.Row(static_cast<std::int32_t>(r))[k] = Picture.Pixels()[rows[r] * Picture.Width() + columns[k]];
+        return out;
+      }
+      const TPicture& Picture;
+    } first(tallPicture), second(smallPicture);
+    ASSERT_TRUE(DrawOnRootWindow(Server->Display(), std::vector<TRootPicture>{{"test-monitor-1", second, c.Second},
+                                                                              {"test-monitor-0", first, c.First}}));
+    EXPECT_EQ(test::RootMismatch(Server->Display(), Monitors, {{&tall, c.First}, {&small, c.Second}}), "");
+  }
+  // A monitor no picture names stays black.
+  std::vector<TRootPicture> none;
+  ASSERT_TRUE(DrawOnRootWindow(Server->Display(), none));
+  int width = 0, height = 0;
+  const std::vector<std::uint32_t> pixels = test::ReadRootPixels(Server->Display(), width, height);
+  EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return (p & 0xFFFFFF) == 0; }));
 }
 
 TEST_F(RootWindowTest, UnreachableDisplayOrEmptyPictureFails) {

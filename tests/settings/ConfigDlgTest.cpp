@@ -259,7 +259,7 @@ TEST_F(ConfigDlgTest, ACommitWritesEverySettingInItsOrderAndTheWindowRereadsTheS
   Dialog->CommitButtonClick();
   EXPECT_EQ(Store.Log, (std::vector<std::string>{"TileWallpaper=1", "WallpaperStyle=2", "IconSizeX=#48",
                                                  "IconSizeY=#32", "WinDir=#1", "AllPictureFormats=#1", "Directories=",
-                                                 "ChangeEvery=#0",
+                                                 "ChangeEvery=#0", "EachScreen=#0",
                                                  "ValturaAuto=C:\\Programme\\Valtura\\Valtsel.exe -auto"}));
   EXPECT_EQ(Target.Calls, (std::vector<std::string>{"size"}));
   EXPECT_FALSE(View.Shown.CommitButtonEnabled);
@@ -303,6 +303,17 @@ TEST_F(ConfigDlgTest, TheChangeIntervalIsLoadedKeptInRangeCommittedAndScheduled)
   }
   // Told after the value is stored, at every commit.
   EXPECT_EQ(Schedule.Told, (std::vector<int>{45, 0, ChangeEveryMaximum, 0}));
+}
+
+TEST_F(ConfigDlgTest, APictureForEachScreenIsLoadedAndCommitted) {
+  PutInteger(Store.Key(layout::SettingsKey), layout::EachScreenValue, 1);
+  Dialog->FormActivate();
+  EXPECT_TRUE(View.Shown.EachScreenCheckBox);
+  EXPECT_FALSE(View.Shown.CommitButtonEnabled);
+  Dialog->EachScreenCheckBoxClick(false);
+  EXPECT_TRUE(View.Shown.CommitButtonEnabled);
+  Dialog->CommitButtonClick();
+  EXPECT_EQ(Integer(layout::SettingsKey, layout::EachScreenValue), 0);
 }
 
 TEST_F(ConfigDlgTest, TheStartUpEntryNamesTheAutoProgramBesideTheProgramInQuotesWhenItHoldsABlank) {

@@ -60,4 +60,21 @@ void WriteBitmap24(const std::string& path, const TPixelImage& picture);
 std::string RootMismatch(const std::string& display, const TPixelImage& picture, TWallpaperMode mode,
                          const std::vector<TMonitorRect>& monitors);
 
+// The same with each monitor showing its own picture in its own mode.
+struct TMonitorShows {
+  const TPixelImage* Picture;
+  TWallpaperMode Mode;
+};
+std::string RootMismatch(const std::string& display, const std::vector<TMonitorRect>& monitors,
+                         const std::vector<TMonitorShows>& shows);
+
+// The monitors of a test server are named "test-monitor-0", "test-monitor-1", ... in the order
+// given. These add a RandR monitor of `name` (without an output, as a split screen is) or remove
+// one; "" when done, else why not.
+std::string AddMonitor(const std::string& display, const std::string& name, const TMonitorRect& area);
+std::string RemoveMonitor(const std::string& display, const std::string& name);
+// Splits the display's screen into `monitors`, the first taking over the screen's output; "" when
+// done, else why not.
+std::string DefineMonitors(const std::string& display, const std::vector<TMonitorRect>& monitors);
+
 } // namespace valtura::test

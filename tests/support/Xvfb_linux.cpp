@@ -34,6 +34,37 @@ int CountError(Display*, XErrorEvent*) {
   return 0;
 }
 
+} // namespace
+
+std::string AddMonitor(const std::string& display, const std::string& name, const TMonitorRect& area) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d)
+    return "cannot open " + display;
+  XRRMonitorInfo* monitor = XRRAllocateMonitor(d, 0);
+  monitor->name = XInternAtom(d, name.c_str(), False);
+  monitor->x = area.X;
+  monitor->y = area.Y;
+  monitor->width = area.Width;
+  monitor->height = area.Height;
+  monitor->mwidth = area.Width / 4;
+  monitor->mheight = area.Height / 4;
+  XRRSetMonitor(d, DefaultRootWindow(d), monitor);
+  XFree(monitor);
+  XSync(d, False);
+  XCloseDisplay(d);
+  return {};
+}
+
+std::string RemoveMonitor(const std::string& display, const std::string& name) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d)
+    return "cannot open " + display;
+  XRRDeleteMonitor(d, DefaultRootWindow(d), XInternAtom(d, name.c_str(), False));
+  XSync(d, False);
+  XCloseDisplay(d);
+  return {};
+}
+
 std::string DefineMonitors(const std::string& name, const std::vector<TMonitorRect>& monitors) {
   Display* display = XOpenDisplay(name.c_str());
   if (!display)
@@ -69,7 +100,6 @@ std::string DefineMonitors(const std::string& name, const std::vector<TMonitorRe
   return {};
 }
 
-} // namespace
 
 TXvfb::TXvfb(int width, int height, const std::vector<TMonitorRect>& monitors) {
   int fds[2];
@@ -278,13 +308,18 @@ TMonitorView ExpectedView(const TPixelImage& picture, TWallpaperMode mode, const
 
 std::string RootMismatch(const std::string& display, const TPixelImage& picture, TWallpaperMode mode,
                          const std::vector<TMonitorRect>& monitors) {
+  return RootMismatch(display, monitors, std::vector<TMonitorShows>(monitors.size(), {&picture, mode}));
+}
+
+std::string RootMismatch(const std::string& display, const std::vector<TMonitorRect>& monitors,
+                         const std::vector<TMonitorShows>& shows) {
   int width = 0, height = 0;
   const std::vector<std::uint32_t> shown = ReadRootPixels(display, width, height);
   if (shown.empty())
     return "cannot read the root window";
   std::vector<TMonitorView> views;
-  for (const TMonitorRect& m : monitors)
-    views.push_back(ExpectedView(picture, mode, m));
+  for (std::size_t i = 0; i < monitors.size(); ++i)
+    views.push_back(ExpectedView(*shows[i].Picture, shows[i].Mode, monitors[i]));
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       double want[3] = {0, 0, 0};

@@ -38,7 +38,16 @@ public:
     Store.Log.push_back("now:" + path);
     return Refusal.empty() ? TResult<void>() : TFailure(Refusal);
   }
+  std::vector<TScreen> Screens() noexcept override { return ScreenList; }
+  TResult<void> ShowOnScreens(const std::vector<TScreenPicture>& pictures) noexcept override {
+    std::string entry = "screens:";
+    for (const TScreenPicture& p : pictures)
+      entry += " " + p.Screen.Name + "=" + p.Path + "/" + std::to_string(static_cast<int>(p.Mode));
+    Store.Log.push_back(entry);
+    return Refusal.empty() ? TResult<void>() : TFailure(Refusal);
+  }
   TFakeStore& Store;
+  std::vector<TScreen> ScreenList;
   std::string Refusal; // why the desktop does not take the picture; empty: it does
 };
 
@@ -65,9 +74,12 @@ class TFixedRandom final : public IRandomSource {
 public:
   std::size_t Draw(std::size_t count) override {
     Counts.push_back(count);
+    if (Counts.size() <= Values.size())
+      return Values[Counts.size() - 1];
     return Value;
   }
   std::size_t Value = 0;
+  std::vector<std::size_t> Values; // the first draws, before Value
   std::vector<std::size_t> Counts;
 };
 
@@ -164,6 +176,112 @@ TEST(ChooseNextPicture, TakesTheNextOrDrawnPictureWhoseFileExists) {
     if (c.Random && !c.Sequence.empty()) {
       EXPECT_EQ(world.Random.Counts, std::vector<std::size_t>{c.Sequence.size()});
     }
+  }
+}
+
+// Three screens, listed out of order: the left one below the top one, then one on the right.
+const std::vector<TScreen> ThreeScreens = {
+    {"DP-2", 1920, 0, 1920, 1080}, {"HDMI-1", 0, 1080, 1920, 1080}, {"eDP-1", 0, 0, 1920, 1080}};
+
+TEST(OrderScreens, LeftToRightThenTopToBottom) {
+  std::vector<std::string> names;
+  for (const TScreen& screen : OrderScreens(ThreeScreens))
+    names.push_back(screen.Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"eDP-1", "HDMI-1", "DP-2"}));
+}
+
+TEST(ChooseScreenPictures, EachScreenTakesTheNextOrADifferentDrawnPicture) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::string> Sequence;
+    std::vector<std::string> Missing;
+    std::string Current;
+    std::size_t Screens;
+    std::optional<std::vector<std::size_t>> Draws; // random order with these draws
+    std::vector<std::string> Expected;             // empty: nothing is written
+  };
+  const TCase cases[] = {
+      {"next: the three after the current one", {"a", "b", "c", "d", "e"}, {}, "b", 3, {}, {"c", "d", "e"}},
+      {"next: wrapping round, the current picture last", {"a", "b", "c"}, {}, "b", 3, {}, {"c", "a", "b"}},
+      {"next: no current picture starts at the first", {"a", "b", "c"}, {}, "", 2, {}, {"a", "b"}},
+      {"next: missing files are passed over", {"a", "b", "c", "d"}, {"b", "d"}, "", 2, {}, {"a", "c"}},
+      {"next: fewer pictures than screens start over", {"a", "b"}, {}, "a", 3, {}, {"b", "a", "b"}},
+      {"next: one existing picture on every screen", {"a", "b", "c"}, {"a", "c"}, "", 2, {}, {"b", "b"}},
+      {"next: no file exists", {"a", "b"}, {"a", "b"}, "", 2, {}, {}},
+      {"random: equal draws still give different pictures", {"a", "b", "c", "d"}, {}, "", 3,
+       std::vector<std::size_t>{1, 1, 1}, {"b", "c", "d"}},
+      {"random: the current picture is passed over where drawn", {"a", "b", "c"}, {}, "a", 2,
+       std::vector<std::size_t>{0, 2}, {"b", "c"}},
+      {"random: a missing drawn file passes on to one not taken", {"a", "b", "c"}, {"b"}, "", 2,
+       std::vector<std::size_t>{1, 0}, {"c", "a"}},
+      {"random: fewer pictures than screens share them", {"a", "b"}, {}, "", 3,
+       std::vector<std::size_t>{0, 0, 0}, {"a", "b", "a"}},
+      {"random: no file exists", {"a", "b"}, {"a", "b"}, "", 2, std::vector<std::size_t>{0, 1}, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::set<std::string> missing(c.Missing.begin(), c.Missing.end());
+    TFixedRandom random;
+    random.Values = c.Draws.value_or(std::vector<std::size_t>{});
+    std::vector<std::string> chosen;
+    for (const std::size_t i :
+         ChooseScreenPictures(c.Sequence, c.Current, c.Screens, c.Draws ? &random : nullptr,
+                              [&](const std::string& path) { return missing.count(path) == 0; }))
+      chosen.push_back(c.Sequence[i]);
+    EXPECT_EQ(chosen, c.Expected);
+
+    // The switch hands the same pictures to the screens, left to right, and goes on after the last.
+    TWorld world;
+    world.Sequence(c.Sequence);
+    for (const std::string& gone : c.Missing)
+      world.Files.RemovePath(gone);
+    world.Settings(c.Current, c.Draws.has_value());
+    PutInteger(world.Store.Key(SettingsKey), "EachScreen", 1);
+    world.Random.Values = random.Values;
+    for (std::size_t i = 0; i < c.Screens; ++i)
+      world.Desktop.ScreenList.push_back(
+          {"S" + std::to_string(c.Screens - i), static_cast<std::int32_t>(c.Screens - i) * 100, 0, 100, 100});
+    TLog expected;
+    if (!c.Expected.empty()) {
+      expected.push_back("CurrentBitmap=" + c.Expected.back());
+      for (std::size_t i = 0; i < c.Expected.size(); ++i)
+        expected.push_back("S" + std::to_string(i + 1) + "=centred\t" + c.Expected[i]);
+      expected.push_back("Wallpaper=" + c.Expected.front());
+    }
+    EXPECT_EQ(world.Switch(), expected);
+  }
+}
+
+TEST(ChangeWallpaper, EachScreenShowsItsPictureInItsOwnMode) {
+  for (const bool applyNow : {false, true}) {
+    SCOPED_TRACE(applyNow ? "immediate" : "deferred");
+    TWorld world;
+    world.Sequence({"a", "b", "c", "d"});
+    world.Settings("a");
+    PutInteger(world.Store.Key(SettingsKey), "EachScreen", 1);
+    world.Desktop.ScreenList = ThreeScreens;
+    // The desktop stretches; b tiles and keeps the stretching, c fits, d leaves everything open.
+    PutString(world.Store.Key(DesktopKey), "WallpaperStyle", "2");
+    auto& seq = world.Store.Key(SequenceKey);
+    PutInteger(seq, "2Tile", 1);
+    PutInteger(seq, "3Zoom", 6);
+    const TLog expected = {"CurrentBitmap=d", "TileWallpaper=1", "eDP-1=stretched\tb", "HDMI-1=fit\tc",
+                     "DP-2=stretched\td",
+                     applyNow ? "screens: eDP-1=b/2 HDMI-1=c/3 DP-2=d/2" : "Wallpaper=b"};
+    EXPECT_EQ(world.Switch(applyNow), expected);
+  }
+}
+
+TEST(ChangeWallpaper, EachScreenWithoutScreensShowsOnePicture) {
+  // A desktop that cannot tell its screens, and the setting off with screens known.
+  for (const bool each : {true, false}) {
+    TWorld world;
+    world.Sequence({"a", "b", "c"});
+    world.Settings("a");
+    PutInteger(world.Store.Key(SettingsKey), "EachScreen", each ? 1 : 0);
+    if (!each)
+      world.Desktop.ScreenList = ThreeScreens;
+    EXPECT_EQ(world.Switch(true), (TLog{"CurrentBitmap=b", "now:b"}));
   }
 }
 

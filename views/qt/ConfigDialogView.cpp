@@ -65,7 +65,7 @@ TConfigDialogView::TConfigDialogView(TConfigDialog& presenter, QWidget* parent) 
   // A fixed dialog border without a help button in the title.
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
-  setFixedSize(496, 371); // a row taller than the original, for the change timer
+  setFixedSize(496, 395); // two rows taller than the original, for the change timer and the screens
 
   ViewGroupBox = new QGroupBox(this);
   ViewGroupBox->setGeometry(16, 16, 320, 113);
@@ -105,9 +105,11 @@ TConfigDialogView::TConfigDialogView(TConfigDialog& presenter, QWidget* parent) 
   ChangeEverySpinBox->setRange(ChangeEveryMinimum, ChangeEveryMaximum);
   // The label names the box for assistive tools and gives its shortcut letter.
   ChangeEveryLabel->setBuddy(ChangeEverySpinBox);
+  EachScreenCheckBox = new QCheckBox(this);
+  EachScreenCheckBox->setGeometry(16, 200, 465, 17);
 
   DirectoriesGroupBox = new QGroupBox(this);
-  DirectoriesGroupBox->setGeometry(16, 196, 465, 121);
+  DirectoriesGroupBox->setGeometry(16, 220, 465, 121);
   WinDirCheckBox = new QCheckBox(DirectoriesGroupBox);
   WinDirCheckBox->setGeometry(16, 24, 337, 17);
   AllFormatsCheckBox = new QCheckBox(DirectoriesGroupBox);
@@ -121,13 +123,13 @@ TConfigDialogView::TConfigDialogView(TConfigDialog& presenter, QWidget* parent) 
   DeleteDirButton->setGeometry(364, 80, 88, 25);
 
   ClearRegistryButton = new QPushButton(this);
-  ClearRegistryButton->setGeometry(16, 332, 112, 30);
+  ClearRegistryButton->setGeometry(16, 356, 112, 30);
   OKButton = new QPushButton(this);
-  OKButton->setGeometry(174, 332, 90, 30);
+  OKButton->setGeometry(174, 356, 90, 30);
   CancelButton = new QPushButton(this);
-  CancelButton->setGeometry(282, 332, 90, 30);
+  CancelButton->setGeometry(282, 356, 90, 30);
   CommitButton = new QPushButton(this);
-  CommitButton->setGeometry(390, 332, 90, 30);
+  CommitButton->setGeometry(390, 356, 90, 30);
   for (QPushButton* button : {AddDirButton, DeleteDirButton, ClearRegistryButton, CancelButton, CommitButton})
     button->setAutoDefault(false);
   OKButton->setDefault(true);
@@ -139,6 +141,7 @@ TConfigDialogView::TConfigDialogView(TConfigDialog& presenter, QWidget* parent) 
       {IconSizeYLabel, "IconSizeYLabel"}, {IconSizeXComboBox, "IconSizeXComboBox"},
       {IconSizeYComboBox, "IconSizeYComboBox"}, {StartUpLinkCheckBox, "StartUpLinkCheckBox"},
       {ChangeEveryLabel, "ChangeEveryLabel"}, {ChangeEverySpinBox, "ChangeEverySpinBox"},
+      {EachScreenCheckBox, "EachScreenCheckBox"},
       {DirectoriesGroupBox, "DirectoriesGroupBox"}, {WinDirCheckBox, "WinDirCheckBox"},
       {AllFormatsCheckBox, "AllFormatsCheckBox"}, {DirListBox, "DirListBox"},
       {AddDirButton, "AddDirButton"}, {DeleteDirButton, "DeleteDirButton"},
@@ -167,6 +170,10 @@ TConfigDialogView::TConfigDialogView(TConfigDialog& presenter, QWidget* parent) 
   connect(StartUpLinkCheckBox, &QCheckBox::toggled, this, [this](bool checked) {
     if (!Showing)
       Presenter.StartUpLinkCheckBoxToggled(checked);
+  });
+  connect(EachScreenCheckBox, &QCheckBox::toggled, this, [this](bool checked) {
+    if (!Showing)
+      Presenter.EachScreenCheckBoxClick(checked);
   });
   connect(WinDirCheckBox, &QCheckBox::toggled, this, [this](bool checked) {
     if (!Showing)
@@ -220,6 +227,7 @@ void TConfigDialogView::ApplyTexts(const TConfigDialogLanguage& texts) {
               {IconSizeYLabel, texts.IconSizeYLabel},
               {StartUpLinkCheckBox, texts.StartUpLinkCheckBox},
               {ChangeEveryLabel, texts.ChangeEveryLabel},
+              {EachScreenCheckBox, texts.EachScreenCheckBox},
               {DirectoriesGroupBox, texts.DirectoriesGroupBox},
               {WinDirCheckBox, texts.WinDirCheckBox},
               {AllFormatsCheckBox, texts.AllFormatsCheckBox},
@@ -249,6 +257,8 @@ void TConfigDialogView::ApplyTexts(const TConfigDialogLanguage& texts) {
   // The label and the unit together: "Change background every ... minutes".
   ChangeEverySpinBox->setAccessibleName(WithoutShortcutMarks(ChangeEveryLabel->text()) + " …" +
                                         QtText(texts.ChangeEverySpinBox.Caption));
+  // Named by its caption without the shortcut mark, as assistive tools read it.
+  EachScreenCheckBox->setAccessibleName(WithoutShortcutMarks(EachScreenCheckBox->text()));
   ApplyText(DirListBox, texts.DirListBox, false);
   DirListBox->setAccessibleName(WithoutShortcutMarks(DirectoriesGroupBox->title()));
 }
@@ -263,6 +273,7 @@ void TConfigDialogView::ShowState(const TConfigState& state) {
   IconSizeYComboBox->setCurrentIndex(IconSizeYComboBox->findText(QString::number(state.IconSizeY)));
   StartUpLinkCheckBox->setChecked(state.StartUpLinkCheckBox);
   ChangeEverySpinBox->setValue(state.ChangeEverySpinBox);
+  EachScreenCheckBox->setChecked(state.EachScreenCheckBox);
   WinDirCheckBox->setChecked(state.WinDirCheckBox);
   AllFormatsCheckBox->setChecked(state.AllFormatsCheckBox);
   QStringList entries;

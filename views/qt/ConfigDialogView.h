@@ -55,6 +55,7 @@ public:
   QCheckBox* StartUpLinkCheckBox = nullptr;
   QLabel* ChangeEveryLabel = nullptr;
   QSpinBox* ChangeEverySpinBox = nullptr;
+  QCheckBox* EachScreenCheckBox = nullptr;
   QGroupBox* DirectoriesGroupBox = nullptr;
   QCheckBox* WinDirCheckBox = nullptr;
   QCheckBox* AllFormatsCheckBox = nullptr;

@@ -195,6 +195,20 @@ private slots:
     QCOMPARE(test::MustOpen(Store, layout::SettingsKey, false).ReadInteger(layout::AllPictureFormatsValue), 1);
   }
 
+  // The check box for a picture on each screen: named by its caption, committed when checked.
+  void thePictureForEachScreenCheckBox() {
+    QCOMPARE(View->EachScreenCheckBox->accessibleName(), QString("Jeder Bildschirm ein eigenes Bild"));
+    WhenModal([&] {
+      QVERIFY(!View->EachScreenCheckBox->isChecked());
+      View->EachScreenCheckBox->toggle();
+      QVERIFY(View->CommitButton->isEnabled());
+      QTest::mouseClick(View->OKButton, Qt::LeftButton);
+    });
+    std::vector<std::string> dirs;
+    QCOMPARE(Presenter->Execute(dirs), ResultOK);
+    QCOMPARE(test::MustOpen(Store, layout::SettingsKey, false).ReadInteger(layout::EachScreenValue), 1);
+  }
+
   // The change timer's spin box: named by its label and unit for assistive tools, 0 shown in words,
   // the stored interval loaded, a typed one committed.
   void theChangeIntervalSpinBox() {
