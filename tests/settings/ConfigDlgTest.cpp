@@ -555,7 +555,7 @@ TEST_F(ConfigDlgTest, AKeyThatDoesNotOpenIsSkippedAndTheRestIsWritten) {
 
   store.FailingOpens.clear();
   Dialog->CommitButtonClick();
-  EXPECT_EQ(store.Log.size(), 6u); // the settings key is made
+  EXPECT_EQ(store.Log.size(), 7u); // the settings key is made
 }
 
 // Clearing, on a store that keeps subkeys: the dialog works below the test's own key, where the

@@ -23,7 +23,9 @@ enum TControlId : int {
   StartUpLinkId,
   ChangeEveryEditId,
   ChangeEveryUpDownId,
+  EachScreenCheckId,
   WinDirCheckId,
+  AllFormatsCheckId,
   DirListId,
   AddDirId,
   DeleteDirId,
@@ -46,6 +48,7 @@ constexpr RECT IconSizeGroupPlace = At(344, 16, 137, 113);
 constexpr int FirstRowTop = 144;
 constexpr int CheckBoxRow = 24;
 constexpr int SpinBoxRow = 28;
+constexpr int EachScreenRow = 20;
 constexpr int DirectoriesGroupHeight = 121;
 constexpr int ButtonsGap = 15;
 constexpr int ButtonHeight = 30;
@@ -175,6 +178,9 @@ TConfigDialogView::TConfigDialogView(TConfigDialog& dialog, HWND owner)
   SendMessageW(ChangeEveryUpDown, UDM_SETBUDDY, reinterpret_cast<WPARAM>(ChangeEverySpinBox), 0);
   SendMessageW(ChangeEveryUpDown, UDM_SETRANGE32, ChangeEveryMinimum, ChangeEveryMaximum);
   top += SpinBoxRow;
+  EachScreenCheckBox = AddControl(L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, EachScreenCheckId,
+                                  At(16, top, 465, 17));
+  top += EachScreenRow;
 
   const RECT directoriesGroupPlace = At(16, top, 465, DirectoriesGroupHeight);
   DirectoriesGroupBox = AddControl(L"BUTTON", BS_GROUPBOX | WS_GROUP, -1, directoriesGroupPlace);
@@ -186,6 +192,8 @@ TConfigDialogView::TConfigDialogView(TConfigDialog& dialog, HWND owner)
                             In(directoriesGroupPlace, 364, 48, 88, 25));
   DeleteDirButton = AddControl(L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, DeleteDirId,
                                In(directoriesGroupPlace, 364, 80, 88, 25));
+  AllFormatsCheckBox = AddControl(L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, AllFormatsCheckId,
+                                  In(directoriesGroupPlace, 16, 86, 337, 17));
   top += DirectoriesGroupHeight + ButtonsGap;
 
   ClearRegistryButton = AddControl(L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, ClearRegistryId,
@@ -217,8 +225,10 @@ void TConfigDialogView::ApplyTexts(const TConfigDialogLanguage& texts) {
       {IconSizeYLabel, texts.IconSizeYLabel},
       {StartUpLinkCheckBox, texts.StartUpLinkCheckBox},
       {ChangeEveryLabel, texts.ChangeEveryLabel},
+      {EachScreenCheckBox, texts.EachScreenCheckBox},
       {DirectoriesGroupBox, texts.DirectoriesGroupBox},
       {WinDirCheckBox, texts.WinDirCheckBox},
+      {AllFormatsCheckBox, texts.AllFormatsCheckBox},
       {AddDirButton, texts.AddDirButton},
       {DeleteDirButton, texts.DeleteDirButton}};
   for (const auto& [control, text] : captioned) {
@@ -300,7 +310,9 @@ void TConfigDialogView::ShowState(const TConfigState& state) {
   // While the user types, the text stays as typed as long as it names the minutes shown.
   if (MinutesOf(WindowText(ChangeEverySpinBox)) != ShownMinutes || GetFocus() != ChangeEverySpinBox)
     SetWindowTextW(ChangeEverySpinBox, MinutesText(ShownMinutes).c_str());
+  Check(EachScreenCheckBox, state.EachScreenCheckBox);
   Check(WinDirCheckBox, state.WinDirCheckBox);
+  Check(AllFormatsCheckBox, state.AllFormatsCheckBox);
 
   std::vector<std::wstring> entries;
   for (const std::string& directory : state.DirListBox)
@@ -383,8 +395,14 @@ void TConfigDialogView::OnCommand(int id, int code, HWND) {
   case StartUpLinkId:
     Presenter.StartUpLinkCheckBoxToggled(Checked(StartUpLinkCheckBox));
     break;
+  case EachScreenCheckId:
+    Presenter.EachScreenCheckBoxClick(Checked(EachScreenCheckBox));
+    break;
   case WinDirCheckId:
     Presenter.WinDirCheckBoxClick(Checked(WinDirCheckBox));
+    break;
+  case AllFormatsCheckId:
+    Presenter.AllFormatsCheckBoxClick(Checked(AllFormatsCheckBox));
     break;
   case ZoomComboId:
     if (code == CBN_SELCHANGE)

@@ -37,8 +37,10 @@ public:
   HWND ChangeEveryLabel = nullptr;
   HWND ChangeEverySpinBox = nullptr; // the edit that shows the number
   HWND ChangeEveryUpDown = nullptr;
+  HWND EachScreenCheckBox = nullptr;
   HWND DirectoriesGroupBox = nullptr;
   HWND WinDirCheckBox = nullptr;
+  HWND AllFormatsCheckBox = nullptr;
   HWND DirListBox = nullptr;
   HWND AddDirButton = nullptr;
   HWND DeleteDirButton = nullptr;

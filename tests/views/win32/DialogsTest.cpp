@@ -322,6 +322,12 @@ TEST_F(Win32DialogsTest, TheSettingsDialogShowsTheStoreCommitsCancelsAndClosesWi
         Press('L', VK_MENU); // "&Löschen" deletes the selected folder
         EXPECT_TRUE(WaitFor([&] { return Entries(v.DirListBox) == std::vector<std::wstring>{L"C:\\b"}; }));
         EXPECT_EQ(Text(v.ChangeEverySpinBox), L"15 Minuten"); // shown as every number once the box is left
+        // The two switches below the interval and in the folders' group.
+        EXPECT_FALSE(Checked(v.EachScreenCheckBox));
+        EXPECT_TRUE(Checked(v.AllFormatsCheckBox));
+        Click(v.EachScreenCheckBox);
+        Click(v.AllFormatsCheckBox);
+        EXPECT_TRUE(WaitFor([&] { return Checked(v.EachScreenCheckBox) && !Checked(v.AllFormatsCheckBox); }));
 
         Click(v.CommitButton);
         EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(v.CommitButton); }));
@@ -336,6 +342,8 @@ TEST_F(Win32DialogsTest, TheSettingsDialogShowsTheStoreCommitsCancelsAndClosesWi
   EXPECT_EQ(committed.ThumbnailSize.Width, 56);
   EXPECT_EQ(committed.ThumbnailSize.Height, 48);
   EXPECT_EQ(committed.ChangeEvery, 15);
+  EXPECT_TRUE(committed.EachScreen);
+  EXPECT_FALSE(committed.AllPictureFormats);
   EXPECT_EQ(committed.Directories, std::vector<std::string>{"C:\\b"});
   EXPECT_EQ(Schedule.Told, std::vector<int>{15});
   EXPECT_EQ(Target.Calls, std::vector<std::string>{"dirs:C:\\b"});
@@ -531,6 +539,8 @@ TEST_F(Win32DialogsTest, EveryControlHasTheNameAndDescriptionAScreenReaderReads)
       {v.IconSizeXComboBox, L"X", Wide(t.IconSizeXComboBox.Hint)},
       {v.IconSizeYComboBox, L"Y", Wide(t.IconSizeYComboBox.Hint)},
       {v.ChangeEverySpinBox, L"Hintergrund wechseln alle \u2026 Minuten", Wide(t.ChangeEverySpinBox.Hint)},
+      {v.EachScreenCheckBox, L"Jeder Bildschirm ein eigenes Bild", Wide(t.EachScreenCheckBox.Hint)},
+      {v.AllFormatsCheckBox, L"Auch PNG-, JPEG-, WebP-, JPEG-XL- und SVG-Bilder", Wide(t.AllFormatsCheckBox.Hint)},
       {v.DirListBox, L"Verzeichnisse mit Bildern", Wide(t.DirListBox.Hint)},
       {v.AddDirButton, L"Hinzufügen...", Wide(t.AddDirButton.Hint)},
       {v.ClearRegistryButton, L"Registry löschen", Wide(t.ClearRegistryButton.Hint)},
