@@ -19,7 +19,7 @@ TPixelImage MakeFilledImage(std::int32_t width, std::int32_t height, std::uint32
   return image;
 }
 
-std::int64_t RoundHalfEven(std::int64_t numerator, std::int64_t denominator) {
+std::int64_t DivideRoundHalfEven(std::int64_t numerator, std::int64_t denominator) {
   const std::int64_t quotient = numerator / denominator;
   const std::int64_t twiceRest = 2 * (numerator % denominator);
   if (twiceRest > denominator || (twiceRest == denominator && quotient % 2 != 0))
@@ -36,8 +36,8 @@ TPixelRect FitRect(std::int32_t pictureWidth, std::int32_t pictureHeight, std::i
   // Compared as floating-point quotients on purpose: equal ratios give equal quotients, so a
   // picture of the cell's own aspect ratio fills the cell.
   if (static_cast<double>(pictureWidth) / pictureHeight > static_cast<double>(cellWidth) / cellHeight)
-    return {0, 0, cellWidth, static_cast<std::int32_t>(RoundHalfEven(w * pictureHeight, pictureWidth))};
-  return {0, 0, static_cast<std::int32_t>(RoundHalfEven(h * pictureWidth, pictureHeight)), cellHeight};
+    return {0, 0, cellWidth, static_cast<std::int32_t>(DivideRoundHalfEven(w * pictureHeight, pictureWidth))};
+  return {0, 0, static_cast<std::int32_t>(DivideRoundHalfEven(h * pictureWidth, pictureHeight)), cellHeight};
 }
 
 void DrawScaled(const TPixelImage& source, TPixelImage& target, const TPixelRect& rect) {

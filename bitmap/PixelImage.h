@@ -44,7 +44,7 @@ struct TPixelRect {
 // numerator / denominator rounded to the nearest integer, a half to the even neighbour
 // (16.5 gives 16, 17.5 gives 18), so sizes do not all creep upwards. Needs denominator > 0 and
 // numerator >= 0.
-std::int64_t RoundHalfEven(std::int64_t numerator, std::int64_t denominator);
+std::int64_t DivideRoundHalfEven(std::int64_t numerator, std::int64_t denominator);
 
 // Where a picture of pictureWidth x pictureHeight is drawn in a cell of cellWidth x cellHeight:
 // at the cell's top-left corner, keeping its aspect ratio and filling the cell in one direction.

@@ -259,10 +259,10 @@ TScreenPlace Scaled(std::int32_t width, std::int32_t height, std::int32_t screen
   TScreenPlace place;
   if (wide) {
     place.ScaledWidth = screenWidth;
-    place.ScaledHeight = std::max<std::int64_t>(1, RoundHalfEven(std::int64_t{height} * screenWidth, width));
+    place.ScaledHeight = std::max<std::int64_t>(1, DivideRoundHalfEven(std::int64_t{height} * screenWidth, width));
   } else {
     place.ScaledHeight = screenHeight;
-    place.ScaledWidth = std::max<std::int64_t>(1, RoundHalfEven(std::int64_t{width} * screenHeight, height));
+    place.ScaledWidth = std::max<std::int64_t>(1, DivideRoundHalfEven(std::int64_t{width} * screenHeight, height));
   }
   // The part that shows and where: centred, cut where it overhangs the screen.
   const std::int32_t left = FloorHalf(screenWidth - place.ScaledWidth);

@@ -5,7 +5,7 @@
 
 #include "language/DualListDialogLanguage.h"
 #include "selection/DisplayModes.h"
-#include "selection/DualListView.h"
+#include "selection/IDualListDlgView.h"
 
 #include <span>
 

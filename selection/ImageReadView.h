@@ -1,7 +1,7 @@
 #pragma once
 // What the selection window's thumbnail reader asks of the window besides the results it hands
 // over: the screen's density, the busy cursor, scrolling and redrawing the thumbnails. The Qt
-// view implements it beside IDualListView; a native view of another platform can do the same.
+// view implements it beside IDualListDlgView; a native view of another platform can do the same.
 
 #include "selection/ImageList.h"
 #include "selection/ImageRead.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The image selection window without its toolkit: the catalogue and the two lists, their sort
 // rules, the layout, the settings read at the first activation, and the window's handlers. A view
-// (IDualListView) shows this state and forwards the user's acts to the handlers.
+// (IDualListDlgView) shows this state and forwards the user's acts to the handlers.
 
 #include "language/DualListDialogLanguage.h"
 #include "language/EmptyListLanguage.h"
@@ -13,7 +13,7 @@
 #include "selection/DisplayModes.h"
 #include "selection/DualListLayout.h"
 #include "selection/DualListMenus.h"
-#include "selection/DualListView.h"
+#include "selection/IDualListDlgView.h"
 #include "selection/ImageList.h"
 #include "selection/ImageRead.h"
 #include "selection/ImageReadView.h"
@@ -48,7 +48,7 @@ public:
   ~TDualListDlg();
 
   // The view that shows this window; set before FormCreate and kept until the window is gone.
-  void SetView(IDualListView& view) { View = &view; }
+  void SetView(IDualListDlgView& view) { View = &view; }
 
   // Handlers, each run by the view on its window's event.
   // Creation: the texts go on the controls.
@@ -216,7 +216,7 @@ private:
   const TSequenceSaveLanguage* SaveTexts;
   const TEmptyListLanguage* EmptyTexts;
   std::string ShownSourceHint;
-  IDualListView* View = nullptr;
+  IDualListDlgView* View = nullptr;
   bool Activated = false;
   IImageReadView* ImageView = nullptr;
   IPictureFiles* PictureFiles = &NativePictureFiles();

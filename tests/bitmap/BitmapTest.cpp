@@ -97,7 +97,7 @@ TEST(BitmapGeometry, RoundsHalvesToEven) {
   const std::tuple<std::int64_t, std::int64_t, std::int64_t> cases[] = {
       {33, 2, 16}, {35, 2, 18}, {1, 2, 0}, {3, 2, 2}, {5, 4, 1}, {7, 4, 2}, {0, 7, 0}, {128, 3, 43}, {100, 3, 33}};
   for (const auto& [numerator, denominator, expected] : cases)
-    EXPECT_EQ(RoundHalfEven(numerator, denominator), expected) << numerator << "/" << denominator;
+    EXPECT_EQ(DivideRoundHalfEven(numerator, denominator), expected) << numerator << "/" << denominator;
 }
 
 TEST(BitmapGeometry, FitKeepsAspectAtTopLeft) {

@@ -3,14 +3,14 @@
 // scrolling in order, the pictures it was asked to open, the mode marks, the errors shown and
 // the closing, and the thumbnail size.
 
-#include "selection/DualListView.h"
+#include "selection/IDualListDlgView.h"
 
 #include <string>
 #include <vector>
 
 namespace valtura::test {
 
-class TRecordingView : public IDualListView {
+class TRecordingView : public IDualListDlgView {
 public:
   void ApplyTexts(const TDualListDialogLanguage&) override {}
   TSize ClientSize() const override { return {758, 429}; }

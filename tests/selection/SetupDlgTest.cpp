@@ -14,7 +14,7 @@
 namespace valtura {
 namespace {
 
-class TFakeView : public IDualListView {
+class TFakeView : public IDualListDlgView {
 public:
   // The platform runs the resize handler after every change of the client size.
   TDualListDlg* Window = nullptr;

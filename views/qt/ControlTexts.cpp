@@ -1,5 +1,7 @@
 #include "views/qt/ControlTexts.h"
 
+#include "text/Captions.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QGroupBox>
@@ -10,16 +12,7 @@ namespace valtura {
 QString QtText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QString WithoutShortcutMarks(const QString& caption) {
-  QString plain;
-  for (qsizetype i = 0; i < caption.size(); ++i) {
-    if (caption[i] == u'&') {
-      if (i + 1 < caption.size() && caption[i + 1] == u'&')
-        plain += caption[++i];
-      continue;
-    }
-    plain += caption[i];
-  }
-  return plain;
+  return QString::fromStdString(WithoutShortcutMarks(std::string_view(caption.toStdString())));
 }
 
 void ApplyText(QWidget* widget, const TVCLStringResource& text, bool named) {

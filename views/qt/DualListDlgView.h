@@ -19,7 +19,7 @@ class QTreeView;
 
 namespace valtura {
 
-class TDualListDlgView final : public QDialog, public IDualListView, public IImageReadView {
+class TDualListDlgView final : public QDialog, public IDualListDlgView, public IImageReadView {
   Q_OBJECT
 
 public:
@@ -57,7 +57,7 @@ public:
   std::vector<QAction*> SrcMenuItems;
   std::vector<QAction*> DstMenuItems;
 
-  // IDualListView
+  // IDualListDlgView
   void ApplyTexts(const TDualListDialogLanguage& texts) override;
   TSize ClientSize() const override;
   void SetClientSize(TSize size) override;

@@ -3,7 +3,7 @@
 // window instead of to its model. A drag carries only which list of which window it comes from;
 // the presenter decides what a drop does.
 
-#include "selection/DualListView.h"
+#include "selection/IDualListDlgView.h"
 
 #include <QTreeView>
 

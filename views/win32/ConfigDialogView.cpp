@@ -1,6 +1,7 @@
 #include "views/win32/ConfigDialogView.h"
 
 #include "platform/WideText_windows.h"
+#include "text/Captions.h"
 #include "views/win32/MessageDialog.h"
 
 #include <commctrl.h>
@@ -247,14 +248,14 @@ void TConfigDialogView::ApplyTexts(const TConfigDialogLanguage& texts) {
   // Lists and the interval's box have no caption of their own: a list would be named by its
   // current entry, the edit by nothing.
   SetHint(ZoomComboBox, Wide(texts.ZoomComboBox.Hint), Wide(texts.ZoomComboBox.Hint));
-  SetHint(IconSizeXComboBox, Wide(texts.IconSizeXComboBox.Hint), WithoutShortcutMarks(Wide(texts.IconSizeXLabel.Caption)));
-  SetHint(IconSizeYComboBox, Wide(texts.IconSizeYComboBox.Hint), WithoutShortcutMarks(Wide(texts.IconSizeYLabel.Caption)));
+  SetHint(IconSizeXComboBox, Wide(texts.IconSizeXComboBox.Hint), Wide(WithoutShortcutMarks(texts.IconSizeXLabel.Caption)));
+  SetHint(IconSizeYComboBox, Wide(texts.IconSizeYComboBox.Hint), Wide(WithoutShortcutMarks(texts.IconSizeYLabel.Caption)));
   // The label and the unit together: "Change background every ... minutes".
   const std::wstring interval =
-      WithoutShortcutMarks(Wide(texts.ChangeEveryLabel.Caption)) + L" \u2026" + Wide(texts.ChangeEverySpinBox.Caption);
+      Wide(WithoutShortcutMarks(texts.ChangeEveryLabel.Caption)) + L" \u2026" + Wide(texts.ChangeEverySpinBox.Caption);
   SetHint(ChangeEverySpinBox, Wide(texts.ChangeEverySpinBox.Hint), interval);
   SetHint(ChangeEveryUpDown, Wide(texts.ChangeEverySpinBox.Hint), interval);
-  SetHint(DirListBox, Wide(texts.DirListBox.Hint), WithoutShortcutMarks(Wide(texts.DirectoriesGroupBox.Caption)));
+  SetHint(DirListBox, Wide(texts.DirListBox.Hint), Wide(WithoutShortcutMarks(texts.DirectoriesGroupBox.Caption)));
   if (!Showing) {
     Showing = true;
     SetWindowTextW(ChangeEverySpinBox, MinutesText(ShownMinutes).c_str());

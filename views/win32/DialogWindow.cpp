@@ -166,19 +166,6 @@ private:
 
 } // namespace
 
-std::wstring WithoutShortcutMarks(std::wstring_view caption) {
-  std::wstring plain;
-  for (std::size_t i = 0; i < caption.size(); ++i) {
-    if (caption[i] == L'&') {
-      if (i + 1 < caption.size() && caption[i + 1] == L'&')
-        plain += caption[++i];
-      continue;
-    }
-    plain += caption[i];
-  }
-  return plain;
-}
-
 TDialogWindow::TDialogWindow(HWND owner, SIZE clientSize) : Owner(owner), ClientSize(clientSize) {
   RegisterWindowClass();
   const HMONITOR monitor = OwnerMonitor(owner);

@@ -40,9 +40,6 @@ private:
   HFONT Handle = nullptr;
 };
 
-// A caption without the ampersands that mark shortcut letters ("&&" stays one "&").
-std::wstring WithoutShortcutMarks(std::wstring_view caption);
-
 class TDialogWindow {
 public:
   TDialogWindow(const TDialogWindow&) = delete;

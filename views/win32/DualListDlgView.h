@@ -17,7 +17,7 @@
 
 namespace valtura {
 
-class TDualListDlgView final : public IDualListView, public IImageReadView {
+class TDualListDlgView final : public IDualListDlgView, public IImageReadView {
 public:
   // Builds the window (not yet shown), binds it to `presenter` and runs its creation handler.
   explicit TDualListDlgView(TDualListDlg& presenter, HWND owner = nullptr);
@@ -48,7 +48,7 @@ public:
   std::function<void()> OnHelpClick;
   std::function<void()> OnConfigClick;
 
-  // IDualListView
+  // IDualListDlgView
   void ApplyTexts(const TDualListDialogLanguage& texts) override;
   TSize ClientSize() const override;
   void SetClientSize(TSize size) override;

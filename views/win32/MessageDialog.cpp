@@ -2,6 +2,7 @@
 
 #include "language/StoreOpenLanguage.h"
 #include "platform/WideText_windows.h"
+#include "text/Captions.h"
 #include "views/win32/DialogWindow.h"
 
 #include <commctrl.h>
@@ -82,7 +83,7 @@ protected:
               DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
     std::vector<int> widths;
     for (const TMessageButton& button : Buttons) {
-      const std::wstring caption = WithoutShortcutMarks(Wide(button.Caption));
+      const std::wstring caption = Wide(WithoutShortcutMarks(button.Caption));
       SIZE extent{};
       GetTextExtentPoint32W(context, caption.c_str(), static_cast<int>(caption.size()), &extent);
       widths.push_back(std::max(MinButtonWidth, Unscale(extent.cx) + 2 * Margin));

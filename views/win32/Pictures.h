@@ -2,7 +2,7 @@
 // The small pictures the selection window draws itself, at any pixel size so they stay sharp on
 // every density: the reorder buttons' arrows and the pictures a drag shows.
 
-#include "selection/DualListView.h"
+#include "selection/IDualListDlgView.h"
 
 #include <windows.h>
 

@@ -27,9 +27,9 @@ struct TMoveButtons {
   friend bool operator==(const TMoveButtons&, const TMoveButtons&) = default;
 };
 
-class IDualListView {
+class IDualListDlgView {
 public:
-  virtual ~IDualListView() = default;
+  virtual ~IDualListDlgView() = default;
   // Puts every caption and hint on its control: the title, buttons, labels, the lists' hints,
   // the column captions of both lists, the check box and the items of both popup menus.
   virtual void ApplyTexts(const TDualListDialogLanguage& texts) = 0;
