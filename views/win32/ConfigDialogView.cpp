@@ -49,7 +49,7 @@ constexpr RECT IconSizeGroupPlace = At(344, 16, 137, 113);
 constexpr int FirstRowTop = 144;
 constexpr int CheckBoxRow = 24;
 constexpr int SpinBoxRow = 28;
-constexpr int EachScreenRow = 20;
+constexpr int EachScreenRow = 24;
 constexpr int DirectoriesGroupHeight = 121;
 constexpr int ButtonsGap = 15;
 constexpr int ButtonHeight = 30;
@@ -145,7 +145,7 @@ std::optional<std::string> ChooseBitmapOrFolder(HWND owner) {
 }
 
 TConfigDialogView::TConfigDialogView(TConfigDialog& dialog, HWND owner)
-    : TDialogWindow(owner, {496, 371}), Presenter(dialog) {
+    : TDialogWindow(owner, {496, 395}), Presenter(dialog) {
   // Made in the order Tab visits them; each label before the control it names.
   ViewGroupBox = AddControl(L"BUTTON", BS_GROUPBOX, -1, ViewGroupPlace);
   TileRadioButton = AddControl(L"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, TileRadioId,
@@ -180,7 +180,7 @@ TConfigDialogView::TConfigDialogView(TConfigDialog& dialog, HWND owner)
   SendMessageW(ChangeEveryUpDown, UDM_SETRANGE32, ChangeEveryMinimum, ChangeEveryMaximum);
   top += SpinBoxRow;
   EachScreenCheckBox = AddControl(L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, EachScreenCheckId,
-                                  At(16, top, 465, 17));
+                                  At(16, top + 4, 465, 17));
   top += EachScreenRow;
 
   const RECT directoriesGroupPlace = At(16, top, 465, DirectoriesGroupHeight);

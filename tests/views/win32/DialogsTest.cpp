@@ -595,10 +595,10 @@ TEST_F(Win32DialogsTest, TheSettingsDialogIsLaidOutAtTheScaleOfItsMonitor) {
     RECT client;
     GetClientRect(window, &client);
     EXPECT_EQ(client.right, scaled(496));
-    EXPECT_EQ(client.bottom, scaled(371));
+    EXPECT_EQ(client.bottom, scaled(395));
     const RECT ok = clientRect(View->OKButton, window);
     EXPECT_EQ(ok.left, scaled(174));
-    EXPECT_EQ(ok.top, scaled(332));
+    EXPECT_EQ(ok.top, scaled(356));
     EXPECT_EQ(ok.right - ok.left, scaled(90));
     EXPECT_EQ(ok.bottom - ok.top, scaled(30));
     const RECT updown = clientRect(View->ChangeEveryUpDown, window);
