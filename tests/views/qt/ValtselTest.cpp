@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -104,32 +105,37 @@ TEST(ValtselStore, AHiveThatCannotBeOpenedIsShownInAMessageBoxThenTheProgramEnds
   std::ofstream(file, std::ios::binary) << std::string(8192, 'x');
 
   TRunResult result;
+  std::atomic<bool> ended = false;
   std::thread program([&] {
     TRunOptions options;
     options.Environment = {{"XDG_CONFIG_HOME", dir.Path()}, {"DISPLAY", xvfb.Display()}, {"WAYLAND_DISPLAY", ""},
                            {"QT_QPA_PLATFORM", "xcb"}};
     options.TimeoutSeconds = 60;
     result = RunProgram(ProgramPath("Valtsel"), {"-lang=en"}, options);
+    ended = true;
   });
   Display* display = XOpenDisplay(xvfb.Display().c_str());
   ASSERT_NE(display, nullptr);
-  std::vector<Window> boxes;
-  for (int wait = 0; wait < 300 && boxes.empty(); ++wait) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    boxes = WindowsTitled(display, "Valtura");
+  // The box's window exists, titled, a moment before it is shown and takes a close; on a busy
+  // machine that moment is long, so the close is sent again until the program has ended.
+  bool seen = false;
+  for (int wait = 0; wait < 300 && !ended; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::vector<Window> boxes = WindowsTitled(display, "Valtura"); // the box, and Qt's hidden leader
+    seen = seen || !boxes.empty();
+    for (const Window box : boxes) {
+      XEvent close{};
+      close.xclient.type = ClientMessage;
+      close.xclient.window = box;
+      close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+      close.xclient.format = 32;
+      close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+      close.xclient.data.l[1] = CurrentTime;
+      XSendEvent(display, box, False, NoEventMask, &close);
+    }
+    XFlush(display);
   }
-  EXPECT_FALSE(boxes.empty()); // the box, and Qt's hidden leader window of the program
-  for (const Window box : boxes) {
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = box;
-    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, box, False, NoEventMask, &close);
-  }
-  XFlush(display);
+  EXPECT_TRUE(seen);
   program.join();
   XCloseDisplay(display);
   EXPECT_FALSE(result.TimedOut);
