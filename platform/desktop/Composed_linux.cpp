@@ -39,7 +39,8 @@ bool WriteBitmap(const std::string& path, const TPicture& picture) {
   PutLittle(header, size, 4);
   PutLittle(header, 2835, 4);
   PutLittle(header, 2835, 4);
-  PutLittle(header, 0, 8);
+  PutLittle(header, 0, 4); // colours used
+  PutLittle(header, 0, 4); // colours important
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(header.data(), static_cast<std::streamsize>(header.size()));
   std::string row(stride, '\0');
