@@ -74,11 +74,11 @@ struct TChooser {
 LRESULT CALLBACK ChooserWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
   if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
     auto* chooser = reinterpret_cast<TChooser*>(data);
-    wchar_t spec[MAX_PATH * 4] = {};
+    wchar_t typedName[MAX_PATH * 4] = {};
     wchar_t folder[MAX_PATH * 4] = {};
-    SendMessageW(window, CDM_GETSPEC, MAX_PATH * 4, reinterpret_cast<LPARAM>(spec));
+    SendMessageW(window, CDM_GETSPEC, MAX_PATH * 4, reinterpret_cast<LPARAM>(typedName));
     const bool inFolder = SendMessageW(window, CDM_GETFOLDERPATH, MAX_PATH * 4, reinterpret_cast<LPARAM>(folder)) > 0;
-    std::wstring typed = spec;
+    std::wstring typed = typedName;
     while (!typed.empty() && std::iswspace(typed.back()))
       typed.pop_back();
     std::wstring candidate;

@@ -278,13 +278,13 @@ HWND TDualListDlgView::MakeList(TListSide side) {
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_LABELTIP,
                LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_LABELTIP);
   for (int column = 0; column < ColumnsShown; ++column) {
-    LVCOLUMNW spec{};
-    spec.mask = LVCF_FMT | LVCF_WIDTH | LVCF_SUBITEM | LVCF_TEXT;
-    spec.fmt = IsNumberColumn(column) ? LVCFMT_RIGHT : LVCFMT_LEFT;
-    spec.cx = ColumnWidths[column];
-    spec.iSubItem = column;
-    spec.pszText = const_cast<wchar_t*>(L"");
-    SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&spec));
+    LVCOLUMNW header{};
+    header.mask = LVCF_FMT | LVCF_WIDTH | LVCF_SUBITEM | LVCF_TEXT;
+    header.fmt = IsNumberColumn(column) ? LVCFMT_RIGHT : LVCFMT_LEFT;
+    header.cx = ColumnWidths[column];
+    header.iSubItem = column;
+    header.pszText = const_cast<wchar_t*>(L"");
+    SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&header));
   }
   SetWindowSubclass(list, &TDualListDlgView::ListProc, side == TListSide::Source ? 1 : 2,
                     reinterpret_cast<DWORD_PTR>(this));
@@ -348,10 +348,10 @@ void TDualListDlgView::ApplyTexts(const TDualListDialogLanguage& texts) {
   for (HWND list : {SrcList, DstList})
     for (int column = 0; column < ColumnsShown; ++column) {
       std::wstring caption = Wide(texts.Columns[static_cast<std::size_t>(column)]);
-      LVCOLUMNW spec{};
-      spec.mask = LVCF_TEXT;
-      spec.pszText = caption.data();
-      SendMessageW(list, LVM_SETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&spec));
+      LVCOLUMNW header{};
+      header.mask = LVCF_TEXT;
+      header.pszText = caption.data();
+      SendMessageW(list, LVM_SETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&header));
     }
   for (TListSide side : {TListSide::Source, TListSide::Sequence}) {
     HMENU menu = side == TListSide::Source ? SrcPopupMenu : DstPopupMenu;

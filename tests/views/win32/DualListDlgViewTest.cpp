@@ -272,11 +272,11 @@ TEST_F(DualListDlgWin32Test, StartsOnTheStoredSequenceWithTheTextsOfItsLanguage)
     // Seven columns with their captions; the reader has filled in size and depth.
     for (int column = 0; column < 7; ++column) {
       wchar_t caption[64] = {};
-      LVCOLUMNW spec{};
-      spec.mask = LVCF_TEXT;
-      spec.pszText = caption;
-      spec.cchTextMax = 64;
-      ASSERT_TRUE(ListView_GetColumn(View->DstList, column, &spec));
+      LVCOLUMNW header{};
+      header.mask = LVCF_TEXT;
+      header.pszText = caption;
+      header.cchTextMax = 64;
+      ASSERT_TRUE(ListView_GetColumn(View->DstList, column, &header));
       EXPECT_EQ(Narrow(caption, wcslen(caption)), texts.Columns[static_cast<std::size_t>(column)]);
     }
     EXPECT_EQ(Text(View->DstList, 0, 1), "64x48");
