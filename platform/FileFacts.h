@@ -23,6 +23,13 @@ struct TFoundFile {
   bool System = false;
 };
 
+// What the load of a stored picture takes of its file.
+struct TStoredFileFacts {
+  // FileLength's: absent when the file cannot be opened for reading.
+  std::optional<std::uint64_t> Length;
+  std::optional<TCalendarDate> LastWrite;
+};
+
 class IFileFacts {
 public:
   virtual ~IFileFacts() = default;
@@ -42,6 +49,13 @@ public:
   virtual std::optional<std::uint64_t> FileLength(const std::string& path) const = 0;
   // The local day of the file's last write; absent when there is no such file.
   virtual std::optional<TCalendarDate> LastWriteDate(const std::string& path) const = 0;
+  // FileLength and LastWriteDate of a file for which FileExists holds, nullopt for any other
+  // path. A platform where each of the three costs a trip to the system answers in fewer.
+  virtual std::optional<TStoredFileFacts> StoredFileFacts(const std::string& path) const {
+    if (!FileExists(path))
+      return std::nullopt;
+    return TStoredFileFacts{FileLength(path), LastWriteDate(path)};
+  }
   // The path made absolute against the current folder, with "." and ".." resolved. A closing
   // separator is kept. An empty path is the current folder.
   virtual std::string FullPath(const std::string& path) const = 0;

@@ -47,6 +47,18 @@ std::optional<TCalendarDate> LocalDay(const FILETIME& time) {
   return TCalendarDate{local.wYear, local.wMonth, local.wDay};
 }
 
+HANDLE OpenForReading(const std::wstring& path) {
+  return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+std::optional<std::uint64_t> LengthOf(const THandle& file) {
+  LARGE_INTEGER size{};
+  if (file.Get() == INVALID_HANDLE_VALUE || !GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0)
+    return std::nullopt;
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
 class TWindowsFileFacts : public IFileFacts {
 public:
   std::vector<TFoundFile> FindBitmaps(const std::string& directory) const override {
@@ -85,12 +97,8 @@ public:
   }
 
   std::optional<std::uint64_t> FileLength(const std::string& path) const override {
-    THandle file(CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    LARGE_INTEGER size{};
-    if (file.Get() == INVALID_HANDLE_VALUE || !GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0)
-      return std::nullopt;
-    return static_cast<std::uint64_t>(size.QuadPart);
+    THandle file(OpenForReading(Wide(path)));
+    return LengthOf(file);
   }
 
   std::optional<TCalendarDate> LastWriteDate(const std::string& path) const override {
@@ -98,6 +106,29 @@ public:
     if (path.empty() || !GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data))
       return std::nullopt;
     return LocalDay(data.ftLastWriteTime);
+  }
+
+  // Under Wine an open of a file costs far more than a look at its attributes, and the length from
+  // a handle another trip still: the attributes give existence, length and day at once, and the
+  // open is made only to learn that it can be. A link's own attributes are not its file's, so its
+  // length is taken through the open handle.
+  std::optional<TStoredFileFacts> StoredFileFacts(const std::string& path) const override {
+    const std::wstring wide = Wide(path);
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (path.empty() || !GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data))
+      return IFileFacts::StoredFileFacts(path);
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      return std::nullopt;
+    TStoredFileFacts facts;
+    facts.LastWrite = LocalDay(data.ftLastWriteTime);
+    THandle file(OpenForReading(wide));
+    if (file.Get() == INVALID_HANDLE_VALUE)
+      return facts;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+      facts.Length = LengthOf(file);
+    else
+      facts.Length = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return facts;
   }
 
   std::string FullPath(const std::string& path) const override {

@@ -55,6 +55,9 @@ public:
 
 class TRegistryKey final : public IStoreKey {
 public:
+  // Enough for a path of MAX_PATH characters with its closing zero.
+  static constexpr DWORD FirstReadSize = 2 * (MAX_PATH + 1);
+
   TRegistryKey(HKEY key, bool writable) : Handle(key), CanWrite(writable) {}
   bool Writable() const override { return CanWrite; }
 
@@ -62,16 +65,15 @@ public:
     ec.clear();
     const std::wstring wname = Wide(name);
     DWORD kind = 0;
-    DWORD size = 0;
-    // A value can grow between the size query and the read; ask again until it fits.
+    // Most values fit the first buffer, so most reads are one trip to the registry (under Wine each
+    // costs a round trip to its server). A bigger value gives its size, and it can grow between
+    // that answer and the next read: ask again until it fits.
+    DWORD size = FirstReadSize;
     for (int attempt = 0; attempt < 8; ++attempt) {
-      LSTATUS rc = RegQueryValueExW(Handle.Key, wname.c_str(), nullptr, &kind, nullptr, &size);
-      if (rc == ERROR_SUCCESS) {
-        out.Data.resize(size);
-        rc = RegQueryValueExW(Handle.Key, wname.c_str(), nullptr, &kind, size ? out.Data.data() : nullptr, &size);
-        if (rc == ERROR_MORE_DATA)
-          continue;
-      }
+      out.Data.resize(size);
+      LSTATUS rc = RegQueryValueExW(Handle.Key, wname.c_str(), nullptr, &kind, out.Data.data(), &size);
+      if (rc == ERROR_MORE_DATA)
+        continue;
       if (rc == ERROR_FILE_NOT_FOUND)
         return false;
       if (rc != ERROR_SUCCESS) {

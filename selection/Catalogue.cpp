@@ -52,6 +52,25 @@ std::string SearchIdentity(const IPathRules& paths, std::string_view directory) 
   return paths.CaseRuled(folded);
 }
 
+// The date column of a file's last-write day, empty when there is none. Files of one folder share
+// few days: each is formatted once.
+class TDayTexts {
+public:
+  explicit TDayTexts(const IUserLocale& locale) : Locale(locale) {}
+  std::string Of(const std::optional<TCalendarDate>& date) {
+    if (!date)
+      return {};
+    auto [text, isNew] = Texts.try_emplace(*date);
+    if (isNew)
+      text->second = Locale.FormatShortDate(*date);
+    return text->second;
+  }
+
+private:
+  const IUserLocale& Locale;
+  std::map<TCalendarDate, std::string> Texts;
+};
+
 } // namespace
 
 void TCatalogueList::Append(TEntryId id) {
@@ -76,10 +95,6 @@ TCatalogue::TCatalogue(IStoreBackend& store, const IFileFacts& files, const IPat
     : SourceList(Entries, locale), SequenceList(Entries, locale), Store(store), Files(files), Paths(paths),
       Locale(locale) {}
 
-std::string TCatalogue::DateText(const std::optional<TCalendarDate>& date) const {
-  return date ? Locale.FormatShortDate(*date) : std::string();
-}
-
 int TCatalogue::LoadSequence() {
   std::optional<TStoreKey> key;
   try {
@@ -88,14 +103,16 @@ int TCatalogue::LoadSequence() {
   }
   if (!key)
     return 0;
-  const std::vector<std::string> paths = ReadSequencePaths(*key);
+  const std::vector<TStoredPicture> pictures = ReadSequence(*key);
   // A sequence's pictures mostly share a few folders, and the network form of a folder can take
   // the system milliseconds to find (it asks every network provider): once per folder per load.
   std::unordered_map<std::string, std::string> folders;
+  TDayTexts dayTexts(Locale);
   int added = 0;
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    const std::string& path = paths[i];
-    if (!Files.FileExists(path))
+  for (const TStoredPicture& picture : pictures) {
+    const std::string& path = picture.Path;
+    const std::optional<TStoredFileFacts> facts = Files.StoredFileFacts(path);
+    if (!facts)
       continue;
 
     TImageEntry entry;
@@ -103,9 +120,8 @@ int TCatalogue::LoadSequence() {
     entry.Name = path.substr(nameStart);
     entry.Columns[ColSize] = UnknownSize;
     entry.Columns[ColDepth] = UnknownDepth;
-    const auto length = Files.FileLength(path);
-    entry.Columns[ColLength] = length ? std::to_string(*length) : UnreadableLength;
-    entry.Columns[ColDate] = DateText(Files.LastWriteDate(path));
+    entry.Columns[ColLength] = facts->Length ? std::to_string(*facts->Length) : UnreadableLength;
+    entry.Columns[ColDate] = dayTexts.Of(facts->LastWrite);
     // A directory text always closes with the separator, so that it followed by the name is the
     // picture's path again; the full path of "C:" (the current folder of drive C) has none.
     auto [folder, unseen] = folders.try_emplace(path.substr(0, nameStart));
@@ -116,8 +132,7 @@ int TCatalogue::LoadSequence() {
       folder->second = std::move(directory);
     }
     entry.Columns[ColDirectory] = folder->second;
-    const TPictureMode mode = ReadPictureMode(*key, i + 1);
-    entry.Columns[ColMode] = ModeString(mode.Tile, mode.Zoom);
+    entry.Columns[ColMode] = ModeString(picture.Mode.Tile, picture.Mode.Zoom);
 
     const TEntryId id = Entries.Add(std::move(entry));
     CatalogueList.Append(id);
@@ -135,8 +150,7 @@ void TCatalogue::ScanDirectories() {
     const TImageEntry& entry = CatalogueList[i];
     known[Paths.CaseRuled(entry.Columns[ColDirectory])].insert(Paths.CaseRuled(entry.Name));
   }
-  // Files of one folder share few days; format each day once.
-  std::map<TCalendarDate, std::string> dateTexts;
+  TDayTexts dayTexts(Locale);
   // The source list places the new entries all at once, as it would one by one.
   std::vector<TEntryId> added;
 
@@ -163,12 +177,7 @@ void TCatalogue::ScanDirectories() {
       entry.Columns[ColSize] = UnknownSize;
       entry.Columns[ColDepth] = UnknownDepth;
       entry.Columns[ColLength] = std::to_string(file.Length);
-      if (file.LastWrite) {
-        auto [text, isNew] = dateTexts.try_emplace(*file.LastWrite);
-        if (isNew)
-          text->second = Locale.FormatShortDate(*file.LastWrite);
-        entry.Columns[ColDate] = text->second;
-      }
+      entry.Columns[ColDate] = dayTexts.Of(file.LastWrite);
       entry.Columns[ColDirectory] = directory;
       entry.Columns[ColMode] = ModeString(std::nullopt, std::nullopt);
       const TEntryId id = Entries.Add(std::move(entry));

@@ -53,7 +53,7 @@ public:
   // their order of display).
   TEntryList SourceList;
   TEntryList SequenceList;
-  // Appends to the sequence list the pictures of the stored sequence (ReadSequencePaths) whose
+  // Appends to the sequence list the pictures of the stored sequence (ReadSequence) whose
   // files exist, and catalogues them. Returns the number of entries added. Reports nothing: a key that cannot be opened adds none.
   int LoadSequence();
 
@@ -66,9 +66,6 @@ public:
   void ScanDirectories();
 
 private:
-  // The date column of a file's last-write day; empty when there is none.
-  std::string DateText(const std::optional<TCalendarDate>& date) const;
-
   IStoreBackend& Store;
   const IFileFacts& Files;
   const IPathRules& Paths;

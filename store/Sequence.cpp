@@ -6,13 +6,17 @@ namespace valtura {
 
 namespace {
 
-std::optional<bool> ReadFlag(const TStoreKey& key, const std::string& name) {
+// The readers below take the key itself or every value of it read at once (TKeyValues), which
+// read alike.
+template <typename TValues>
+std::optional<bool> ReadFlag(const TValues& key, const std::string& name) {
   if (const TResult<bool> value = key.TryReadBool(name))
     return value.Value();
   return std::nullopt;
 }
 
-std::optional<TZoom> ReadZoom(const TStoreKey& key, const std::string& name) {
+template <typename TValues>
+std::optional<TZoom> ReadZoom(const TValues& key, const std::string& name) {
   const TResult<std::int32_t> value = key.TryReadInteger(name);
   if (!value)
     return std::nullopt;
@@ -41,9 +45,8 @@ std::error_code WriteZoom(TStoreKey& key, const std::string& name, std::optional
   return zoom ? key.TryWriteInteger(name, static_cast<std::int32_t>(*zoom)) : DeleteIfAbsent(key, name);
 }
 
-} // namespace
-
-std::vector<std::string> ReadSequencePaths(const TStoreKey& sequenceKey) {
+template <typename TValues>
+std::vector<std::string> ReadPaths(const TValues& sequenceKey) {
   std::vector<std::string> paths;
   for (std::size_t n = 1; n <= layout::MaxSequenceLength; ++n) {
     TResult<std::string> path = sequenceKey.TryReadString(layout::PictureValue(n));
@@ -54,8 +57,25 @@ std::vector<std::string> ReadSequencePaths(const TStoreKey& sequenceKey) {
   return paths;
 }
 
-TPictureMode ReadPictureMode(const TStoreKey& sequenceKey, std::size_t number) {
+template <typename TValues>
+TPictureMode ReadMode(const TValues& sequenceKey, std::size_t number) {
   return {ReadFlag(sequenceKey, layout::TileValue(number)), ReadZoom(sequenceKey, layout::ZoomValue(number))};
+}
+
+} // namespace
+
+std::vector<std::string> ReadSequencePaths(const TStoreKey& sequenceKey) { return ReadPaths(sequenceKey); }
+
+TPictureMode ReadPictureMode(const TStoreKey& sequenceKey, std::size_t number) {
+  return ReadMode(sequenceKey, number);
+}
+
+std::vector<TStoredPicture> ReadSequence(const TStoreKey& sequenceKey) {
+  const TKeyValues values = sequenceKey.ReadAllValues();
+  std::vector<TStoredPicture> pictures;
+  for (std::string& path : ReadPaths(values))
+    pictures.push_back({std::move(path), ReadMode(values, pictures.size() + 1)});
+  return pictures;
 }
 
 std::error_code WriteSequence(TStoreKey& sequenceKey, std::span<const TStoredPicture> pictures,

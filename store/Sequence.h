@@ -36,6 +36,10 @@ std::vector<std::string> ReadSequencePaths(const TStoreKey& sequenceKey);
 // as an integer keeps the desktop's setting. A Zoom value of 6 fits, 10 fills, 0 does not scale,
 // and any other number stretches (as every number but 0 did before fit and fill).
 TPictureMode ReadPictureMode(const TStoreKey& sequenceKey, std::size_t number);
+// The pictures of ReadSequencePaths, each with its ReadPictureMode, from one listing of the key
+// (TStoreKey::ReadAllValues): for a reader of the whole sequence, which would otherwise ask the
+// store for three values a picture.
+std::vector<TStoredPicture> ReadSequence(const TStoreKey& sequenceKey);
 
 // Writes `pictures` as the values 1 to N with their modes (a mode part that keeps the desktop's
 // setting deletes its value), then deletes the leftovers of a longer earlier sequence: for

@@ -2,6 +2,9 @@
 
 #include "store/StoreFailure.h"
 #include "store/StoreText.h"
+#include "text/Ascii.h"
+
+#include <algorithm>
 
 namespace valtura {
 
@@ -41,39 +44,104 @@ void TStoreKey::Fail(std::error_code ec, std::string_view operation, std::string
   throw StoreFailure(*Backend, operation, Path, ec, named ? std::optional(name) : std::nullopt);
 }
 
-TResult<std::string> TStoreKey::TryReadString(std::string_view name) const {
-  TRawValue value;
-  std::error_code ec;
-  if (!Key->QueryValue(name, value, ec)) {
+namespace {
+
+// The rules of every read, whether the value came from its own query or from a listing of the key:
+// `value` is nullptr when it is absent or the store failed (`ec`).
+TResult<std::string> AsString(const TRawValue* value, std::error_code ec) {
+  if (!value) {
     if (ec)
       return ec;
     return std::string();
   }
-  if (value.Data.empty())
+  if (value->Data.empty())
     return std::string();
-  if (!IsTextKind(value.Kind))
+  if (!IsTextKind(value->Kind))
     return WrongKind();
-  return DecodeStoreText(value.Data);
+  return DecodeStoreText(value->Data);
+}
+
+TResult<std::int32_t> AsInteger(const TRawValue* raw, std::error_code ec) {
+  if (!raw)
+    return ec ? ec : Absent();
+  if (raw->Data.size() > 4)
+    return TooLong();
+  if (raw->Kind != Kind::Dword)
+    return WrongKind();
+  return *DecodeStoreInteger(raw->Data);
+}
+
+TResult<bool> AsBool(TResult<std::int32_t> value) {
+  if (!value)
+    return value.Error();
+  return value.Value() != 0;
+}
+
+const TRawValue* Query(IStoreKey& key, std::string_view name, TRawValue& value, std::error_code& ec) {
+  return key.QueryValue(name, value, ec) ? &value : nullptr;
+}
+
+bool IsAscii(std::string_view name) {
+  return std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+} // namespace
+
+TResult<std::string> TStoreKey::TryReadString(std::string_view name) const {
+  TRawValue value;
+  std::error_code ec;
+  const TRawValue* found = Query(*Key, name, value, ec);
+  return AsString(found, ec);
 }
 
 TResult<std::int32_t> TStoreKey::TryReadInteger(std::string_view name) const {
   TRawValue raw;
   std::error_code ec;
-  if (!Key->QueryValue(name, raw, ec))
-    return ec ? ec : Absent();
-  if (raw.Data.size() > 4)
-    return TooLong();
-  if (raw.Kind != Kind::Dword)
-    return WrongKind();
-  return *DecodeStoreInteger(raw.Data);
+  const TRawValue* found = Query(*Key, name, raw, ec);
+  return AsInteger(found, ec);
 }
 
-TResult<bool> TStoreKey::TryReadBool(std::string_view name) const {
-  TResult<std::int32_t> value = TryReadInteger(name);
-  if (!value)
-    return value.Error();
-  return value.Value() != 0;
+TResult<bool> TStoreKey::TryReadBool(std::string_view name) const { return AsBool(TryReadInteger(name)); }
+
+TKeyValues TStoreKey::ReadAllValues() const {
+  TKeyValues all(*Key);
+  std::vector<TRawValue> values;
+  std::error_code ec;
+  if (!Key->ListValues(values, ec) || ec)
+    return all;
+  all.AskKeyOnMiss = false;
+  all.Values.reserve(values.size());
+  for (TRawValue& value : values) {
+    if (!IsAscii(value.Name))
+      all.AskKeyOnMiss = true;
+    all.Values.try_emplace(AsciiLower(value.Name), std::move(value));
+  }
+  return all;
 }
+
+const TRawValue* TKeyValues::Find(std::string_view name, TRawValue& fetched, std::error_code& ec) const {
+  ec.clear();
+  if (const auto found = Values.find(AsciiLower(name)); found != Values.end())
+    return &found->second;
+  // A name outside ASCII may match one of the listed names by the store's own folding.
+  return AskKeyOnMiss || !IsAscii(name) ? Query(*Key, name, fetched, ec) : nullptr;
+}
+
+TResult<std::string> TKeyValues::TryReadString(std::string_view name) const {
+  TRawValue fetched;
+  std::error_code ec;
+  const TRawValue* found = Find(name, fetched, ec);
+  return AsString(found, ec);
+}
+
+TResult<std::int32_t> TKeyValues::TryReadInteger(std::string_view name) const {
+  TRawValue fetched;
+  std::error_code ec;
+  const TRawValue* found = Find(name, fetched, ec);
+  return AsInteger(found, ec);
+}
+
+TResult<bool> TKeyValues::TryReadBool(std::string_view name) const { return AsBool(TryReadInteger(name)); }
 
 std::string TStoreKey::ReadString(std::string_view name) const {
   TResult<std::string> text = TryReadString(name);

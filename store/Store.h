@@ -17,12 +17,39 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 namespace valtura {
 
 // The error of a key that does not exist, opened without creating it.
 std::error_code KeyAbsent();
+
+class TStoreKey;
+
+// Every value of one key, taken in one pass for a reader of many of them: each read gives what
+// the key's own read of that name gives (the same rules, the same failures). Lives no longer than
+// the key it was taken from.
+class TKeyValues {
+public:
+  [[nodiscard]] TResult<std::string> TryReadString(std::string_view name) const;
+  [[nodiscard]] TResult<std::int32_t> TryReadInteger(std::string_view name) const;
+  [[nodiscard]] TResult<bool> TryReadBool(std::string_view name) const;
+
+private:
+  friend class TStoreKey;
+  explicit TKeyValues(IStoreKey& key) : Key(&key) {}
+  // The value of that name, nullptr when it is absent or the store failed (then with `ec` set).
+  // `fetched` holds a value the key had to be asked for.
+  const TRawValue* Find(std::string_view name, TRawValue& fetched, std::error_code& ec) const;
+
+  IStoreKey* Key;
+  // By name with its ASCII letters in lower case.
+  std::unordered_map<std::string, TRawValue> Values;
+  // The key could not be listed, or holds a name outside ASCII, which the store may fold by rules
+  // of its own: a name not found here is asked of the key.
+  bool AskKeyOnMiss = true;
+};
 
 struct TKeyInfo {
   std::size_t NumSubKeys = 0;
@@ -44,6 +71,9 @@ public:
   [[nodiscard]] std::int32_t ReadInteger(std::string_view name) const;
   [[nodiscard]] TResult<bool> TryReadBool(std::string_view name) const;
   [[nodiscard]] bool ReadBool(std::string_view name) const { return ReadInteger(name) != 0; }
+  // Every value at once, for a reader of many: one listing of the key rather than a read per
+  // name. Never fails: where the listing does, the reads ask the key name by name.
+  [[nodiscard]] TKeyValues ReadAllValues() const;
 
   // Create or replace the value with that kind; the Try forms return the store's refusal.
   [[nodiscard]] std::error_code TryWriteString(std::string_view name, std::string_view text);

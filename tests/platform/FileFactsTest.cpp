@@ -82,6 +82,13 @@ TEST_F(FileFactsTest, ExistenceLengthAndDayOfSingleFiles) {
   EXPECT_FALSE(Facts->FileLength(In("missing.bmp")));
   EXPECT_EQ(Facts->LastWriteDate(In("a.bmp")), (TCalendarDate{2011, 7, 8}));
   EXPECT_FALSE(Facts->LastWriteDate(In("missing.bmp")));
+  // The stored picture's facts taken at once are those taken one by one.
+  const auto stored = Facts->StoredFileFacts(In("a.bmp"));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->Length, 1234u);
+  EXPECT_EQ(stored->LastWrite, (TCalendarDate{2011, 7, 8}));
+  for (const std::string& path : {In("dir.bmp"), In("missing.bmp"), std::string()})
+    EXPECT_FALSE(Facts->StoredFileFacts(path)) << path;
 }
 
 TEST_F(FileFactsTest, FullPathResolvesDotsAndKeepsAClosingSeparator) {

@@ -47,8 +47,13 @@ TEST_F(WindowsFileFactsTest, AFileHeldExclusivelyExistsWithoutALength) {
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   EXPECT_TRUE(Facts->FileExists(In("held.bmp")));
   EXPECT_FALSE(Facts->FileLength(In("held.bmp")));
+  const auto stored = Facts->StoredFileFacts(In("held.bmp"));
+  ASSERT_TRUE(stored);
+  EXPECT_FALSE(stored->Length);
+  EXPECT_TRUE(stored->LastWrite);
   CloseHandle(held);
   EXPECT_EQ(Facts->FileLength(In("held.bmp")), 3u);
+  EXPECT_EQ(Facts->StoredFileFacts(In("held.bmp"))->Length, 3u);
 }
 
 TEST_F(WindowsFileFactsTest, WindowsDirectoryExistsAndHasNoClosingBackslash) {

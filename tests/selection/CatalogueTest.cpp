@@ -164,7 +164,9 @@ TEST(CatalogueLimits, LoadingStopsAfterValue9999) {
   TCatalogue catalogue(store, files, paths, locale);
   const TEntryList& sequence = catalogue.SequenceList;
   EXPECT_EQ(catalogue.LoadSequence(), 9999);
-  EXPECT_EQ(store.Reads, 9999);
+  // One listing of the key, not a read per value.
+  EXPECT_EQ(store.Listings, 1);
+  EXPECT_EQ(store.Reads, 0);
   EXPECT_EQ(sequence[9998].Name, "9999.bmp");
   EXPECT_EQ(sequence[9998].ThumbnailIndex, 9998);
 }

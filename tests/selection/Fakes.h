@@ -62,9 +62,7 @@ public:
       if (name.empty() || name.find_first_not_of("0123456789") != std::string_view::npos)
         return false;
       ++Owner.Reads;
-      out.Name = name;
-      out.Kind = Kind::Sz;
-      out.Data = EncodeStoreText("C:\\p\\" + std::string(name) + ".bmp");
+      out = Picture(name);
       return true;
     }
     bool SetValue(std::string_view, std::uint32_t, std::span<const std::uint8_t>, std::error_code& ec) override {
@@ -73,13 +71,25 @@ public:
     }
     bool DeleteValue(std::string_view, std::error_code&) override { return false; }
     bool ListSubkeys(std::vector<std::string>&, std::error_code&) override { return true; }
-    bool ListValues(std::vector<TRawValue>&, std::error_code&) override { return true; }
+    // As far as a listing can be endless: well past the last number a sequence may have.
+    bool ListValues(std::vector<TRawValue>& values, std::error_code&) override {
+      ++Owner.Listings;
+      values.clear();
+      for (int n = 1; n <= ListedCount; ++n)
+        values.push_back(Picture(std::to_string(n)));
+      return true;
+    }
     bool CountEntries(std::size_t& subkeys, std::size_t& values, std::error_code&) override {
-      subkeys = values = 0;
+      subkeys = 0;
+      values = ListedCount;
       return true;
     }
 
   private:
+    static constexpr int ListedCount = 12000;
+    static TRawValue Picture(std::string_view name) {
+      return {std::string(name), Kind::Sz, EncodeStoreText("C:\\p\\" + std::string(name) + ".bmp")};
+    }
     TEndlessSequenceStore& Owner;
   };
 
@@ -89,6 +99,7 @@ public:
   bool DeleteKey(std::string_view, std::error_code&) override { return false; }
   std::string Location() const override { return "endless"; }
   int Reads = 0;
+  int Listings = 0;
 };
 
 // Every path exists.

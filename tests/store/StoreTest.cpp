@@ -2,6 +2,7 @@
 
 #include "store/Store.h"
 #include "store/Layout.h"
+#include "store/StoreText.h"
 #include "tests/support/RootedStore.h"
 #include "tests/support/TestEnv.h"
 
@@ -10,6 +11,7 @@
 #include <climits>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 
 namespace valtura {
 namespace {
@@ -243,6 +245,90 @@ TEST_F(StoreTest, EnumerationListsSubkeysAndValues) {
   EXPECT_NE(values[0].Name, values[1].Name);
   for (const TRawValue& v : values)
     EXPECT_TRUE(v.Name == "z" || v.Name == "a") << v.Name;
+}
+
+// The backend with keys that cannot be listed: what a failing enumeration gives.
+class TUnlistableStore final : public IStoreBackend {
+public:
+  explicit TUnlistableStore(IStoreBackend& store) : Store(store) {}
+  std::unique_ptr<IStoreKey> OpenKey(std::string_view path, bool create, std::error_code& ec) override {
+    std::unique_ptr<IStoreKey> key = Store.OpenKey(path, create, ec);
+    return key ? std::make_unique<TKey>(std::move(key)) : nullptr;
+  }
+  bool DeleteKey(std::string_view path, std::error_code& ec) override { return Store.DeleteKey(path, ec); }
+  std::string Location() const override { return Store.Location(); }
+
+private:
+  class TKey final : public IStoreKey {
+  public:
+    explicit TKey(std::unique_ptr<IStoreKey> key) : Key(std::move(key)) {}
+    bool Writable() const override { return Key->Writable(); }
+    bool QueryValue(std::string_view name, TRawValue& out, std::error_code& ec) override {
+      return Key->QueryValue(name, out, ec);
+    }
+    bool SetValue(std::string_view name, std::uint32_t kind, std::span<const std::uint8_t> data,
+                  std::error_code& ec) override {
+      return Key->SetValue(name, kind, data, ec);
+    }
+    bool DeleteValue(std::string_view name, std::error_code& ec) override { return Key->DeleteValue(name, ec); }
+    bool ListSubkeys(std::vector<std::string>& names, std::error_code& ec) override { return Key->ListSubkeys(names, ec); }
+    bool ListValues(std::vector<TRawValue>&, std::error_code& ec) override {
+      ec = std::make_error_code(std::errc::io_error);
+      return false;
+    }
+    bool CountEntries(std::size_t& subkeys, std::size_t& values, std::error_code& ec) override {
+      return Key->CountEntries(subkeys, values, ec);
+    }
+
+  private:
+    std::unique_ptr<IStoreKey> Key;
+  };
+  IStoreBackend& Store;
+};
+
+// A read's value or failure as one text, to compare two reads.
+template <typename T>
+std::string Outcome(const TResult<T>& read) {
+  if (!read)
+    return "failed: " + read.Error().message();
+  if constexpr (std::is_same_v<T, std::string>)
+    return read.Value();
+  else
+    return std::to_string(read.Value());
+}
+
+TEST_F(StoreTest, ValuesReadAllAtOnceReadAsTheKeyReadsEachOfThem) {
+  // Each read of the listing must give what the key gives: kinds, lengths, absent values and
+  // names in another case; with a name outside ASCII, which each store folds by rules of its
+  // own; and where the key cannot be listed at all.
+  const std::vector<std::string> names = {"Text", "TEXT", "Expand", "Empty", "Number", "nUMBER", "Short",
+                                          "Long", "Bytes", "absent", "1", "Ärger", "äRGER", "ärger", "ÄRGER"};
+  for (const bool withUnicodeName : {false, true}) {
+    PutRaw("Text", Kind::Sz, EncodeStoreText("C:\\a.bmp"));
+    PutRaw("Expand", Kind::ExpandSz, EncodeStoreText("%WINDIR%"));
+    PutRaw("Empty", Kind::Sz, {});
+    PutRaw("Number", Kind::Dword, {6, 0, 0, 0});
+    PutRaw("Short", Kind::Dword, {1});
+    PutRaw("Long", Kind::Qword, {1, 0, 0, 0, 0, 0, 0, 0});
+    PutRaw("Bytes", Kind::Binary, {1, 2});
+    PutRaw("1", Kind::Dword, {0, 0, 0, 0});
+    if (withUnicodeName)
+      PutRaw("Ärger", Kind::Sz, EncodeStoreText("ü"));
+    TUnlistableStore unlistable(Env.Backend());
+    const TStoreKey key = Open();
+    const std::optional<TStoreKey> unlistableKey = TStore(unlistable).OpenKey(Key(), false);
+    ASSERT_TRUE(unlistableKey);
+    for (const TStoreKey* listed : {&key, &*unlistableKey}) {
+      const TKeyValues all = listed->ReadAllValues();
+      for (const std::string& name : names) {
+        const std::string context = name + (withUnicodeName ? " beside a Unicode name" : "") +
+                                    (listed == &key ? "" : " of an unlistable key");
+        EXPECT_EQ(Outcome(all.TryReadString(name)), Outcome(key.TryReadString(name))) << context;
+        EXPECT_EQ(Outcome(all.TryReadInteger(name)), Outcome(key.TryReadInteger(name))) << context;
+        EXPECT_EQ(Outcome(all.TryReadBool(name)), Outcome(key.TryReadBool(name))) << context;
+      }
+    }
+  }
 }
 
 } // namespace
