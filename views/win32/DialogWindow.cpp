@@ -2,6 +2,7 @@
 
 #include "platform/WideText_windows.h"
 #include "views/win32/MessageDialog.h"
+#include "views/win32/WindowScale.h"
 
 #include <commctrl.h>
 #include <oleacc.h>
@@ -55,6 +56,8 @@ void RegisterWindowClass() {
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = WindowClass;
+    windowClass.hIcon = LoadProgramIcon(GetSystemMetrics(SM_CXICON), true);
+    windowClass.hIconSm = LoadProgramIcon(GetSystemMetrics(SM_CXSMICON), true);
     return RegisterClassExW(&windowClass) != 0;
   }();
   (void)registered;

@@ -64,8 +64,9 @@ void RegisterWindowClass(WNDPROC proc) {
     type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     type.lpszClassName = WindowClass;
-    // The program's icon, from the resources of Valtsel.exe when it has one.
-    type.hIcon = LoadIconW(Instance(), MAKEINTRESOURCEW(1));
+    // The program's icon, for the title bar, the task bar and Alt+Tab.
+    type.hIcon = LoadProgramIcon(GetSystemMetrics(SM_CXICON), true);
+    type.hIconSm = LoadProgramIcon(GetSystemMetrics(SM_CXSMICON), true);
     return RegisterClassExW(&type) != 0;
   }();
   if (!registered)
