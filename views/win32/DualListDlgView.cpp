@@ -1,5 +1,6 @@
 #include "views/win32/DualListDlgView.h"
 
+#include "views/win32/NamedAccessible.h"
 #include "views/win32/Pictures.h"
 
 #include <shellapi.h>
@@ -329,8 +330,10 @@ void TDualListDlgView::ApplyTexts(const TDualListDialogLanguage& texts) {
     // A control without a caption is named by its hint, so that a screen reader can say what it
     // does; a list is named by its label, without the closing colon.
     std::string name(text->Caption.empty() ? text->Hint : text->Caption);
-    if (control == SrcList || control == DstList)
+    if (control == SrcList || control == DstList) {
       name = Presenter.ListName(SideOf(control));
+      (control == SrcList ? SrcListHint : DstListHint) = text->Hint;
+    }
     SetWindowText(control, name);
     if (ToolTip == nullptr)
       continue;
@@ -510,6 +513,7 @@ void TDualListDlgView::ShowSourceListHint(const std::string& hint) {
     return;
   EmptyHint = hint;
   InvalidateRect(SrcList, nullptr, TRUE);
+  NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, SrcList, OBJID_CLIENT, CHILDID_SELF);
 }
 
 void TDualListDlgView::ThumbnailRead(TReadThumbnail thumbnail) {
@@ -954,6 +958,12 @@ LRESULT TDualListDlgView::ListMessage(TListSide side, UINT message, WPARAM wPara
     }
     break;
   }
+  case WM_GETOBJECT:
+    // The list keeps the name its label gives it.
+    if (static_cast<LONG>(lParam) == OBJID_CLIENT)
+      if (const LRESULT described = NamedAccessibleObject(list, wParam, {}, AccessibleDescription(side)))
+        return described;
+    break;
   case WM_PAINT: {
     const LRESULT painted = DefSubclassProc(list, message, wParam, lParam);
     if (side == TListSide::Source)
@@ -964,6 +974,13 @@ LRESULT TDualListDlgView::ListMessage(TListSide side, UINT message, WPARAM wPara
     break;
   }
   return DefSubclassProc(list, message, wParam, lParam);
+}
+
+std::wstring TDualListDlgView::AccessibleDescription(TListSide side) const {
+  std::string description = side == TListSide::Source ? SrcListHint : DstListHint;
+  if (side == TListSide::Source && !EmptyHint.empty())
+    description += (description.empty() ? "" : "\n") + EmptyHint;
+  return Wide(description);
 }
 
 void TDualListDlgView::DrawEmptyHint(HWND list) {

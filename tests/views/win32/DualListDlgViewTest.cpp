@@ -117,7 +117,8 @@ POINT HeaderPoint(HWND list, int column) {
 // IAccessible's interface id: the one of MinGW's import libraries is not the one Wine answers to.
 constexpr IID AccessibleId = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
 
-std::string AccessibleName(HWND control) {
+// What a screen reader reads of a control: its name or its description.
+std::string Accessible(HWND control, HRESULT (STDMETHODCALLTYPE IAccessible::*read)(VARIANT, BSTR*)) {
   IAccessible* object = nullptr;
   if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), AccessibleId,
                                         reinterpret_cast<void**>(&object))))
@@ -125,14 +126,16 @@ std::string AccessibleName(HWND control) {
   VARIANT self{};
   self.vt = VT_I4;
   self.lVal = CHILDID_SELF;
-  BSTR name = nullptr;
+  BSTR text = nullptr;
   std::string result;
-  if (SUCCEEDED(object->get_accName(self, &name)) && name != nullptr)
-    result = Narrow(name, SysStringLen(name));
-  SysFreeString(name);
+  if (SUCCEEDED((object->*read)(self, &text)) && text != nullptr)
+    result = Narrow(text, SysStringLen(text));
+  SysFreeString(text);
   object->Release();
   return result;
 }
+std::string AccessibleName(HWND control) { return Accessible(control, &IAccessible::get_accName); }
+std::string AccessibleDescription(HWND control) { return Accessible(control, &IAccessible::get_accDescription); }
 
 class DualListDlgWin32Test : public testing::Test {
 protected:
@@ -485,6 +488,16 @@ TEST_F(DualListDlgWin32Test, ScreenReadersHearTheNamesTheQtWindowGives) {
   EXPECT_EQ(AccessibleName(View->RandomSequenceCheckBox), WithoutShortcutMarks(texts.RandomSequenceCheckBox.Caption));
   EXPECT_EQ(AccessibleName(View->SrcList), "Nicht verwendete Bilder");
   EXPECT_EQ(AccessibleName(View->DstList), "Bilder für Bildschirmhintergrund");
+  // The lists are described by their hints; the empty source list also by the hint drawn in it,
+  // and no longer once it has rows again.
+  EXPECT_EQ(AccessibleDescription(View->SrcList), texts.SrcList.Hint);
+  EXPECT_EQ(AccessibleDescription(View->DstList), texts.DstList.Hint);
+  Click(View->IncAllBtn);
+  ASSERT_FALSE(View->SourceListHint().empty());
+  EXPECT_EQ(AccessibleDescription(View->SrcList), std::string(texts.SrcList.Hint) + "\n" + View->SourceListHint());
+  Click(View->ExcAllBtn);
+  EXPECT_EQ(AccessibleDescription(View->SrcList), texts.SrcList.Hint);
+  EXPECT_EQ(AccessibleName(View->SrcList), "Nicht verwendete Bilder");
 }
 
 } // namespace
