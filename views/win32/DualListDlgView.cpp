@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 namespace valtura {
 
@@ -72,6 +74,25 @@ void RegisterWindowClass(WNDPROC proc) {
   }();
   if (!registered)
     throw std::runtime_error("the selection window's class cannot be registered");
+}
+
+// The monochrome mask of a 32-bit top-down DIB section `side` pixels square: set where the
+// picture is more transparent than opaque.
+HBITMAP TransparencyMask(HBITMAP picture, int side) {
+  DIBSECTION section{};
+  if (GetObjectW(picture, sizeof(section), &section) != sizeof(section) || section.dsBm.bmBits == nullptr ||
+      section.dsBm.bmBitsPixel != 32)
+    return nullptr;
+  const auto* pixels = static_cast<const std::uint32_t*>(section.dsBm.bmBits);
+  // Rows of a monochrome bitmap are whole 16-bit words.
+  const std::size_t stride = static_cast<std::size_t>((side + 15) / 16 * 2);
+  std::vector<std::uint8_t> bits(stride * static_cast<std::size_t>(side), 0);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x)
+      if ((pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(side) + static_cast<std::size_t>(x)] >> 24) < 128)
+        bits[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x / 8)] |=
+            static_cast<std::uint8_t>(0x80 >> (x % 8));
+  return CreateBitmap(side, side, 1, 1, bits.data());
 }
 
 void CopyText(const std::string& text, LVITEMW& item) {
@@ -1009,11 +1030,23 @@ void TDualListDlgView::DrawEmptyHint(HWND list) {
 void TDualListDlgView::BeginDrag(TListSide side, POINT screen) {
   const int sidePixels = Scaled(32, Dpi);
   HBITMAP picture = DragPicture(Presenter.ListStartDrag(side), sidePixels);
-  DragImage = ImageList_Create(sidePixels, sidePixels, ILC_COLOR32, 1, 0);
-  ImageList_Add(DragImage, picture, nullptr);
+  // The mask keeps the corners of the fanned pictures clear where the drag image is drawn without
+  // its alpha (as under Wine), instead of black.
+  HBITMAP mask = TransparencyMask(picture, sidePixels);
+  DragImage = ImageList_Create(sidePixels, sidePixels, ILC_COLOR32 | ILC_MASK, 1, 0);
+  ImageList_Add(DragImage, picture, mask);
   DeleteObject(picture);
+  if (mask != nullptr)
+    DeleteObject(mask);
   DragOrigin = side;
   DragTarget = {};
+  // A hint that pops up over the list under the pointer would hide the drag image and the rows.
+  if (ToolTip != nullptr) {
+    SendMessageW(ToolTip, TTM_POP, 0, 0);
+    SendMessageW(ToolTip, TTM_ACTIVATE, FALSE, 0);
+    // Drawn before the drag locks the screen's updates, or a piece of the hint stays on it.
+    UpdateWindow(ListOf(side));
+  }
   // The picture hangs below and right of the pointer.
   ImageList_BeginDrag(DragImage, 0, -Scaled(8, Dpi), -Scaled(8, Dpi));
   ImageList_DragEnter(nullptr, screen.x, screen.y);
@@ -1079,6 +1112,8 @@ void TDualListDlgView::EndDrag(bool drop) {
   DragOrigin.reset();
   ImageList_DragLeave(nullptr);
   ImageList_EndDrag();
+  if (ToolTip != nullptr)
+    SendMessageW(ToolTip, TTM_ACTIVATE, TRUE, 0);
   if (GetCapture() == Window)
     ReleaseCapture();
   if (DragImage != nullptr) {
