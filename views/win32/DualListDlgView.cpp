@@ -84,14 +84,14 @@ HBITMAP TransparencyMask(HBITMAP picture, int side) {
       section.dsBm.bmBitsPixel != 32)
     return nullptr;
   const auto* pixels = static_cast<const std::uint32_t*>(section.dsBm.bmBits);
+  const auto width = static_cast<std::size_t>(side);
   // Rows of a monochrome bitmap are whole 16-bit words.
-  const std::size_t stride = static_cast<std::size_t>((side + 15) / 16 * 2);
-  std::vector<std::uint8_t> bits(stride * static_cast<std::size_t>(side), 0);
-  for (int y = 0; y < side; ++y)
-    for (int x = 0; x < side; ++x)
-      if ((pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(side) + static_cast<std::size_t>(x)] >> 24) < 128)
-        bits[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x / 8)] |=
-            static_cast<std::uint8_t>(0x80 >> (x % 8));
+  const std::size_t stride = (width + 15) / 16 * 2;
+  std::vector<std::uint8_t> bits(stride * width, 0);
+  for (std::size_t y = 0; y < width; ++y)
+    for (std::size_t x = 0; x < width; ++x)
+      if ((pixels[y * width + x] >> 24) < 128)
+        bits[y * stride + x / 8] |= static_cast<std::uint8_t>(0x80u >> (x % 8));
   return CreateBitmap(side, side, 1, 1, bits.data());
 }
 
@@ -1049,9 +1049,18 @@ void TDualListDlgView::BeginDrag(TListSide side, POINT screen) {
   }
   // The picture hangs below and right of the pointer.
   ImageList_BeginDrag(DragImage, 0, -Scaled(8, Dpi), -Scaled(8, Dpi));
-  ImageList_DragEnter(nullptr, screen.x, screen.y);
+  // Locked to the window, not the screen: the background kept under the image comes from the
+  // window's own drawing, never from a hint or another window still on the screen above it.
+  const POINT at = WindowPoint(screen);
+  ImageList_DragEnter(Window, at.x, at.y);
   SetCapture(Window);
   DragTo(screen);
+}
+
+POINT TDualListDlgView::WindowPoint(POINT screen) const {
+  RECT frame{};
+  GetWindowRect(Window, &frame);
+  return {screen.x - frame.left, screen.y - frame.top};
 }
 
 TDualListDlgView::TDropTarget TDualListDlgView::DropTargetAt(POINT screen) const {
@@ -1100,7 +1109,8 @@ void TDualListDlgView::DragTo(POINT screen) {
       ImageList_DragShowNolock(TRUE);
     }
   }
-  ImageList_DragMove(screen.x, screen.y);
+  const POINT at = WindowPoint(screen);
+  ImageList_DragMove(at.x, at.y);
   SetCursor(LoadCursorW(nullptr, DragTarget.Accepted ? IDC_ARROW : IDC_NO));
 }
 
@@ -1110,7 +1120,7 @@ void TDualListDlgView::EndDrag(bool drop) {
   const std::optional<TListSide> origin = DragOrigin;
   const TDropTarget target = DragTarget;
   DragOrigin.reset();
-  ImageList_DragLeave(nullptr);
+  ImageList_DragLeave(Window);
   ImageList_EndDrag();
   if (ToolTip != nullptr)
     SendMessageW(ToolTip, TTM_ACTIVATE, TRUE, 0);

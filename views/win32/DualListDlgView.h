@@ -114,6 +114,8 @@ private:
     bool Accepted = false;
   };
   TDropTarget DropTargetAt(POINT screen) const;
+  // A point of the screen from the window's upper left corner, where the drag image is drawn.
+  POINT WindowPoint(POINT screen) const;
 
   TDualListDlg& Presenter;
   std::unique_ptr<TListBinding> SrcBinding, DstBinding;
