@@ -71,6 +71,18 @@ inline constexpr std::string_view PlasmaShownMark = "WALLPAPER SHOWN";
 std::string ScriptStringLiteral(std::string_view text);
 std::string PlasmaScript(std::string_view path, TWallpaperMode mode);
 std::vector<std::string> PlasmaCommand(std::string_view path, TWallpaperMode mode);
+// A picture for each screen: `pictures` in the order of the screens, left to right, then top to
+// bottom. The script orders the shell's screens the same way by their geometry and gives each
+// screen's desktops (one per activity) that screen's picture. It prints PlasmaShownMark when every
+// such desktop took its picture, and PlasmaScreensDifferMark, having changed nothing, when the
+// shell has another number of screens than pictures were given.
+inline constexpr std::string_view PlasmaScreensDifferMark = "SCREENS DIFFER";
+struct TPlasmaPicture {
+  std::string Path;
+  TWallpaperMode Mode = TWallpaperMode::Centred;
+};
+std::string PlasmaScreensScript(const std::vector<TPlasmaPicture>& pictures);
+std::vector<std::string> PlasmaScreensCommand(const std::vector<TPlasmaPicture>& pictures);
 
 // LXQt: the desktop program's own command line.
 std::vector<std::string> LxqtCommand(std::string_view path, TWallpaperMode mode);

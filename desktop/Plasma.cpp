@@ -47,7 +47,53 @@ std::string PlasmaScript(std::string_view path, TWallpaperMode mode) {
   return script;
 }
 
-std::vector<std::string> PlasmaCommand(std::string_view path, TWallpaperMode mode) {
+std::string PlasmaScreensScript(const std::vector<TPlasmaPicture>& pictures) {
+  // Each picture as [image, fill mode, tiled]: every value a literal of the script, never its text.
+  std::string script = "var pictures = [";
+  for (std::size_t i = 0; i < pictures.size(); ++i)
+    script += std::string(i == 0 ? "" : ", ") + "[" + ScriptStringLiteral(FileUri(pictures[i].Path)) + ", " +
+              FillModeOf(pictures[i].Mode) + ", " + (pictures[i].Mode == TWallpaperMode::Tiled ? "true" : "false") +
+              "]";
+  script += "];\n"
+            "var version = applicationVersion.split(\".\").map(Number);\n"
+            "var tiling = version[0] > 6 || (version[0] == 6 && version[1] >= 6) ? \"org.kde.tiled\" : "
+            "\"org.kde.image\";\n"
+            "var all = desktops();\n"
+            "var screens = [];\n"
+            "for (var i = 0; i < all.length; ++i)\n"
+            "  if (all[i].screen >= 0 && screens.indexOf(all[i].screen) < 0)\n"
+            "    screens.push(all[i].screen);\n"
+            "screens.sort(function (a, b) {\n"
+            "  var p = screenGeometry(a), q = screenGeometry(b);\n"
+            "  return p.x != q.x ? p.x - q.x : p.y - q.y;\n"
+            "});\n"
+            "var placed = 0;\n"
+            "var shown = 0;\n"
+            "for (var i = 0; screens.length == pictures.length && i < all.length; ++i) {\n"
+            "  var d = all[i];\n"
+            "  var at = screens.indexOf(d.screen);\n"
+            "  if (at < 0)\n"
+            "    continue;\n"
+            "  var picture = pictures[at];\n"
+            "  var plugin = picture[2] ? tiling : \"org.kde.image\";\n"
+            "  ++placed;\n"
+            "  d.wallpaperPlugin = plugin;\n"
+            "  d.currentConfigGroup = [\"Wallpaper\", plugin, \"General\"];\n"
+            "  if (plugin == \"org.kde.image\")\n"
+            "    d.writeConfig(\"FillMode\", picture[1]);\n"
+            "  d.writeConfig(\"Image\", picture[0]);\n"
+            "  if (d.wallpaperPlugin == plugin && d.readConfig(\"Image\") == picture[0])\n"
+            "    ++shown;\n"
+            "}\n"
+            "print(screens.length != pictures.length ? \"" +
+            std::string(PlasmaScreensDifferMark) + "\" : placed > 0 && shown == placed ? \"" +
+            std::string(PlasmaShownMark) + "\" : \"" + std::string(NotShownMark) + "\");\n";
+  return script;
+}
+
+namespace {
+
+std::vector<std::string> EvaluateScriptCommand(const std::string& script) {
   // dbus-send takes the text after "string:" as it is, and prints the reply (the script's output).
   return {"dbus-send",
           "--session",
@@ -56,7 +102,17 @@ std::vector<std::string> PlasmaCommand(std::string_view path, TWallpaperMode mod
           "--dest=org.kde.plasmashell",
           "/PlasmaShell",
           "org.kde.PlasmaShell.evaluateScript",
-          "string:" + PlasmaScript(path, mode)};
+          "string:" + script};
+}
+
+} // namespace
+
+std::vector<std::string> PlasmaCommand(std::string_view path, TWallpaperMode mode) {
+  return EvaluateScriptCommand(PlasmaScript(path, mode));
+}
+
+std::vector<std::string> PlasmaScreensCommand(const std::vector<TPlasmaPicture>& pictures) {
+  return EvaluateScriptCommand(PlasmaScreensScript(pictures));
 }
 
 } // namespace valtura

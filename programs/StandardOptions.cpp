@@ -66,14 +66,15 @@ std::string UsageText(TProgram program) {
     text += "\nA switch may start with - or /; case does not matter.\n";
     break;
   case TProgram::ValturaLogon:
-    text = "Usage: valtura-logon [--timer]\n"
+    text = "Usage: valtura-logon [--timer | --show-screens]\n"
            "\n"
            "The log-on step, started by the desktop's autostart at every log-on: shows the\n"
            "wallpaper stored in the desktop settings, then starts the programs of the\n"
            "start-up list. While ChangeEvery is above 0 it stays and changes the wallpaper\n"
            "every ChangeEvery minutes, one per session.\n"
            "\n"
-           "  --timer    only change the wallpaper every ChangeEvery minutes\n";
+           "  --timer         only change the wallpaper every ChangeEvery minutes\n"
+           "  --show-screens  only show the stored pictures of the screens again\n";
     text += StandardLines;
     break;
   case TProgram::ValturaReg:

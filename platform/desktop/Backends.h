@@ -76,9 +76,12 @@ std::unique_ptr<IDesktopBackend> MakeXfceBackend(
 // The desktops one command of their own tool changes, each a row of the table in
 // CommandBackend_linux.cpp: KDE Plasma (a script for the shell's scripting interface, sent over
 // D-Bus with dbus-send), LXQt (the desktop program's own command line) and sway (an "output * bg"
-// command sent with swaymsg).
+// command sent with swaymsg). sway tells its outputs itself; Plasma shows a picture per screen
+// when `screens` tells them (by connector, as the X server does), else one picture on all.
 enum class TCommandDesktop { Plasma, Lxqt, Sway };
-std::unique_ptr<IDesktopBackend> MakeCommandBackend(TCommandDesktop desktop, std::shared_ptr<IProgramRunner> runner);
+using TScreenLister = std::function<std::vector<TScreen>(const TDesktopSession&)>;
+std::unique_ptr<IDesktopBackend> MakeCommandBackend(TCommandDesktop desktop, std::shared_ptr<IProgramRunner> runner,
+                                                    TScreenLister screens = {});
 
 // Hyprland with hyprpaper running: hyprctl hyprpaper preload, then wallpaper on every monitor.
 std::unique_ptr<IDesktopBackend> MakeHyprpaperBackend(std::shared_ptr<IProgramRunner> runner);

@@ -47,7 +47,7 @@ std::vector<std::unique_ptr<IDesktopBackend>> MakeDesktopBackends() {
       [](const TDesktopSession& session) {
         return session.X11Display.empty() ? std::vector<TScreen>() : X11Screens(session.X11Display);
       }));
-  backends.push_back(MakeCommandBackend(TCommandDesktop::Plasma, runner));
+  backends.push_back(MakeCommandBackend(TCommandDesktop::Plasma, runner, x11Screens));
   backends.push_back(MakeCommandBackend(TCommandDesktop::Lxqt, runner));
   backends.push_back(MakeCommandBackend(TCommandDesktop::Sway, runner));
   backends.push_back(MakeHyprpaperBackend(runner));

@@ -6,8 +6,8 @@
 #include "platform/ErrorReport.h"
 #include "platform/FileFacts.h"
 #include "platform/Hive.h"
+#include "platform/RunningProgram.h"
 #include "platform/desktop/DesktopBackend.h"
-#include "platform/desktop/ScreenWatch.h"
 #include "programs/ProgramStore.h"
 #include "programs/StandardOptions.h"
 #include "store/Layout.h"
@@ -17,10 +17,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,8 +69,8 @@ void ChangeNow() {
   }
 }
 
-// What the log-on shows, again: after the screens changed.
-void ShowAgain() {
+// What the log-on shows, again: after the screens changed. False when a picture was not shown.
+bool ShowAgain() {
   try {
     const std::unique_ptr<IStoreBackend> store = OpenProgramStore();
     TLinuxDesktop desktop(*store, MakeDesktopBackends(), CurrentDesktopSession());
@@ -75,43 +78,19 @@ void ShowAgain() {
     const std::unique_ptr<IPathRules> pathRules = NativePathRules();
     TClockRandom random;
     const TScreenChoice choice{*pathRules, random};
-    if (const TResult<void> shown = ShowStoredPictures(*store, desktop, *files, &choice); !shown)
+    const TResult<void> shown = ShowStoredPictures(*store, desktop, *files, &choice);
+    if (!shown)
       ReportError("valtura-logon", shown.Message());
+    return static_cast<bool>(shown);
   } catch (const std::exception& e) {
     ReportError("valtura-logon", e.what());
+    return false;
   }
 }
 
-// The timer's sleep, which also wakes for the screens' changes: each change is drawn at once and
-// the timer looks at its interval again. The end of the X session ends the timer.
-class TWatchingClock final : public ITimerClock {
-public:
-  TWatchingClock(ITimerClock& clock, TScreenWatch& watch, bool& ended) : Clock(clock), Watch(watch), Ended(ended) {}
-  TTime Now() override { return Clock.Now(); }
-  void SleepUntil(TTime wake) override {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock.Now());
-    switch (Watch.Wait(std::max(left, std::chrono::milliseconds(0)))) {
-    case TScreenWatch::TWake::Changed:
-      ShowAgain();
-      break;
-    case TScreenWatch::TWake::Closed:
-      Ended = true;
-      break;
-    case TScreenWatch::TWake::TimedOut:
-      break;
-    }
-  }
-
-private:
-  ITimerClock& Clock;
-  TScreenWatch& Watch;
-  bool& Ended;
-};
-
 // While ChangeEvery is above 0, does what "Valtrun -now" does once per interval. One timer per
-// session: a log-on step that finds another one waiting leaves the changing to it. With `watch`
-// the screens' changes are drawn while it waits, and the end of the X session ends it.
-void RunTimer(TScreenWatch* watch = nullptr, bool* ended = nullptr) {
+// session: a log-on step that finds another one waiting leaves the changing to it.
+void RunTimer() {
   const std::chrono::seconds minute = TimerMinute();
   if (StoredInterval(minute).count() <= 0)
     return;
@@ -124,38 +103,71 @@ void RunTimer(TScreenWatch* watch = nullptr, bool* ended = nullptr) {
   if (!lock)
     return;
   const std::unique_ptr<ITimerClock> system = SystemTimerClock();
-  if (!watch) {
-    RunChangeTimer(*system, [&] { return StoredInterval(minute); }, ChangeNow);
-    return;
-  }
-  TWatchingClock clock(*system, *watch, *ended);
-  RunChangeTimer(
-      clock, [&] { return *ended ? std::chrono::seconds(0) : StoredInterval(minute); }, ChangeNow);
+  RunChangeTimer(*system, [&] { return StoredInterval(minute); }, ChangeNow);
 }
 
-// A plain X11 session: stays for the session, drawing the root window again whenever the screens
-// change (monitors plugged in or out, a screen split), and runs the timer meanwhile. Sleeps on the
-// X connection; ends when the X server closes it.
-void WatchScreens(const std::string& display) {
-  TScreenWatch watch(display);
-  if (!watch.IsOpen()) {
-    RunTimer();
-    return;
+// The program that watches the screens of a plain X11 session: beside this one in a build
+// folder, else where it is installed.
+std::string WatchProgram() {
+  const std::string running = RunningProgramPath();
+  const std::string sibling = running.substr(0, running.find_last_of('/') + 1) + "valtura-watch";
+  if (!running.empty() && access(sibling.c_str(), X_OK) == 0)
+    return sibling;
+  return VALTURA_INSTALLED_WATCH;
+}
+
+// Replaces this process with the watch of the screens, which stays for the X session: it draws
+// the root window again, through this program, whenever the screens change (monitors plugged in
+// or out, a screen split), and runs the timer beside it. `handover`, when not -1, is the watch's
+// end of the connection to the log-on step (see StartWatch). Returns only when it could not
+// start; then the timer runs here, without a watch.
+void BecomeWatch(const std::string& display, int handover) {
+  const std::string watch = WatchProgram();
+  const std::string self = RunningProgramPath();
+  const std::string handoverText = std::to_string(handover);
+  if (!self.empty()) {
+    const char* const args[] = {watch.c_str(), self.c_str(), display.c_str(), handoverText.c_str(), nullptr};
+    execv(watch.c_str(), const_cast<char* const*>(args));
   }
-  bool ended = false;
-  RunTimer(&watch, &ended);
-  while (!ended) {
-    switch (watch.Wait(std::nullopt)) {
-    case TScreenWatch::TWake::Changed:
-      ShowAgain();
-      break;
-    case TScreenWatch::TWake::Closed:
-      ended = true;
-      break;
-    case TScreenWatch::TWake::TimedOut:
-      break;
+  ReportError("valtura-logon", "cannot start " + watch + ": the screens are not watched");
+  if (handover >= 0)
+    close(handover);
+  RunTimer();
+}
+
+// Starts the watch of the screens in a process of its own and waits (a few seconds at most) until
+// it listens to the X server: a monitor plugged in while this step draws is then drawn again, and
+// none is missed between the two. The watch acts on what it heard only once this step closes the
+// returned connection (or ends), so that the two never draw at once. -1 when it did not start.
+int StartWatch(const std::string& display) {
+  int ends[2] = {-1, -1};
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+    return -1;
+  const pid_t watcher = fork();
+  if (watcher < 0) {
+    close(ends[0]);
+    close(ends[1]);
+    return -1;
+  }
+  if (watcher == 0) {
+    close(ends[0]);
+    setsid();
+    if (const int none = open("/dev/null", O_RDONLY); none >= 0) {
+      dup2(none, STDIN_FILENO);
+      close(none);
     }
+    fcntl(ends[1], F_SETFD, 0);
+    BecomeWatch(display, ends[1]);
+    std::fflush(nullptr);
+    _exit(0);
   }
+  close(ends[1]);
+  pollfd listening{ends[0], POLLIN, 0};
+  if (poll(&listening, 1, 5000) > 0) {
+    char byte = 0;
+    [[maybe_unused]] const ssize_t n = read(ends[0], &byte, 1);
+  }
+  return ends[0];
 }
 
 } // namespace
@@ -172,13 +184,21 @@ int main(int argc, char** argv) {
     struct stat st {};
     if (stat(UserHivePath().c_str(), &st) != 0)
       return 0;
-    // Started by the settings dialog when an interval was set during the session: only the timer.
+    // Started by the watch of the screens after they changed: only the pictures of the screens.
+    if (std::find(args.begin(), args.end(), "--show-screens") != args.end())
+      return ShowAgain() ? 0 : 1;
+    // Started by the settings dialog when an interval was set during the session, or beside the
+    // watch of the screens: only the timer.
     if (std::find(args.begin(), args.end(), "--timer") != args.end()) {
       RunTimer();
       return 0;
     }
     bool shown = false;
     const TDesktopSession session = CurrentDesktopSession();
+    // A plain X11 session: the watch of the screens (and the timer) goes on in a process of its
+    // own for the whole X session; whoever started the step learns its result at once.
+    const bool watched = IsPlainX11Session(session);
+    const int watch = watched ? StartWatch(session.X11Display) : -1;
     {
       const std::unique_ptr<IStoreBackend> store = OpenProgramStore();
       TLinuxDesktop desktop(*store, MakeDesktopBackends(), session);
@@ -194,24 +214,12 @@ int main(int argc, char** argv) {
       shown = static_cast<bool>(result);
     }
     // The store is closed while the timer waits; each wake-up opens it again.
-    if (IsPlainX11Session(session)) {
-      // Whoever started the step learns its result now; the watch of the screens (and the timer)
-      // goes on in a process of its own, for the whole X session.
-      const pid_t watcher = fork();
-      if (watcher < 0) {
-        WatchScreens(session.X11Display);
-      } else if (watcher == 0) {
-        setsid();
-        if (const int none = open("/dev/null", O_RDONLY); none >= 0) {
-          dup2(none, STDIN_FILENO);
-          close(none);
-        }
-        WatchScreens(session.X11Display);
-        return 0;
-      }
-    } else {
+    if (watch >= 0)
+      close(watch);
+    else if (watched)
+      BecomeWatch(session.X11Display, -1);
+    else
       RunTimer();
-    }
     return shown ? 0 : 1;
   } catch (const std::exception& e) {
     ReportError("valtura-logon", e.what());

@@ -48,6 +48,9 @@ public:
       run.Output = Values[args[4]] + "\n";
     } else if (tool == "xfconf-query") {
       Values[args[4]] = args.back();
+    } else if (tool == "dbus-send" && !PlasmaReplies.empty()) {
+      run.Output = PlasmaReplies.front();
+      PlasmaReplies.erase(PlasmaReplies.begin());
     } else if (tool == "dbus-send") {
       run.Output = PlasmaReply;
     } else if (tool == "swaymsg" && args[1] == "-t") {
@@ -61,6 +64,7 @@ public:
   std::string XfceListing;
   std::string PlasmaReply = "method return time=1 sender=:1.5 -> destination=:1.9 serial=7 reply_serial=2\n"
                             "   string \"WALLPAPER SHOWN\n\"\n";
+  std::vector<std::string> PlasmaReplies; // answered in turn before PlasmaReply
   std::string SwayOutputs;
   bool ForgetWrites = false; // gsettings without a session bus: writes vanish, exit code 0
   bool Missing = false;
@@ -268,6 +272,67 @@ TEST(DesktopBackends, SwayShowsEachOutputItsOwnPicture) {
     tools->SwayOutputs = printed;
     EXPECT_TRUE(backend->Screens(Session({"sway"})).empty()) << printed;
   }
+}
+
+TEST(DesktopBackends, PlasmaShowsEachScreenItsOwnPictureInOneScript) {
+  auto tools = std::make_shared<TFakeTools>();
+  const std::vector<TScreen> screens{{"DP-1", 1920, 0, 1280, 1024}, {"HDMI-1", 0, 0, 1920, 1080}};
+  const auto backend = MakeCommandBackend(TCommandDesktop::Plasma, tools, [&](const TDesktopSession&) { return screens; });
+  EXPECT_EQ(backend->Screens(Session({"KDE"})), screens);
+  const std::vector<TScreenPicture> pictures{{screens[1], "/p/a.bmp", TWallpaperMode::Fill},
+                                             {screens[0], NastyPath, TWallpaperMode::Tiled}};
+  // The pictures in the screens' order, each path only as a quoted literal of its file URI.
+  const std::string script =
+      "var pictures = [[\"file:///p/a.bmp\", 2, false], [\"" + NastyUri + "\", 3, true]];\n" +
+      "var version = applicationVersion.split(\".\").map(Number);\n"
+      "var tiling = version[0] > 6 || (version[0] == 6 && version[1] >= 6) ? \"org.kde.tiled\" : \"org.kde.image\";\n"
+      "var all = desktops();\n"
+      "var screens = [];\n"
+      "for (var i = 0; i < all.length; ++i)\n"
+      "  if (all[i].screen >= 0 && screens.indexOf(all[i].screen) < 0)\n"
+      "    screens.push(all[i].screen);\n"
+      "screens.sort(function (a, b) {\n"
+      "  var p = screenGeometry(a), q = screenGeometry(b);\n"
+      "  return p.x != q.x ? p.x - q.x : p.y - q.y;\n"
+      "});\n"
+      "var placed = 0;\n"
+      "var shown = 0;\n"
+      "for (var i = 0; screens.length == pictures.length && i < all.length; ++i) {\n"
+      "  var d = all[i];\n"
+      "  var at = screens.indexOf(d.screen);\n"
+      "  if (at < 0)\n"
+      "    continue;\n"
+      "  var picture = pictures[at];\n"
+      "  var plugin = picture[2] ? tiling : \"org.kde.image\";\n"
+      "  ++placed;\n"
+      "  d.wallpaperPlugin = plugin;\n"
+      "  d.currentConfigGroup = [\"Wallpaper\", plugin, \"General\"];\n"
+      "  if (plugin == \"org.kde.image\")\n"
+      "    d.writeConfig(\"FillMode\", picture[1]);\n"
+      "  d.writeConfig(\"Image\", picture[0]);\n"
+      "  if (d.wallpaperPlugin == plugin && d.readConfig(\"Image\") == picture[0])\n"
+      "    ++shown;\n"
+      "}\n"
+      "print(screens.length != pictures.length ? \"SCREENS DIFFER\" : placed > 0 && shown == placed ? "
+      "\"WALLPAPER SHOWN\" : \"WALLPAPER NOT SHOWN\");\n";
+  const TCommands sent{{"dbus-send", "--session", "--print-reply", "--reply-timeout=10000",
+                        "--dest=org.kde.plasmashell", "/PlasmaShell", "org.kde.PlasmaShell.evaluateScript",
+                        "string:" + script}};
+  ASSERT_TRUE(backend->ShowEach(pictures, Session({"KDE"})));
+  EXPECT_EQ(tools->Commands, sent);
+
+  // A shell with other screens than were told changes nothing; the first picture goes on all.
+  tools->Commands.clear();
+  tools->PlasmaReplies = {"   string \"SCREENS DIFFER\n\"\n"};
+  ASSERT_TRUE(backend->ShowEach(pictures, Session({"KDE"})));
+  ASSERT_EQ(tools->Commands.size(), 2u);
+  EXPECT_EQ(tools->Commands[0], sent[0]);
+  EXPECT_EQ(tools->Commands[1], PlasmaCommand("/p/a.bmp", TWallpaperMode::Fill));
+
+  tools->PlasmaReplies = {"   string \"WALLPAPER NOT SHOWN\n\"\n"};
+  EXPECT_FALSE(backend->ShowEach(pictures, Session({"KDE"})));
+  // Without a way to tell the screens, one picture on all, as before.
+  EXPECT_TRUE(MakeCommandBackend(TCommandDesktop::Plasma, tools)->Screens(Session({"KDE"})).empty());
 }
 
 TEST(DesktopBackends, XfceShowsEachMonitorsBackdropsItsOwnPicture) {

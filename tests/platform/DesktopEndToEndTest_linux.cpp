@@ -119,10 +119,10 @@ TEST_F(DesktopEndToEnd, ValtrunNowShowsAJpegAsTheReferenceDecoderDecodesIt) {
 }
 
 TEST_F(DesktopEndToEnd, LogonShowsTheStoredPictureAndStartsTheRunCommands) {
-  // Both programs in a folder with blanks, as an installation under a folder like that would be.
+  // The programs in a folder with blanks, as an installation under a folder like that would be.
   const fs::path programs = fs::path(Folder.Path()) / "My Programs";
   fs::create_directories(programs);
-  for (const char* name : {"Valtrun", "valtura-logon"}) {
+  for (const char* name : {"Valtrun", "valtura-logon", "valtura-watch"}) {
     fs::copy_file(test::ProgramPath(name), programs / name);
     fs::permissions(programs / name, fs::perms::owner_all);
   }
