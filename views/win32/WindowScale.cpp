@@ -1,5 +1,7 @@
 #include "views/win32/WindowScale.h"
 
+#include <commctrl.h>
+
 namespace valtura {
 
 RECT ScaledRect(const TRect& rect, UINT dpi) {
@@ -22,6 +24,20 @@ HFONT MessageFont(UINT dpi) {
                                             static_cast<int>(GetDpiForSystem()));
   }
   return CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
+void SetToolTip(HWND toolTip, HWND window, HWND control, std::wstring_view hint) {
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = window;
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  SendMessageW(toolTip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  if (hint.empty())
+    return;
+  std::wstring text(hint);
+  tool.lpszText = text.data();
+  SendMessageW(toolTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 std::string WindowText(HWND window) {

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 namespace valtura {
 
@@ -29,6 +30,10 @@ UINT WindowDpi(HWND window);
 
 // The font of message boxes and dialogs at `dpi`; the caller deletes it.
 HFONT MessageFont(UINT dpi);
+
+// `hint` as the tool tip `toolTip` shows for `control`, a child of `window`, in place of the one
+// it had; an empty hint leaves the control without one.
+void SetToolTip(HWND toolTip, HWND window, HWND control, std::wstring_view hint);
 
 // The window's text, as UTF-8.
 std::string WindowText(HWND window);
