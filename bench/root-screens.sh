@@ -11,9 +11,7 @@ build=${1:-build}
 cmake --build "$build" --target Valtrun valtura-reg valtura_bench_wallpaper_setup valtura_bench_split_screen >/dev/null
 
 source bench/xvfb.sh
-work=$(mktemp -d)
-xvfb_pid=""
-trap 'stop_xvfb "$work"' EXIT
+bench_folder
 
 start_xvfb "$work" 5760x1080x24
 root_window_session "$work"

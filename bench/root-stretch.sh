@@ -17,9 +17,7 @@ part=${2:-both}
 cmake --build "$build" --target Valtrun valtura_bench_wallpaper_setup >/dev/null
 
 source bench/xvfb.sh
-work=$(mktemp -d)
-xvfb_pid=""
-trap 'stop_xvfb "$work"' EXIT
+bench_folder
 
 # bitmap NAME WIDTH HEIGHT KIND: a 24-bit bitmap; KIND gradient or photo (smooth areas, edges,
 # fine texture and noise, as a photograph has).

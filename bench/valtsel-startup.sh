@@ -18,9 +18,7 @@ cmake --build "$build" --target valtura_bench_valtsel_startup valtura_bench_scan
   valtura_bench_sequence_setup >/dev/null
 
 source bench/xvfb.sh
-work=$(mktemp -d)
-xvfb_pid=""
-trap 'stop_xvfb "$work"' EXIT
+bench_folder
 start_xvfb "$work" 1280x1024x24 -dpi 96
 
 mkdir -p "$work/pictures" "$work/two"

@@ -10,9 +10,7 @@ build=${1:-build}
 cmake --build "$build" --target Valtrun valtura_bench_wallpaper_setup >/dev/null
 
 source bench/xvfb.sh
-work=$(mktemp -d)
-xvfb_pid=""
-trap 'stop_xvfb "$work"' EXIT
+bench_folder
 start_xvfb "$work" 1920x1080x24
 root_window_session "$work"
 

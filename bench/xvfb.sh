@@ -1,5 +1,13 @@
 # Sourced by the benchmark scripts that need a private X server.
 
+# bench_folder: a fresh folder in `work`, removed, with the server if one was started, when the
+# script exits.
+bench_folder() {
+  work=$(mktemp -d)
+  xvfb_pid=""
+  trap 'stop_xvfb "$work"' EXIT
+}
+
 # start_xvfb WORK SCREEN [XVFB_ARGUMENTS...]: starts Xvfb with one screen of SCREEN (WxHxD), waits
 # for the display number it takes (written into WORK) and exports DISPLAY. The server's process
 # id is in xvfb_pid, for the caller's clean-up.

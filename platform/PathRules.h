@@ -28,6 +28,13 @@ public:
   virtual bool IsAbsolute(std::string_view path) const = 0;
 };
 
+// Where the name of `path` starts when each of `separators` ends a directory: after the last of
+// them; 0 when it has none.
+inline std::size_t NameStartAfter(std::string_view path, std::string_view separators) {
+  const std::size_t last = path.find_last_of(separators);
+  return last == std::string_view::npos ? 0 : last + 1;
+}
+
 // The rules of the platform the program runs on.
 std::unique_ptr<IPathRules> NativePathRules();
 

@@ -7,10 +7,7 @@ namespace {
 class TLinuxPathRules : public IPathRules {
 public:
   char Separator() const override { return '/'; }
-  std::size_t NameStart(std::string_view path) const override {
-    const auto slash = path.rfind('/');
-    return slash == std::string_view::npos ? 0 : slash + 1;
-  }
+  std::size_t NameStart(std::string_view path) const override { return NameStartAfter(path, "/"); }
   std::string CaseRuled(std::string_view path) const override { return std::string(path); }
   bool IsAbsolute(std::string_view path) const override { return !path.empty() && path.front() == '/'; }
 };

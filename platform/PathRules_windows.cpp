@@ -11,10 +11,7 @@ namespace {
 class TWindowsPathRules : public IPathRules {
 public:
   char Separator() const override { return '\\'; }
-  std::size_t NameStart(std::string_view path) const override {
-    const auto last = path.find_last_of("\\:");
-    return last == std::string_view::npos ? 0 : last + 1;
-  }
+  std::size_t NameStart(std::string_view path) const override { return NameStartAfter(path, "\\:"); }
   std::string CaseRuled(std::string_view path) const override {
     std::u16string wide = Utf8ToUtf16(path);
     if (!wide.empty())

@@ -1,5 +1,6 @@
 #include "store/WindowsKeyHook.h"
 
+#include "store/ForwardingStore.h"
 #include "store/Layout.h"
 #include "text/Ascii.h"
 
@@ -23,38 +24,24 @@ bool IsWindowsKey(std::string_view path) {
   return false;
 }
 
-class THookedKey final : public IStoreKey {
+class THookedKey final : public TForwardingKey {
 public:
-  THookedKey(std::unique_ptr<IStoreKey> key, const TWindowsKeyHook& hook) : Key(std::move(key)), Hook(hook) {}
-  bool Writable() const override { return Key->Writable(); }
-  bool QueryValue(std::string_view name, TRawValue& out, std::error_code& ec) override {
-    return Key->QueryValue(name, out, ec);
-  }
+  THookedKey(std::unique_ptr<IStoreKey> key, const TWindowsKeyHook& hook) : TForwardingKey(std::move(key)), Hook(hook) {}
   bool SetValue(std::string_view name, std::uint32_t kind, std::span<const std::uint8_t> data,
                 std::error_code& ec) override {
-    const bool written = Key->SetValue(name, kind, data, ec);
+    const bool written = TForwardingKey::SetValue(name, kind, data, ec);
     if (written)
       Hook();
     return written;
   }
   bool DeleteValue(std::string_view name, std::error_code& ec) override {
-    const bool deleted = Key->DeleteValue(name, ec);
+    const bool deleted = TForwardingKey::DeleteValue(name, ec);
     if (deleted)
       Hook();
     return deleted;
   }
-  bool ListSubkeys(std::vector<std::string>& names, std::error_code& ec) override {
-    return Key->ListSubkeys(names, ec);
-  }
-  bool ListValues(std::vector<TRawValue>& values, std::error_code& ec) override {
-    return Key->ListValues(values, ec);
-  }
-  bool CountEntries(std::size_t& subkeys, std::size_t& values, std::error_code& ec) override {
-    return Key->CountEntries(subkeys, values, ec);
-  }
 
 private:
-  std::unique_ptr<IStoreKey> Key;
   const TWindowsKeyHook& Hook;
 };
 

@@ -2,24 +2,13 @@
 // sanitizers' findings, a thumbnail that differs from the scaled full decode is a finding too.
 
 #include "bitmap/Bitmap.h"
+#include "bitmap/fuzz/FuzzCheck.h"
 
 #include <cstdint>
-#include <cstdlib>
-
-namespace {
-
-// Full decodes of big pictures only slow the search down; the thumbnail path still sees them.
-constexpr std::uint64_t MaxDecodedPixels = 1 << 22;
-
-void Check(bool condition) {
-  if (!condition)
-    std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace valtura;
+  using namespace valtura::fuzz;
   TMemorySource source({data, size});
   const auto header = ParseBmpHeader(source);
   // The usual cell, and one of another shape that also enlarges small pictures.

@@ -2,25 +2,14 @@
 // sanitizers' findings, a decode that disagrees with the facts, or a pixel that is not opaque, is a
 // finding too. PICTURE_FORMAT names the format (a TPictureFormat member).
 
+#include "bitmap/fuzz/FuzzCheck.h"
 #include "picture/Picture.h"
 
 #include <cstdint>
-#include <cstdlib>
-
-namespace {
-
-// Whole decodes of big pictures only slow the search down; the thumbnail path still sees them.
-constexpr std::uint64_t MaxDecodedPixels = 1 << 22;
-
-void Check(bool condition) {
-  if (!condition)
-    std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace valtura;
+  using namespace valtura::fuzz;
   constexpr TPictureFormat Format = TPictureFormat::PICTURE_FORMAT;
   TMemorySource source({data, size});
   const TResult<TPictureFacts> facts = ReadPictureFacts(source, Format);

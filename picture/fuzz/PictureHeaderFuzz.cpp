@@ -2,18 +2,15 @@
 // no picture can have, or a verdict that changes with bytes the reader has no need of, are
 // findings too.
 
+#include "bitmap/fuzz/FuzzCheck.h"
 #include "picture/PictureHeader.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition)
-    std::abort();
-}
+using valtura::fuzz::Check;
 
 void CheckFacts(const valtura::TResult<valtura::TPictureFacts>& facts) {
   if (!facts)

@@ -304,6 +304,7 @@ int FloorHalf(int value) { return value >= 0 ? value / 2 : -((-value + 1) / 2); 
 struct TNamedArea {
   std::string Name;
   TArea Area;
+  bool Primary = false;
 };
 
 // The RandR monitors of the screen, each cut to the screen; the whole screen, unnamed, when there
@@ -322,7 +323,7 @@ std::vector<TNamedArea> MonitorsOf(const TXlib& x, Display* display, Window root
           name = text;
           x.Free(text);
         }
-        monitors.push_back({std::move(name), area});
+        monitors.push_back({std::move(name), area, info[i].primary != 0});
       }
       x.FreeMonitors(info);
     }
@@ -330,6 +331,22 @@ std::vector<TNamedArea> MonitorsOf(const TXlib& x, Display* display, Window root
   if (monitors.empty())
     monitors.push_back({std::string(), screen});
   return monitors;
+}
+
+// The RandR monitors of the default screen of `display`, as MonitorsOf gives them; none when the
+// X libraries, their monitor calls or the display are missing.
+std::vector<TNamedArea> DisplayMonitors(const std::string& display) {
+  const TXlib x;
+  if (!x.Loaded() || !x.GetMonitors)
+    return {};
+  const TDisplay connection(x, display);
+  if (!connection.Get())
+    return {};
+  TErrorTrap errors(x);
+  Display* d = connection.Get();
+  const int screenNumber = DefaultScreen(d);
+  const TArea screen{0, 0, DisplayWidth(d, screenNumber), DisplayHeight(d, screenNumber)};
+  return MonitorsOf(x, d, RootWindow(d, screenNumber), screen);
 }
 
 Pixmap PixmapProperty(const TXlib& x, Display* display, Window root, Atom name) {
@@ -562,6 +579,17 @@ TResult<void> Draw(const TXlib& x, Display* display, const TMonitorChoice& choos
   return errors.Clean(display) ? TResult<void>() : Refused;
 }
 
+// Draw on a connection of its own to `display`.
+TResult<void> DrawOnDisplay(const std::string& display, const TMonitorChoice& choose) {
+  const TXlib x;
+  if (!x.Loaded())
+    return TFailure("the X libraries cannot be loaded");
+  const TDisplay connection(x, display);
+  if (!connection.Get())
+    return TFailure("the X display \"" + display + "\" cannot be reached");
+  return Draw(x, connection.Get(), choose);
+}
+
 // A picture already in memory, cut out and sampled as asked.
 class TPictureInMemory final : public IPictureSource {
 public:
@@ -642,13 +670,7 @@ TResult<void> DrawOnRootWindow(const std::string& display, IPictureSource& pictu
   try {
     if (picture.Width() <= 0 || picture.Height() <= 0)
       return TFailure("the picture is empty");
-    const TXlib x;
-    if (!x.Loaded())
-      return TFailure("the X libraries cannot be loaded");
-    const TDisplay connection(x, display);
-    if (!connection.Get())
-      return TFailure("the X display \"" + display + "\" cannot be reached");
-    return Draw(x, connection.Get(), [&](const std::string&) { return TMonitorPicture{&picture, mode}; });
+    return DrawOnDisplay(display, [&](const std::string&) { return TMonitorPicture{&picture, mode}; });
   } catch (const std::exception& e) {
     return TFailure(e.what());
   } catch (...) {
@@ -666,13 +688,7 @@ TResult<void> DrawOnRootWindow(const std::string& display, const std::vector<TRo
     for (const TRootPicture& p : pictures)
       if (p.Picture.Width() <= 0 || p.Picture.Height() <= 0)
         return TFailure("the picture for \"" + p.Screen + "\" is empty");
-    const TXlib x;
-    if (!x.Loaded())
-      return TFailure("the X libraries cannot be loaded");
-    const TDisplay connection(x, display);
-    if (!connection.Get())
-      return TFailure("the X display \"" + display + "\" cannot be reached");
-    return Draw(x, connection.Get(), [&](const std::string& monitor) {
+    return DrawOnDisplay(display, [&](const std::string& monitor) {
       for (const TRootPicture& p : pictures)
         if (p.Screen == monitor)
           return TMonitorPicture{&p.Picture, p.Mode};
@@ -687,18 +703,8 @@ TResult<void> DrawOnRootWindow(const std::string& display, const std::vector<TRo
 
 std::vector<TScreen> X11Screens(const std::string& display) {
   try {
-    const TXlib x;
-    if (!x.Loaded() || !x.GetMonitors)
-      return {};
-    const TDisplay connection(x, display);
-    if (!connection.Get())
-      return {};
-    TErrorTrap errors(x);
-    Display* d = connection.Get();
-    const int screenNumber = DefaultScreen(d);
-    const TArea screen{0, 0, DisplayWidth(d, screenNumber), DisplayHeight(d, screenNumber)};
     std::vector<TScreen> screens;
-    for (TNamedArea& monitor : MonitorsOf(x, d, RootWindow(d, screenNumber), screen))
+    for (TNamedArea& monitor : DisplayMonitors(display))
       if (!monitor.Name.empty())
         screens.push_back({std::move(monitor.Name), monitor.Area.X, monitor.Area.Y, monitor.Area.Width,
                            monitor.Area.Height});
@@ -759,31 +765,11 @@ TResult<void> PaintInto(TPicture& canvas, std::int32_t x, std::int32_t y, std::i
 
 std::string FirstX11MonitorName(const std::string& display) {
   try {
-    const TXlib x;
-    if (!x.Loaded() || !x.GetMonitors)
-      return {};
-    const TDisplay connection(x, display);
-    if (!connection.Get())
-      return {};
-    TErrorTrap errors(x);
-    int count = 0;
-    XRRMonitorInfo* info = x.GetMonitors(connection.Get(), DefaultRootWindow(connection.Get()), True, &count);
-    if (!info)
-      return {};
-    int chosen = 0;
-    for (int i = 0; i < count; ++i)
-      if (info[i].primary) {
-        chosen = i;
-        break;
-      }
-    std::string name;
-    if (count > 0)
-      if (char* text = x.GetAtomName(connection.Get(), info[chosen].name)) {
-        name = text;
-        x.Free(text);
-      }
-    x.FreeMonitors(info);
-    return name;
+    const std::vector<TNamedArea> monitors = DisplayMonitors(display);
+    const auto primary = std::find_if(monitors.begin(), monitors.end(), [](const TNamedArea& m) { return m.Primary; });
+    if (primary != monitors.end())
+      return primary->Name;
+    return monitors.empty() ? std::string() : monitors.front().Name;
   } catch (...) {
     return {};
   }

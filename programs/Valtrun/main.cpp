@@ -2,9 +2,8 @@
 
 #include "platform/CommandLine.h"
 #include "platform/ErrorReport.h"
-#include "programs/ProgramStore.h"
+#include "programs/ProgramSwitch.h"
 #include "programs/StandardOptions.h"
-#include "switch/Slide.h"
 
 #include <exception>
 #include <iostream>
@@ -20,13 +19,7 @@ int main(int argc, char** argv) {
     const std::optional<TSwitch> found = FindSwitch(args);
     for (std::size_t i = 0; i < (found ? found->Index : args.size()); ++i)
       std::cerr << PassedOverLine(TProgram::Valtrun, args[i]);
-    const std::unique_ptr<IStoreBackend> store = OpenProgramStore();
-    const std::unique_ptr<IDesktop> desktop = MakeDesktop(*store);
-    const std::unique_ptr<IFileFacts> files = NativeFileFacts();
-    const std::unique_ptr<IPathRules> pathRules = NativePathRules();
-    TClockRandom random;
-    const TSlideEnv env{*store, *files, *desktop, *pathRules, random};
-    ChangeWallpaper(found ? found->Apply : TWallpaperApply::Deferred, env);
+    ChangeProgramWallpaper(found ? found->Apply : TWallpaperApply::Deferred);
     return 0;
   } catch (const std::exception& e) {
     ReportError("Valtrun", e.what());

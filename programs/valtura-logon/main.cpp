@@ -9,6 +9,7 @@
 #include "platform/RunningProgram.h"
 #include "platform/desktop/DesktopBackend.h"
 #include "programs/ProgramStore.h"
+#include "programs/ProgramSwitch.h"
 #include "programs/StandardOptions.h"
 #include "store/Layout.h"
 #include "store/Settings.h"
@@ -56,13 +57,7 @@ std::chrono::seconds TimerMinute() {
 void ChangeNow() {
   try {
     // Opened for the switch alone, as Valtrun -now opens it.
-    const std::unique_ptr<IStoreBackend> store = OpenProgramStore();
-    const std::unique_ptr<IDesktop> desktop = MakeDesktop(*store);
-    const std::unique_ptr<IFileFacts> files = NativeFileFacts();
-    const std::unique_ptr<IPathRules> pathRules = NativePathRules();
-    TClockRandom random;
-    const TSlideEnv env{*store, *files, *desktop, *pathRules, random};
-    ChangeWallpaper(TWallpaperApply::Now, env);
+    ChangeProgramWallpaper(TWallpaperApply::Now);
   } catch (const std::exception& e) {
     // One picture that did not show must not end the changes that follow.
     ReportError("valtura-logon", e.what());

@@ -5,21 +5,7 @@
 # Usage: sway_screens_end_to_end.sh BINDIR. Exit 77 (skipped) without sway and swaybg.
 set -u
 bindir=$1
-command -v sway >/dev/null && command -v swaybg >/dev/null || { echo "sway or swaybg missing: skipped"; exit 77; }
-
-work=$(mktemp -d /tmp/valtura-sway.XXXXXX)
-chmod 755 "$work"
-# sway refuses to run as root: everything runs as an unprivileged user.
-as_user=()
-if [ "$(id -u)" = 0 ]; then
-  chown nobody "$work"
-  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
-  if ! "${as_user[@]}" test -x "$bindir/Valtrun"; then
-    echo "the unprivileged user cannot run the programs in $bindir: skipped"
-    rm -rf "$work"
-    exit 77
-  fi
-fi
+. "$(dirname "$0")/sway_session.sh" sway
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 "${as_user[@]}" mkdir -m 700 "$work/run" "$work/config"

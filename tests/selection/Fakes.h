@@ -18,10 +18,7 @@ namespace valtura::test {
 class TWindowsLikePaths : public IPathRules {
 public:
   char Separator() const override { return '\\'; }
-  std::size_t NameStart(std::string_view path) const override {
-    const auto last = path.find_last_of("\\:");
-    return last == std::string_view::npos ? 0 : last + 1;
-  }
+  std::size_t NameStart(std::string_view path) const override { return NameStartAfter(path, "\\:"); }
   std::string CaseRuled(std::string_view path) const override { return AsciiLower(path); }
   bool IsAbsolute(std::string_view path) const override {
     return (path.size() >= 3 && path[1] == ':' && path[2] == '\\') || path.starts_with("\\\\");

@@ -2,6 +2,7 @@
 // and the settings read back with valtura-reg from a hive of the test's own.
 
 #include "selection/SetupDlg.h"
+#include "store/ForwardingStore.h"
 #include "store/Store.h"
 #include "tests/selection/DualListSetup.h"
 #include "tests/selection/Fakes.h"
@@ -66,52 +67,30 @@ TEST(SequenceSaveReadBack, ValturaRegReadsTheSavedSequenceAndSettings) {
 }
 
 // The user's hive, refusing to write one value name.
-class TRefusingStore final : public IStoreBackend {
-  class TKey final : public IStoreKey {
+class TRefusingStore final : public TForwardingStore {
+  class TKey final : public TForwardingKey {
   public:
-    TKey(std::unique_ptr<IStoreKey> key, const std::string& refused) : Key(std::move(key)), Refused(refused) {}
-    bool Writable() const override { return Key->Writable(); }
-    bool QueryValue(std::string_view name, TRawValue& out, std::error_code& ec) override {
-      return Key->QueryValue(name, out, ec);
-    }
+    TKey(std::unique_ptr<IStoreKey> key, const std::string& refused) : TForwardingKey(std::move(key)), Refused(refused) {}
     bool SetValue(std::string_view name, std::uint32_t kind, std::span<const std::uint8_t> data,
                   std::error_code& ec) override {
       if (name == Refused) {
         ec = std::make_error_code(std::errc::no_space_on_device);
         return false;
       }
-      return Key->SetValue(name, kind, data, ec);
-    }
-    bool DeleteValue(std::string_view name, std::error_code& ec) override { return Key->DeleteValue(name, ec); }
-    bool ListSubkeys(std::vector<std::string>& names, std::error_code& ec) override {
-      return Key->ListSubkeys(names, ec);
-    }
-    bool ListValues(std::vector<TRawValue>& values, std::error_code& ec) override {
-      return Key->ListValues(values, ec);
-    }
-    bool CountEntries(std::size_t& subkeys, std::size_t& values, std::error_code& ec) override {
-      return Key->CountEntries(subkeys, values, ec);
+      return TForwardingKey::SetValue(name, kind, data, ec);
     }
 
   private:
-    std::unique_ptr<IStoreKey> Key;
     const std::string& Refused;
   };
 
 public:
-  explicit TRefusingStore(IStoreBackend& store) : Store(store) {}
+  explicit TRefusingStore(IStoreBackend& store) : TForwardingStore(store) {}
   std::unique_ptr<IStoreKey> OpenKey(std::string_view path, bool create, std::error_code& ec) override {
-    std::unique_ptr<IStoreKey> key = Store.OpenKey(path, create, ec);
+    std::unique_ptr<IStoreKey> key = TForwardingStore::OpenKey(path, create, ec);
     return key ? std::make_unique<TKey>(std::move(key), Refused) : nullptr;
   }
-  bool DeleteKey(std::string_view path, std::error_code& ec) override { return Store.DeleteKey(path, ec); }
-  std::string Location() const override { return Store.Location(); }
-  std::error_code BeginWrites() override { return Store.BeginWrites(); }
-  std::error_code EndWrites(bool keep) override { return Store.EndWrites(keep); }
   std::string Refused;
-
-private:
-  IStoreBackend& Store;
 };
 
 // A save that fails part-way leaves the stored sequence as it was, not half old and half new;

@@ -80,10 +80,7 @@ public:
 class TSlashPaths : public IPathRules {
 public:
   char Separator() const override { return '/'; }
-  std::size_t NameStart(std::string_view path) const override {
-    const auto last = path.rfind('/');
-    return last == std::string_view::npos ? 0 : last + 1;
-  }
+  std::size_t NameStart(std::string_view path) const override { return NameStartAfter(path, "/"); }
   std::string CaseRuled(std::string_view path) const override { return std::string(path); }
   bool IsAbsolute(std::string_view path) const override { return path.starts_with('/'); }
 };

@@ -65,30 +65,19 @@ TConfigDialogView::TConfigDialogView(TConfigDialog& presenter, QWidget* parent) 
   // A fixed dialog border without a help button in the title.
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
-  setFixedSize(496, 395); // two rows taller than the original, for the change timer and the screens
+  setFixedSize(ConfigDialogWidth, ConfigDialogHeight);
 
-  ViewGroupBox = new QGroupBox(this);
-  ViewGroupBox->setGeometry(16, 16, 320, 113);
-  // Closer together than the tiling and zoom rows once were, to make room for the zoom style list.
-  TileRadioButton = new QRadioButton(ViewGroupBox);
-  TileRadioButton->setGeometry(16, 22, 289, 17);
-  CenterRadioButton = new QRadioButton(ViewGroupBox);
-  CenterRadioButton->setGeometry(16, 44, 289, 17);
-  ZoomCheckBox = new QCheckBox(ViewGroupBox);
-  ZoomCheckBox->setGeometry(16, 66, 297, 17);
-  ZoomComboBox = new QComboBox(ViewGroupBox);
-  ZoomComboBox->setGeometry(36, 86, 160, 22);
+  ViewGroupBox = Add<QGroupBox>(TConfigControl::ViewGroupBox);
+  TileRadioButton = Add<QRadioButton>(TConfigControl::TileRadioButton);
+  CenterRadioButton = Add<QRadioButton>(TConfigControl::CenterRadioButton);
+  ZoomCheckBox = Add<QCheckBox>(TConfigControl::ZoomCheckBox);
+  ZoomComboBox = Add<QComboBox>(TConfigControl::ZoomComboBox);
 
-  IconSizeGroupBox = new QGroupBox(this);
-  IconSizeGroupBox->setGeometry(344, 16, 137, 113);
-  IconSizeXLabel = new QLabel(IconSizeGroupBox);
-  IconSizeXLabel->setGeometry(16, 28, 20, 17);
-  IconSizeYLabel = new QLabel(IconSizeGroupBox);
-  IconSizeYLabel->setGeometry(16, 60, 20, 17);
-  IconSizeXComboBox = new QComboBox(IconSizeGroupBox);
-  IconSizeXComboBox->setGeometry(40, 24, 80, 24);
-  IconSizeYComboBox = new QComboBox(IconSizeGroupBox);
-  IconSizeYComboBox->setGeometry(40, 56, 80, 24);
+  IconSizeGroupBox = Add<QGroupBox>(TConfigControl::IconSizeGroupBox);
+  IconSizeXLabel = Add<QLabel>(TConfigControl::IconSizeXLabel);
+  IconSizeYLabel = Add<QLabel>(TConfigControl::IconSizeYLabel);
+  IconSizeXComboBox = Add<QComboBox>(TConfigControl::IconSizeXComboBox);
+  IconSizeYComboBox = Add<QComboBox>(TConfigControl::IconSizeYComboBox);
   for (QComboBox* list : {IconSizeXComboBox, IconSizeYComboBox})
     for (const int size : IconSizes)
       list->addItem(QString::number(size));
@@ -96,40 +85,26 @@ TConfigDialogView::TConfigDialogView(TConfigDialog& presenter, QWidget* parent) 
   IconSizeXLabel->setBuddy(IconSizeXComboBox);
   IconSizeYLabel->setBuddy(IconSizeYComboBox);
 
-  StartUpLinkCheckBox = new QCheckBox(this);
-  StartUpLinkCheckBox->setGeometry(16, 144, 465, 17);
-  ChangeEveryLabel = new QLabel(this);
-  ChangeEveryLabel->setGeometry(16, 172, 220, 17);
-  ChangeEverySpinBox = new QSpinBox(this);
-  ChangeEverySpinBox->setGeometry(240, 168, 241, 24);
+  StartUpLinkCheckBox = Add<QCheckBox>(TConfigControl::StartUpLinkCheckBox);
+  ChangeEveryLabel = Add<QLabel>(TConfigControl::ChangeEveryLabel);
+  ChangeEverySpinBox = Add<QSpinBox>(TConfigControl::ChangeEverySpinBox);
   ChangeEverySpinBox->setRange(ChangeEveryMinimum, ChangeEveryMaximum);
   // The label names the box for assistive tools and gives its shortcut letter.
   ChangeEveryLabel->setBuddy(ChangeEverySpinBox);
-  EachScreenCheckBox = new QCheckBox(this);
-  EachScreenCheckBox->setGeometry(16, 200, 465, 17);
+  EachScreenCheckBox = Add<QCheckBox>(TConfigControl::EachScreenCheckBox);
 
-  DirectoriesGroupBox = new QGroupBox(this);
-  DirectoriesGroupBox->setGeometry(16, 220, 465, 121);
-  WinDirCheckBox = new QCheckBox(DirectoriesGroupBox);
-  WinDirCheckBox->setGeometry(16, 24, 337, 17);
-  AllFormatsCheckBox = new QCheckBox(DirectoriesGroupBox);
-  AllFormatsCheckBox->setGeometry(16, 86, 337, 17);
-  DirListBox = new QComboBox(DirectoriesGroupBox);
-  DirListBox->setGeometry(16, 48, 337, 24);
+  DirectoriesGroupBox = Add<QGroupBox>(TConfigControl::DirectoriesGroupBox);
+  WinDirCheckBox = Add<QCheckBox>(TConfigControl::WinDirCheckBox);
+  AllFormatsCheckBox = Add<QCheckBox>(TConfigControl::AllFormatsCheckBox);
+  DirListBox = Add<QComboBox>(TConfigControl::DirListBox);
   DirListBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  AddDirButton = new QPushButton(DirectoriesGroupBox);
-  AddDirButton->setGeometry(364, 48, 88, 25);
-  DeleteDirButton = new QPushButton(DirectoriesGroupBox);
-  DeleteDirButton->setGeometry(364, 80, 88, 25);
+  AddDirButton = Add<QPushButton>(TConfigControl::AddDirButton);
+  DeleteDirButton = Add<QPushButton>(TConfigControl::DeleteDirButton);
 
-  ClearRegistryButton = new QPushButton(this);
-  ClearRegistryButton->setGeometry(16, 356, 112, 30);
-  OKButton = new QPushButton(this);
-  OKButton->setGeometry(174, 356, 90, 30);
-  CancelButton = new QPushButton(this);
-  CancelButton->setGeometry(282, 356, 90, 30);
-  CommitButton = new QPushButton(this);
-  CommitButton->setGeometry(390, 356, 90, 30);
+  ClearRegistryButton = Add<QPushButton>(TConfigControl::ClearRegistryButton);
+  OKButton = Add<QPushButton>(TConfigControl::OKButton);
+  CancelButton = Add<QPushButton>(TConfigControl::CancelButton);
+  CommitButton = Add<QPushButton>(TConfigControl::CommitButton);
   for (QPushButton* button : {AddDirButton, DeleteDirButton, ClearRegistryButton, CancelButton, CommitButton})
     button->setAutoDefault(false);
   OKButton->setDefault(true);
@@ -212,27 +187,19 @@ TConfigDialogView::TConfigDialogView(TConfigDialog& presenter, QWidget* parent) 
 
 TConfigDialogView::~TConfigDialogView() = default;
 
+template <typename TWidget> TWidget* TConfigDialogView::Add(TConfigControl control) {
+  const std::optional<TConfigControl> group = ConfigControlGroup(control);
+  auto* widget = new TWidget(group ? Controls[static_cast<std::size_t>(*group)] : static_cast<QWidget*>(this));
+  const TControlPlace place = ConfigControlPlace(control);
+  widget->setGeometry(place.Left, place.Top, place.Width, place.Height);
+  Controls[static_cast<std::size_t>(control)] = widget;
+  return widget;
+}
+
 void TConfigDialogView::ApplyTexts(const TConfigDialogLanguage& texts) {
   setWindowTitle(QtText(texts.ConfigDialog.Caption));
-  ApplyControlTexts({{OKButton, texts.OKButton},
-              {CancelButton, texts.CancelButton},
-              {CommitButton, texts.CommitButton},
-              {ClearRegistryButton, texts.ClearRegistryButton},
-              {ViewGroupBox, texts.ViewGroupBox},
-              {TileRadioButton, texts.TileRadioButton},
-              {CenterRadioButton, texts.CenterRadioButton},
-              {ZoomCheckBox, texts.ZoomCheckBox},
-              {IconSizeGroupBox, texts.IconSizeGroupBox},
-              {IconSizeXLabel, texts.IconSizeXLabel},
-              {IconSizeYLabel, texts.IconSizeYLabel},
-              {StartUpLinkCheckBox, texts.StartUpLinkCheckBox},
-              {ChangeEveryLabel, texts.ChangeEveryLabel},
-              {EachScreenCheckBox, texts.EachScreenCheckBox},
-              {DirectoriesGroupBox, texts.DirectoriesGroupBox},
-              {WinDirCheckBox, texts.WinDirCheckBox},
-              {AllFormatsCheckBox, texts.AllFormatsCheckBox},
-              {AddDirButton, texts.AddDirButton},
-              {DeleteDirButton, texts.DeleteDirButton}});
+  for (std::size_t i = 0; i < ConfigControlCount; ++i)
+    ApplyText(Controls[i], ConfigControlTexts(texts, static_cast<TConfigControl>(i)));
   {
     const bool wasShowing = std::exchange(Showing, true);
     const int current = ZoomComboBox->currentIndex();
@@ -242,25 +209,10 @@ void TConfigDialogView::ApplyTexts(const TConfigDialogLanguage& texts) {
     ZoomComboBox->setCurrentIndex(std::max(current, 0));
     Showing = wasShowing;
   }
-  // Named by its hint: a combo box's accessible name would otherwise be its current entry.
-  ApplyText(ZoomComboBox, texts.ZoomComboBox);
-  // The size lists are named by their labels through the buddies, the directory list by its group.
-  ApplyText(IconSizeXComboBox, texts.IconSizeXComboBox, false);
-  ApplyText(IconSizeYComboBox, texts.IconSizeYComboBox, false);
-  // A combo box's accessible name would otherwise be its current entry.
-  IconSizeXComboBox->setAccessibleName(WithoutShortcutMarks(IconSizeXLabel->text()));
-  IconSizeYComboBox->setAccessibleName(WithoutShortcutMarks(IconSizeYLabel->text()));
   ChangeEverySpinBox->setSuffix(QtText(texts.ChangeEverySpinBox.Caption));
-  ChangeEverySpinBox->setToolTip(QtText(texts.ChangeEverySpinBox.Hint));
-  ChangeEverySpinBox->setAccessibleDescription(QtText(texts.ChangeEverySpinBox.Hint));
   ChangeEverySpinBox->setSpecialValueText(QtText(texts.ChangeEveryOff));
-  // The label and the unit together: "Change background every ... minutes".
-  ChangeEverySpinBox->setAccessibleName(WithoutShortcutMarks(ChangeEveryLabel->text()) + " …" +
-                                        QtText(texts.ChangeEverySpinBox.Caption));
   // Named by its caption without the shortcut mark, as assistive tools read it.
   EachScreenCheckBox->setAccessibleName(WithoutShortcutMarks(EachScreenCheckBox->text()));
-  ApplyText(DirListBox, texts.DirListBox, false);
-  DirListBox->setAccessibleName(WithoutShortcutMarks(DirectoriesGroupBox->title()));
 }
 
 void TConfigDialogView::ShowState(const TConfigState& state) {

@@ -2,10 +2,13 @@
 // The settings dialog in Qt: its controls where the form has them, showing the presenter's state
 // and handing every act of the user to it; its warning boxes and the chooser of a picture folder.
 
+#include "settings/ConfigDialogControls.h"
 #include "settings/ConfigDlg.h"
 
 #include <QDialog>
 #include <QFileDialog>
+
+#include <array>
 
 class QCheckBox;
 class QComboBox;
@@ -83,7 +86,12 @@ protected:
   void showEvent(QShowEvent* event) override;
 
 private:
+  // A control of `control`'s kind, in its group box, where the form has it.
+  template <typename TWidget> TWidget* Add(TConfigControl control);
+
   TConfigDialog& Presenter;
+  // The controls above, by the role each has in the form.
+  std::array<QWidget*, ConfigControlCount> Controls{};
   // While the view shows the presenter's state, its controls' reports are not sent back.
   bool Showing = false;
 };

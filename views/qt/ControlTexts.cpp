@@ -15,9 +15,9 @@ QString WithoutShortcutMarks(const QString& caption) {
   return QString::fromStdString(WithoutShortcutMarks(std::string_view(caption.toStdString())));
 }
 
-void ApplyText(QWidget* widget, const TVCLStringResource& text, bool named) {
-  const QString caption = QtText(text.Caption);
-  const QString hint = QtText(text.Hint);
+namespace {
+
+void ApplyCaptionAndHint(QWidget* widget, const QString& caption, const QString& hint) {
   if (auto* button = qobject_cast<QAbstractButton*>(widget))
     button->setText(caption);
   else if (auto* label = qobject_cast<QLabel*>(widget))
@@ -26,8 +26,22 @@ void ApplyText(QWidget* widget, const TVCLStringResource& text, bool named) {
     group->setTitle(caption);
   widget->setToolTip(hint);
   widget->setAccessibleDescription(hint);
+}
+
+} // namespace
+
+void ApplyText(QWidget* widget, const TVCLStringResource& text, bool named) {
+  const QString caption = QtText(text.Caption);
+  const QString hint = QtText(text.Hint);
+  ApplyCaptionAndHint(widget, caption, hint);
   if (named && caption.isEmpty())
     widget->setAccessibleName(hint);
+}
+
+void ApplyText(QWidget* widget, const TControlTexts& texts) {
+  ApplyCaptionAndHint(widget, QtText(texts.Caption), QtText(texts.Hint));
+  if (!texts.Name.empty())
+    widget->setAccessibleName(QtText(texts.Name));
 }
 
 void ApplyControlTexts(std::initializer_list<TControlText> controls) {

@@ -34,26 +34,12 @@ enum TControlId : int {
   CommitId,
 };
 
-// A place in client pixels at 96 dpi.
-constexpr RECT At(int x, int y, int width, int height) { return {x, y, x + width, y + height}; }
-// A place inside a group box whose top left corner is at `group`'s.
-constexpr RECT In(const RECT& group, int x, int y, int width, int height) {
-  return At(group.left + x, group.top + y, width, height);
-}
 // A drop-down list's place includes its open list.
 constexpr int DroppedHeight = 200;
+// The up-down arrows at the right end of the interval's box.
+constexpr int ArrowsWidth = 17;
 
-constexpr RECT ViewGroupPlace = At(16, 16, 320, 113);
-constexpr RECT IconSizeGroupPlace = At(344, 16, 137, 113);
-// Below the two groups the rows follow one another: a new row is one control and a step down.
-constexpr int FirstRowTop = 144;
-constexpr int CheckBoxRow = 24;
-constexpr int SpinBoxRow = 28;
-constexpr int EachScreenRow = 24;
-constexpr int DirectoriesGroupHeight = 121;
-constexpr int ButtonsGap = 15;
-constexpr int ButtonHeight = 30;
-constexpr int BottomMargin = 9;
+RECT Rect(const TControlPlace& place) { return {place.Left, place.Top, place.Left + place.Width, place.Top + place.Height}; }
 
 std::wstring WindowText(HWND window) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
@@ -145,97 +131,78 @@ std::optional<std::string> ChooseBitmapOrFolder(HWND owner) {
 }
 
 TConfigDialogView::TConfigDialogView(TConfigDialog& dialog, HWND owner)
-    : TDialogWindow(owner, {496, 395}), Presenter(dialog) {
+    : TDialogWindow(owner, {ConfigDialogWidth, ConfigDialogHeight}), Presenter(dialog) {
+  using C = TConfigControl;
   // Made in the order Tab visits them; each label before the control it names.
-  ViewGroupBox = AddControl(L"BUTTON", BS_GROUPBOX, -1, ViewGroupPlace);
-  TileRadioButton = AddControl(L"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, TileRadioId,
-                               In(ViewGroupPlace, 16, 22, 289, 17));
-  CenterRadioButton = AddControl(L"BUTTON", BS_AUTORADIOBUTTON, CenterRadioId, In(ViewGroupPlace, 16, 44, 289, 17));
-  ZoomCheckBox = AddControl(L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, ZoomCheckId,
-                            In(ViewGroupPlace, 16, 66, 297, 17));
-  ZoomComboBox = AddControl(WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, ZoomComboId,
-                            In(ViewGroupPlace, 36, 86, 160, DroppedHeight));
+  ViewGroupBox = Add(C::ViewGroupBox, L"BUTTON", BS_GROUPBOX, -1);
+  TileRadioButton = Add(C::TileRadioButton, L"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, TileRadioId);
+  CenterRadioButton = Add(C::CenterRadioButton, L"BUTTON", BS_AUTORADIOBUTTON, CenterRadioId);
+  ZoomCheckBox = Add(C::ZoomCheckBox, L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, ZoomCheckId);
+  ZoomComboBox = Add(C::ZoomComboBox, WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, ZoomComboId);
 
-  IconSizeGroupBox = AddControl(L"BUTTON", BS_GROUPBOX | WS_GROUP, -1, IconSizeGroupPlace);
-  IconSizeXLabel = AddControl(L"STATIC", SS_LEFT, -1, In(IconSizeGroupPlace, 16, 28, 20, 17));
-  IconSizeXComboBox = AddControl(WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP,
-                                 IconSizeXComboId, In(IconSizeGroupPlace, 40, 24, 80, DroppedHeight));
-  IconSizeYLabel = AddControl(L"STATIC", SS_LEFT | WS_GROUP, -1, In(IconSizeGroupPlace, 16, 60, 20, 17));
-  IconSizeYComboBox = AddControl(WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP,
-                                 IconSizeYComboId, In(IconSizeGroupPlace, 40, 56, 80, DroppedHeight));
+  IconSizeGroupBox = Add(C::IconSizeGroupBox, L"BUTTON", BS_GROUPBOX | WS_GROUP, -1);
+  IconSizeXLabel = Add(C::IconSizeXLabel, L"STATIC", SS_LEFT, -1);
+  IconSizeXComboBox =
+      Add(C::IconSizeXComboBox, WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, IconSizeXComboId);
+  IconSizeYLabel = Add(C::IconSizeYLabel, L"STATIC", SS_LEFT | WS_GROUP, -1);
+  IconSizeYComboBox =
+      Add(C::IconSizeYComboBox, WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, IconSizeYComboId);
   for (HWND list : {IconSizeXComboBox, IconSizeYComboBox})
     for (const int size : IconSizes)
       SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_wstring(size).c_str()));
 
-  int top = FirstRowTop;
-  StartUpLinkCheckBox = AddControl(L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, StartUpLinkId,
-                                   At(16, top, 465, 17));
-  top += CheckBoxRow;
-  ChangeEveryLabel = AddControl(L"STATIC", SS_LEFT | WS_GROUP, -1, At(16, top + 4, 220, 17));
-  ChangeEverySpinBox = AddControl(WC_EDITW, ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP, ChangeEveryEditId,
-                                  At(240, top, 224, 24), WS_EX_CLIENTEDGE);
-  ChangeEveryUpDown = AddControl(UPDOWN_CLASSW, UDS_ARROWKEYS | UDS_NOTHOUSANDS | UDS_HOTTRACK, ChangeEveryUpDownId,
-                                 At(464, top, 17, 24));
+  StartUpLinkCheckBox = Add(C::StartUpLinkCheckBox, L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, StartUpLinkId);
+  ChangeEveryLabel = Add(C::ChangeEveryLabel, L"STATIC", SS_LEFT | WS_GROUP, -1);
+  // The interval's box is an edit with the up-down arrows at its right end.
+  const TControlPlace interval = ConfigControlPlaceInWindow(C::ChangeEverySpinBox);
+  ChangeEverySpinBox = Add(C::ChangeEverySpinBox, WC_EDITW, ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP,
+                           ChangeEveryEditId, WS_EX_CLIENTEDGE);
+  ChangeEveryUpDown =
+      AddControl(UPDOWN_CLASSW, UDS_ARROWKEYS | UDS_NOTHOUSANDS | UDS_HOTTRACK, ChangeEveryUpDownId,
+                 Rect({interval.Left + interval.Width - ArrowsWidth, interval.Top, ArrowsWidth, interval.Height}));
   SendMessageW(ChangeEveryUpDown, UDM_SETBUDDY, reinterpret_cast<WPARAM>(ChangeEverySpinBox), 0);
   SendMessageW(ChangeEveryUpDown, UDM_SETRANGE32, ChangeEveryMinimum, ChangeEveryMaximum);
-  top += SpinBoxRow;
-  EachScreenCheckBox = AddControl(L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, EachScreenCheckId,
-                                  At(16, top + 4, 465, 17));
-  top += EachScreenRow;
+  EachScreenCheckBox = Add(C::EachScreenCheckBox, L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, EachScreenCheckId);
 
-  const RECT directoriesGroupPlace = At(16, top, 465, DirectoriesGroupHeight);
-  DirectoriesGroupBox = AddControl(L"BUTTON", BS_GROUPBOX | WS_GROUP, -1, directoriesGroupPlace);
-  WinDirCheckBox = AddControl(L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, WinDirCheckId,
-                              In(directoriesGroupPlace, 16, 24, 337, 17));
-  DirListBox = AddControl(WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, DirListId,
-                          In(directoriesGroupPlace, 16, 48, 337, DroppedHeight));
-  AddDirButton = AddControl(L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, AddDirId,
-                            In(directoriesGroupPlace, 364, 48, 88, 25));
-  DeleteDirButton = AddControl(L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, DeleteDirId,
-                               In(directoriesGroupPlace, 364, 80, 88, 25));
-  AllFormatsCheckBox = AddControl(L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, AllFormatsCheckId,
-                                  In(directoriesGroupPlace, 16, 86, 337, 17));
-  top += DirectoriesGroupHeight + ButtonsGap;
+  DirectoriesGroupBox = Add(C::DirectoriesGroupBox, L"BUTTON", BS_GROUPBOX | WS_GROUP, -1);
+  WinDirCheckBox = Add(C::WinDirCheckBox, L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, WinDirCheckId);
+  DirListBox = Add(C::DirListBox, WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, DirListId);
+  AddDirButton = Add(C::AddDirButton, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, AddDirId);
+  DeleteDirButton = Add(C::DeleteDirButton, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, DeleteDirId);
+  AllFormatsCheckBox = Add(C::AllFormatsCheckBox, L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, AllFormatsCheckId);
 
-  ClearRegistryButton = AddControl(L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, ClearRegistryId,
-                                   At(16, top, 112, ButtonHeight));
-  OKButton = AddControl(L"BUTTON", BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, At(174, top, 90, ButtonHeight));
-  CancelButton = AddControl(L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL, At(282, top, 90, ButtonHeight));
-  CommitButton = AddControl(L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, CommitId,
-                            At(390, top, 90, ButtonHeight));
-  SetClientSize({496, top + ButtonHeight + BottomMargin});
+  ClearRegistryButton = Add(C::ClearRegistryButton, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, ClearRegistryId);
+  OKButton = Add(C::OKButton, L"BUTTON", BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK);
+  CancelButton = Add(C::CancelButton, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL);
+  CommitButton = Add(C::CommitButton, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, CommitId);
 
   Presenter.SetView(*this);
   Presenter.FormCreate();
 }
 
+HWND TConfigDialogView::Add(TConfigControl control, const wchar_t* className, DWORD style, int id, DWORD exStyle) {
+  TControlPlace place = ConfigControlPlaceInWindow(control);
+  if (className == std::wstring_view(WC_COMBOBOXW))
+    place.Height = DroppedHeight;
+  else if (control == TConfigControl::ChangeEverySpinBox)
+    place.Width -= ArrowsWidth;
+  const HWND window = AddControl(className, style, id, Rect(place), exStyle);
+  Controls[static_cast<std::size_t>(control)] = window;
+  return window;
+}
+
 void TConfigDialogView::ApplyTexts(const TConfigDialogLanguage& texts) {
   Texts = &texts;
   SetWindowTextW(Handle(), Wide(texts.ConfigDialog.Caption).c_str());
-  const std::pair<HWND, const TVCLStringResource&> captioned[] = {
-      {OKButton, texts.OKButton},
-      {CancelButton, texts.CancelButton},
-      {CommitButton, texts.CommitButton},
-      {ClearRegistryButton, texts.ClearRegistryButton},
-      {ViewGroupBox, texts.ViewGroupBox},
-      {TileRadioButton, texts.TileRadioButton},
-      {CenterRadioButton, texts.CenterRadioButton},
-      {ZoomCheckBox, texts.ZoomCheckBox},
-      {IconSizeGroupBox, texts.IconSizeGroupBox},
-      {IconSizeXLabel, texts.IconSizeXLabel},
-      {IconSizeYLabel, texts.IconSizeYLabel},
-      {StartUpLinkCheckBox, texts.StartUpLinkCheckBox},
-      {ChangeEveryLabel, texts.ChangeEveryLabel},
-      {EachScreenCheckBox, texts.EachScreenCheckBox},
-      {DirectoriesGroupBox, texts.DirectoriesGroupBox},
-      {WinDirCheckBox, texts.WinDirCheckBox},
-      {AllFormatsCheckBox, texts.AllFormatsCheckBox},
-      {AddDirButton, texts.AddDirButton},
-      {DeleteDirButton, texts.DeleteDirButton}};
-  for (const auto& [control, text] : captioned) {
-    SetWindowTextW(control, Wide(text.Caption).c_str());
-    SetHint(control, Wide(text.Hint));
+  for (std::size_t i = 0; i < ConfigControlCount; ++i) {
+    const TControlTexts shown = ConfigControlTexts(texts, static_cast<TConfigControl>(i));
+    if (!shown.Caption.empty())
+      SetWindowTextW(Controls[i], Wide(shown.Caption).c_str());
+    SetHint(Controls[i], Wide(shown.Hint), Wide(shown.Name));
   }
+  // The arrows are named and explained as the box they belong to.
+  const TControlTexts interval = ConfigControlTexts(texts, TConfigControl::ChangeEverySpinBox);
+  SetHint(ChangeEveryUpDown, Wide(interval.Hint), Wide(interval.Name));
 
   const bool wasShowing = std::exchange(Showing, true);
   const int zoom = Selected(ZoomComboBox);
@@ -245,17 +212,6 @@ void TConfigDialogView::ApplyTexts(const TConfigDialogLanguage& texts) {
   Select(ZoomComboBox, zoom < 0 ? 0 : zoom);
   Showing = wasShowing;
 
-  // Lists and the interval's box have no caption of their own: a list would be named by its
-  // current entry, the edit by nothing.
-  SetHint(ZoomComboBox, Wide(texts.ZoomComboBox.Hint), Wide(texts.ZoomComboBox.Hint));
-  SetHint(IconSizeXComboBox, Wide(texts.IconSizeXComboBox.Hint), Wide(WithoutShortcutMarks(texts.IconSizeXLabel.Caption)));
-  SetHint(IconSizeYComboBox, Wide(texts.IconSizeYComboBox.Hint), Wide(WithoutShortcutMarks(texts.IconSizeYLabel.Caption)));
-  // The label and the unit together: "Change background every ... minutes".
-  const std::wstring interval =
-      Wide(WithoutShortcutMarks(texts.ChangeEveryLabel.Caption)) + L" \u2026" + Wide(texts.ChangeEverySpinBox.Caption);
-  SetHint(ChangeEverySpinBox, Wide(texts.ChangeEverySpinBox.Hint), interval);
-  SetHint(ChangeEveryUpDown, Wide(texts.ChangeEverySpinBox.Hint), interval);
-  SetHint(DirListBox, Wide(texts.DirListBox.Hint), Wide(WithoutShortcutMarks(texts.DirectoriesGroupBox.Caption)));
   if (!Showing) {
     Showing = true;
     SetWindowTextW(ChangeEverySpinBox, MinutesText(ShownMinutes).c_str());

@@ -2,11 +2,13 @@
 // The settings dialog in Win32: its controls where the form has them, showing the presenter's state
 // and handing every act of the user to it; its warning boxes and the chooser of a picture folder.
 
+#include "settings/ConfigDialogControls.h"
 #include "settings/ConfigDlg.h"
 #include "views/win32/DialogWindow.h"
 
 #include <windows.h>
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -64,6 +66,8 @@ protected:
   void OnShowing() override;
 
 private:
+  // A control of the form where the form has it; a drop-down list with room for its open list.
+  HWND Add(TConfigControl control, const wchar_t* className, DWORD style, int id, DWORD exStyle = 0);
   // What the interval's box shows for `minutes`, and the minutes a text names (none for no number).
   std::wstring MinutesText(int minutes) const;
   std::optional<int> MinutesOf(const std::wstring& text) const;
@@ -71,6 +75,8 @@ private:
   void Enable(HWND control, bool enabled);
 
   TConfigDialog& Presenter;
+  // The controls above, by the role each has in the form.
+  std::array<HWND, ConfigControlCount> Controls{};
   const TConfigDialogLanguage* Texts = nullptr;
   // While the view shows the presenter's state, its controls' reports are not sent back.
   bool Showing = false;

@@ -115,19 +115,9 @@ void TDialogWindow::SetControlFont(HWND control, HFONT font) {
 }
 
 void TDialogWindow::SetHint(HWND control, std::wstring_view hint, std::wstring_view name) {
-  TOOLINFOW tool{};
-  tool.cbSize = sizeof(tool);
-  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-  tool.hwnd = Window;
-  tool.uId = reinterpret_cast<UINT_PTR>(control);
-  SendMessageW(ToolTip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-  std::wstring text(hint);
-  if (!text.empty()) {
-    tool.lpszText = text.data();
-    SendMessageW(ToolTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-  }
+  SetToolTip(ToolTip, Window, control, hint);
   const bool known = AccessibleTexts.contains(control);
-  AccessibleTexts[control] = {std::wstring(name), text};
+  AccessibleTexts[control] = {std::wstring(name), std::wstring(hint)};
   if (!known)
     SetWindowSubclass(control, &TDialogWindow::ControlProc, 1, reinterpret_cast<DWORD_PTR>(this));
 }

@@ -356,19 +356,8 @@ void TDualListDlgView::ApplyTexts(const TDualListDialogLanguage& texts) {
       (control == SrcList ? SrcListHint : DstListHint) = text->Hint;
     }
     SetWindowText(control, name);
-    if (ToolTip == nullptr)
-      continue;
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof(tool);
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = Window;
-    tool.uId = reinterpret_cast<UINT_PTR>(control);
-    SendMessageW(ToolTip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    if (text->Hint.empty())
-      continue;
-    std::wstring hint = Wide(text->Hint);
-    tool.lpszText = hint.data();
-    SendMessageW(ToolTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    if (ToolTip != nullptr)
+      SetToolTip(ToolTip, Window, control, Wide(text->Hint));
   }
   for (HWND list : {SrcList, DstList})
     for (int column = 0; column < ColumnsShown; ++column) {
@@ -599,15 +588,8 @@ int TDualListDlgView::ThumbnailImage(int thumbnailIndex) {
   // The image list takes the thumbnails in their order as the lists first ask for them.
   while (ThumbnailsMirrored <= static_cast<std::size_t>(thumbnailIndex)) {
     const TThumbnailPixels& pixels = images[ThumbnailsMirrored];
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP cell = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP cell = PixelBitmap(width, height, &bits);
     if (cell == nullptr)
       return I_IMAGENONE;
     // 0xFFRRGGBB is the order of a 32-bit DIB's bytes, opaque.

@@ -8,6 +8,10 @@
 
 namespace valtura {
 
+// A 32-bit bitmap of `width` by `height` pixels, its top row first, whose pixels the caller writes
+// at `*bits` (0xAARRGGBB each); null when the system gives none. The caller deletes it.
+HBITMAP PixelBitmap(int width, int height, void** bits);
+
 enum class TGlyph { Top, Up, Down, Bottom };
 
 // An arrow, with a bar for "to the beginning" and "to the end", of `side` pixels square in

@@ -2,6 +2,8 @@
 
 #include "views/win32/Resources.h"
 
+#include <commctrl.h>
+
 namespace valtura {
 
 RECT ScaledRect(const TRect& rect, UINT dpi) {
@@ -33,6 +35,20 @@ HICON LoadProgramIcon(int side, bool shared) {
   if (icon == nullptr)
     icon = LoadImageW(nullptr, IDI_APPLICATION, IMAGE_ICON, side, side, flags);
   return static_cast<HICON>(icon);
+}
+
+void SetToolTip(HWND toolTip, HWND window, HWND control, std::wstring_view hint) {
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = window;
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  SendMessageW(toolTip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  if (hint.empty())
+    return;
+  std::wstring text(hint);
+  tool.lpszText = text.data();
+  SendMessageW(toolTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 std::string WindowText(HWND window) {

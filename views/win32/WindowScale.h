@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 namespace valtura {
 
@@ -33,6 +34,10 @@ HFONT MessageFont(UINT dpi);
 // The program's icon at `side` pixels (the system's application icon in a program without one);
 // the caller destroys it, unless it is `shared`, which stays for the process's life.
 HICON LoadProgramIcon(int side, bool shared = false);
+
+// `hint` as the tool tip `toolTip` shows for `control`, a child of `window`, in place of the one
+// it had; an empty hint leaves the control without one.
+void SetToolTip(HWND toolTip, HWND window, HWND control, std::wstring_view hint);
 
 // The window's text, as UTF-8.
 std::string WindowText(HWND window);
