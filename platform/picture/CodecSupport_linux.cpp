@@ -56,6 +56,12 @@ TResult<TPixelImage> AllocateImage(std::int32_t width, std::int32_t height) {
   return image;
 }
 
+std::uint32_t* AllocateInto(void* context, std::int32_t width, std::int32_t height) noexcept {
+  auto& image = *static_cast<TResult<TPixelImage>*>(context);
+  image = AllocateImage(width, height);
+  return image ? image.Value().Pixels.data() : nullptr;
+}
+
 void ComposeOver(TPixelImage& image, std::uint32_t background) {
   const std::uint32_t backRed = (background >> 16) & 0xFF, backGreen = (background >> 8) & 0xFF,
                       backBlue = background & 0xFF;

@@ -18,8 +18,7 @@ namespace {
 
 static_assert(std::endian::native == std::endian::little, "the pixel layout assumes a little-endian machine");
 
-struct TJpegApi {
-  TLibrary Library{"libjpeg.so.62"};
+struct TJpegApi : TLibraryFunctions {
   decltype(&jpeg_std_error) StdError = nullptr;
   decltype(&jpeg_CreateDecompress) CreateDecompress = nullptr;
   decltype(&jpeg_destroy_decompress) DestroyDecompress = nullptr;
@@ -29,23 +28,21 @@ struct TJpegApi {
   decltype(&jpeg_start_decompress) StartDecompress = nullptr;
   decltype(&jpeg_read_scanlines) ReadScanlines = nullptr;
   decltype(&jpeg_abort_decompress) AbortDecompress = nullptr;
-  bool Ready = false;
 
-  TJpegApi() {
-    Ready = Library.Bind(StdError, "jpeg_std_error") && Library.Bind(CreateDecompress, "jpeg_CreateDecompress") &&
-            Library.Bind(DestroyDecompress, "jpeg_destroy_decompress") && Library.Bind(MemSrc, "jpeg_mem_src") &&
-            Library.Bind(ReadHeader, "jpeg_read_header") &&
-            Library.Bind(CalcOutputDimensions, "jpeg_calc_output_dimensions") &&
-            Library.Bind(StartDecompress, "jpeg_start_decompress") &&
-            Library.Bind(ReadScanlines, "jpeg_read_scanlines") &&
-            Library.Bind(AbortDecompress, "jpeg_abort_decompress");
+  TJpegApi() : TLibraryFunctions{"libjpeg.so.62"} {
+    Ready = Bind(StdError, "jpeg_std_error",
+                 CreateDecompress, "jpeg_CreateDecompress",
+                 DestroyDecompress, "jpeg_destroy_decompress",
+                 MemSrc, "jpeg_mem_src",
+                 ReadHeader, "jpeg_read_header",
+                 CalcOutputDimensions, "jpeg_calc_output_dimensions",
+                 StartDecompress, "jpeg_start_decompress",
+                 ReadScanlines, "jpeg_read_scanlines",
+                 AbortDecompress, "jpeg_abort_decompress");
   }
 };
 
-const TJpegApi& Api() {
-  static const TJpegApi api;
-  return api;
-}
+const TJpegApi& Api() { return Functions<TJpegApi>(); }
 
 // A progressive file can hold any number of scans, each a pass over the whole picture: beyond
 // this many the file is hostile (a few hundred bytes could otherwise cost minutes).
@@ -202,13 +199,7 @@ bool Run(TJpegRun& run) {
   return true;
 }
 
-std::uint32_t* AllocateInto(void* context, std::int32_t width, std::int32_t height) noexcept {
-  auto& image = *static_cast<TResult<TPixelImage>*>(context);
-  image = AllocateImage(width, height);
-  return image ? image.Value().Pixels.data() : nullptr;
-}
-
-class TJpegCodec final : public IPictureCodec {
+class TJpegCodec final : public TScaledPictureCodec {
 public:
   TResult<TPictureFacts> ReadFacts(IByteSource& source) override {
     TDecodeLimits limits;
@@ -223,10 +214,6 @@ public:
       return make_error_code(run->Failure);
     // Grey is one channel of 8 bits; CMYK four.
     return TPictureFacts{run->Width, run->Height, true, BitsText(8 * static_cast<unsigned>(run->Components))};
-  }
-
-  TResult<TPixelImage> Decode(IByteSource& source, const TDecodeLimits& limits) override {
-    return DecodeForSize(source, 0, 0, limits);
   }
 
   TResult<TPixelImage> DecodeForSize(IByteSource& source, std::int32_t minWidth, std::int32_t minHeight,
@@ -251,9 +238,6 @@ public:
 
 } // namespace
 
-IPictureCodec* JpegCodec() {
-  static TJpegCodec codec;
-  return Api().Ready ? &codec : nullptr;
-}
+IPictureCodec* JpegCodec() { return ReadyCodec<TJpegCodec, TJpegApi>(); }
 
 } // namespace valtura::linuxcodecs

@@ -9,9 +9,7 @@ namespace valtura::linuxcodecs {
 
 namespace {
 
-struct TJxlApi {
-  TLibrary Library{"libjxl.so.0.11", "libjxl.so.0.12", "libjxl.so.0.10", "libjxl.so.0.9", "libjxl.so.0.8",
-                   "libjxl.so.0.7"};
+struct TJxlApi : TLibraryFunctions {
   decltype(&JxlDecoderCreate) Create = nullptr;
   decltype(&JxlDecoderDestroy) Destroy = nullptr;
   decltype(&JxlDecoderSubscribeEvents) SubscribeEvents = nullptr;
@@ -21,22 +19,23 @@ struct TJxlApi {
   decltype(&JxlDecoderGetBasicInfo) GetBasicInfo = nullptr;
   decltype(&JxlDecoderImageOutBufferSize) ImageOutBufferSize = nullptr;
   decltype(&JxlDecoderSetImageOutBuffer) SetImageOutBuffer = nullptr;
-  bool Ready = false;
 
-  TJxlApi() {
-    Ready = Library.Bind(Create, "JxlDecoderCreate") && Library.Bind(Destroy, "JxlDecoderDestroy") &&
-            Library.Bind(SubscribeEvents, "JxlDecoderSubscribeEvents") && Library.Bind(SetInput, "JxlDecoderSetInput") &&
-            Library.Bind(CloseInput, "JxlDecoderCloseInput") && Library.Bind(ProcessInput, "JxlDecoderProcessInput") &&
-            Library.Bind(GetBasicInfo, "JxlDecoderGetBasicInfo") &&
-            Library.Bind(ImageOutBufferSize, "JxlDecoderImageOutBufferSize") &&
-            Library.Bind(SetImageOutBuffer, "JxlDecoderSetImageOutBuffer");
+  TJxlApi()
+      : TLibraryFunctions{"libjxl.so.0.11", "libjxl.so.0.12", "libjxl.so.0.10", "libjxl.so.0.9", "libjxl.so.0.8",
+                          "libjxl.so.0.7"} {
+    Ready = Bind(Create, "JxlDecoderCreate",
+                 Destroy, "JxlDecoderDestroy",
+                 SubscribeEvents, "JxlDecoderSubscribeEvents",
+                 SetInput, "JxlDecoderSetInput",
+                 CloseInput, "JxlDecoderCloseInput",
+                 ProcessInput, "JxlDecoderProcessInput",
+                 GetBasicInfo, "JxlDecoderGetBasicInfo",
+                 ImageOutBufferSize, "JxlDecoderImageOutBufferSize",
+                 SetImageOutBuffer, "JxlDecoderSetImageOutBuffer");
   }
 };
 
-const TJxlApi& Api() {
-  static const TJxlApi api;
-  return api;
-}
+const TJxlApi& Api() { return Functions<TJxlApi>(); }
 
 struct TDecoderDeleter {
   void operator()(JxlDecoder* decoder) const { Api().Destroy(decoder); }
@@ -105,7 +104,7 @@ std::error_code Run(const std::vector<std::uint8_t>& data, JxlBasicInfo& info, T
   }
 }
 
-class TJxlCodec final : public IPictureCodec {
+class TJxlCodec final : public TWholePictureCodec {
 public:
   TResult<TPictureFacts> ReadFacts(IByteSource& source) override {
     TResult<std::vector<std::uint8_t>> bytes = ReadWhole(source, TDecodeLimits{});
@@ -130,18 +129,10 @@ public:
     ComposeOver(image.Value(), limits.Background);
     return image;
   }
-
-  TResult<TPixelImage> DecodeForSize(IByteSource& source, std::int32_t, std::int32_t,
-                                     const TDecodeLimits& limits) override {
-    return Decode(source, limits);
-  }
 };
 
 } // namespace
 
-IPictureCodec* JpegXlCodec() {
-  static TJxlCodec codec;
-  return Api().Ready ? &codec : nullptr;
-}
+IPictureCodec* JpegXlCodec() { return ReadyCodec<TJxlCodec, TJxlApi>(); }
 
 } // namespace valtura::linuxcodecs
