@@ -18,10 +18,12 @@ TLibrary::TLibrary(std::initializer_list<const char*> sonames) {
 
 void* TLibrary::Symbol(const char* name) const { return Handle ? dlsym(Handle, name) : nullptr; }
 
-TResult<std::vector<std::uint8_t>> ReadWhole(IByteSource& source, const TDecodeLimits& limits) {
+TResult<TSourceBytes> ReadWhole(IByteSource& source, const TDecodeLimits& limits) {
   const std::uint64_t length = source.Length();
   if (length > MaxPictureFileBytes || length > limits.MaxBytes)
     return make_error_code(TPictureError::TooLarge);
+  if (const auto* memory = dynamic_cast<const TMemorySource*>(&source))
+    return TSourceBytes(memory->Contents());
   std::vector<std::uint8_t> bytes;
   try {
     bytes.resize(static_cast<std::size_t>(length));
@@ -30,7 +32,7 @@ TResult<std::vector<std::uint8_t>> ReadWhole(IByteSource& source, const TDecodeL
   }
   if (!source.ReadAt(0, bytes))
     return make_error_code(TPictureError::ReadFailed);
-  return bytes;
+  return TSourceBytes(std::move(bytes));
 }
 
 std::error_code CheckSize(std::uint64_t width, std::uint64_t height, const TDecodeLimits& limits,

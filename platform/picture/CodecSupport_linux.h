@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -89,8 +90,26 @@ public:
 // The largest picture file read: compressed data beyond this is not a wallpaper.
 inline constexpr std::uint64_t MaxPictureFileBytes = std::uint64_t{1} << 30;
 
+// The bytes of a whole source in memory: a memory source's own (the thumbnail reader has read the
+// file once already, and a copy of it for each call would cost as much as a small decode), any
+// other source's read into a buffer of their own.
+class TSourceBytes {
+public:
+  explicit TSourceBytes(std::span<const std::uint8_t> bytes) : View(bytes) {}
+  explicit TSourceBytes(std::vector<std::uint8_t> bytes) : Owned(std::move(bytes)), View(Owned) {}
+  // A vector moved keeps its buffer, so the view stays on it.
+  TSourceBytes(TSourceBytes&&) noexcept = default;
+  TSourceBytes& operator=(TSourceBytes&&) noexcept = default;
+  const std::uint8_t* data() const { return View.data(); }
+  std::size_t size() const { return View.size(); }
+
+private:
+  std::vector<std::uint8_t> Owned;
+  std::span<const std::uint8_t> View;
+};
+
 // The whole of `source` in memory, or why not (too long for the limits, or a read that failed).
-TResult<std::vector<std::uint8_t>> ReadWhole(IByteSource& source, const TDecodeLimits& limits);
+TResult<TSourceBytes> ReadWhole(IByteSource& source, const TDecodeLimits& limits);
 
 // Whether a picture of width x height may be decoded under `limits`, counting `bytesPerPixel`
 // bytes of working memory per pixel besides the 4 of the result.

@@ -162,9 +162,12 @@ bool Run(TJpegRun& run) {
   run.Info.out_color_space = run.Cmyk ? JCS_CMYK : JCS_EXT_BGRA;
   run.Info.dct_method = JDCT_ISLOW;
   // A reduced decode is a thumbnail or a picture scaled down further afterwards: the chroma's
-  // smooth upsampling would be lost in that scaling, and costs a pass over every row.
-  if (numerator < 8)
+  // smooth upsampling and a progressive file's smoothing of its first coarse scans would be lost in
+  // that scaling, and each costs a pass over every row.
+  if (numerator < 8) {
     run.Info.do_fancy_upsampling = FALSE;
+    run.Info.do_block_smoothing = FALSE;
+  }
   api.CalcOutputDimensions(&run.Info);
   run.OutWidth = static_cast<std::int32_t>(run.Info.output_width);
   run.OutHeight = static_cast<std::int32_t>(run.Info.output_height);
@@ -203,7 +206,7 @@ class TJpegCodec final : public TScaledPictureCodec {
 public:
   TResult<TPictureFacts> ReadFacts(IByteSource& source) override {
     TDecodeLimits limits;
-    TResult<std::vector<std::uint8_t>> bytes = ReadWhole(source, limits);
+    TResult<TSourceBytes> bytes = ReadWhole(source, limits);
     if (!bytes)
       return bytes.Error();
     auto run = std::make_unique<TJpegRun>();
@@ -218,7 +221,7 @@ public:
 
   TResult<TPixelImage> DecodeForSize(IByteSource& source, std::int32_t minWidth, std::int32_t minHeight,
                                      const TDecodeLimits& limits) override {
-    TResult<std::vector<std::uint8_t>> bytes = ReadWhole(source, limits);
+    TResult<TSourceBytes> bytes = ReadWhole(source, limits);
     if (!bytes)
       return bytes.Error();
     TResult<TPixelImage> image = make_error_code(TPictureError::Corrupt);

@@ -51,7 +51,7 @@ TScaledSize ShownSize(const JxlBasicInfo& info) {
 
 // Runs the decoder over the whole file up to its basic facts (and, with `image`, the first frame's
 // pixels as 0xAARRGGBB).
-std::error_code Run(const std::vector<std::uint8_t>& data, JxlBasicInfo& info, TResult<TPixelImage>* image,
+std::error_code Run(const TSourceBytes& data, JxlBasicInfo& info, TResult<TPixelImage>* image,
                     const TDecodeLimits& limits) {
   const TJxlApi& api = Api();
   const TDecoder decoder(api.Create(nullptr));
@@ -107,7 +107,7 @@ std::error_code Run(const std::vector<std::uint8_t>& data, JxlBasicInfo& info, T
 class TJxlCodec final : public TWholePictureCodec {
 public:
   TResult<TPictureFacts> ReadFacts(IByteSource& source) override {
-    TResult<std::vector<std::uint8_t>> bytes = ReadWhole(source, TDecodeLimits{});
+    TResult<TSourceBytes> bytes = ReadWhole(source, TDecodeLimits{});
     if (!bytes)
       return bytes.Error();
     JxlBasicInfo info{};
@@ -119,7 +119,7 @@ public:
   }
 
   TResult<TPixelImage> Decode(IByteSource& source, const TDecodeLimits& limits) override {
-    TResult<std::vector<std::uint8_t>> bytes = ReadWhole(source, limits);
+    TResult<TSourceBytes> bytes = ReadWhole(source, limits);
     if (!bytes)
       return bytes.Error();
     JxlBasicInfo info{};

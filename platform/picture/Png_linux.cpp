@@ -174,7 +174,7 @@ public:
   TResult<TPictureFacts> ReadFacts(IByteSource& source) override {
     // The header is in the first 33 bytes; libpng reads on to the first pixel data, so the rest is
     // given too (files are read whole in any case).
-    TResult<std::vector<std::uint8_t>> bytes = ReadWhole(source, TDecodeLimits{});
+    TResult<TSourceBytes> bytes = ReadWhole(source, TDecodeLimits{});
     if (!bytes)
       return bytes.Error();
     auto run = std::make_unique<TPngRun>();
@@ -188,7 +188,7 @@ public:
   }
 
   TResult<TPixelImage> Decode(IByteSource& source, const TDecodeLimits& limits) override {
-    TResult<std::vector<std::uint8_t>> bytes = ReadWhole(source, limits);
+    TResult<TSourceBytes> bytes = ReadWhole(source, limits);
     if (!bytes)
       return bytes.Error();
     TResult<TPixelImage> image = make_error_code(TPictureError::Corrupt);

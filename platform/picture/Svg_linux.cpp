@@ -58,11 +58,11 @@ using THandle = std::unique_ptr<RsvgHandle, TUnref>;
 
 // The parsed file, or why it cannot be parsed.
 TResult<std::shared_ptr<RsvgHandle>> Parse(IByteSource& source, const TDecodeLimits& limits) {
-  TResult<std::vector<std::uint8_t>> bytes = ReadWhole(source, limits);
+  TResult<TSourceBytes> bytes = ReadWhole(source, limits);
   if (!bytes)
     return bytes.Error();
   const TSvgApi& api = Api();
-  const std::vector<std::uint8_t>& data = bytes.Value();
+  const TSourceBytes& data = bytes.Value();
   // The stream refers to the bytes, which live until the handle is made: librsvg reads the whole
   // document at once.
   const std::unique_ptr<GInputStream, TUnref> stream(

@@ -50,10 +50,10 @@ public:
 
   TResult<TPixelImage> DecodeForSize(IByteSource& source, std::int32_t minWidth, std::int32_t minHeight,
                                      const TDecodeLimits& limits) override {
-    TResult<std::vector<std::uint8_t>> bytes = ReadWhole(source, limits);
+    TResult<TSourceBytes> bytes = ReadWhole(source, limits);
     if (!bytes)
       return bytes.Error();
-    const std::vector<std::uint8_t>& data = bytes.Value();
+    const TSourceBytes& data = bytes.Value();
     WebPDecoderConfig config;
     if (!Api().InitDecoderConfig(&config, WEBP_DECODER_ABI_VERSION))
       return make_error_code(TPictureError::NoCodec);
