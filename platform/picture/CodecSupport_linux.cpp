@@ -1,11 +1,18 @@
 #include "platform/picture/CodecSupport_linux.h"
 
 #include <dlfcn.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <new>
 
 namespace valtura::linuxcodecs {
+
+namespace {
+
+constexpr std::uintptr_t HugePage = std::uintptr_t{2} << 20;
+
+} // namespace
 
 TLibrary::TLibrary(std::initializer_list<const char*> sonames) {
   for (const char* soname : sonames) {
@@ -49,7 +56,17 @@ std::error_code CheckSize(std::uint64_t width, std::uint64_t height, const TDeco
 TResult<TPixelImage> AllocateImage(std::int32_t width, std::int32_t height) {
   TPixelImage image;
   try {
-    image.Pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    // A screen's picture is thousands of fresh pages, each a fault when first touched, which costs
+    // more than decoding into it: the memory is asked for first and hinted to take huge pages
+    // (where the system allows them) before anything is written.
+    image.Pixels.reserve(pixels);
+    const auto start = reinterpret_cast<std::uintptr_t>(image.Pixels.data());
+    const std::uintptr_t first = (start + HugePage - 1) & ~(HugePage - 1);
+    const std::uintptr_t end = (start + pixels * sizeof(std::uint32_t)) & ~(HugePage - 1);
+    if (end > first)
+      madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);  // only a hint
+    image.Pixels.resize(pixels);
   } catch (const std::bad_alloc&) {
     return make_error_code(TPictureError::TooLarge);
   }

@@ -202,21 +202,35 @@ bool Run(TJpegRun& run) {
   return true;
 }
 
+TResult<TPictureFacts> FactsOf(const TSourceBytes& bytes) {
+  auto run = std::make_unique<TJpegRun>();
+  run->Data = bytes.data();
+  run->Size = bytes.size();
+  run->FactsOnly = true;
+  if (!Run(*run))
+    return make_error_code(run->Failure);
+  // Grey is one channel of 8 bits; CMYK four.
+  return TPictureFacts{run->Width, run->Height, true, BitsText(8 * static_cast<unsigned>(run->Components))};
+}
+
 class TJpegCodec final : public TScaledPictureCodec {
 public:
   TResult<TPictureFacts> ReadFacts(IByteSource& source) override {
-    TDecodeLimits limits;
-    TResult<TSourceBytes> bytes = ReadWhole(source, limits);
+    // The frame header follows the metadata, which seldom fills the file's first 64 KiB: a file's
+    // head is read first, and the whole only when its header lies further on.
+    constexpr std::uint64_t HeadBytes = 64 * 1024;
+    if (source.Length() > HeadBytes && !dynamic_cast<const TMemorySource*>(&source)) {
+      std::vector<std::uint8_t> head(HeadBytes);
+      if (!source.ReadAt(0, head))
+        return make_error_code(TPictureError::ReadFailed);
+      TResult<TPictureFacts> facts = FactsOf(TSourceBytes(std::move(head)));
+      if (facts || facts.Error() != TPictureError::Truncated)
+        return facts;
+    }
+    TResult<TSourceBytes> bytes = ReadWhole(source, TDecodeLimits{});
     if (!bytes)
       return bytes.Error();
-    auto run = std::make_unique<TJpegRun>();
-    run->Data = bytes.Value().data();
-    run->Size = bytes.Value().size();
-    run->FactsOnly = true;
-    if (!Run(*run))
-      return make_error_code(run->Failure);
-    // Grey is one channel of 8 bits; CMYK four.
-    return TPictureFacts{run->Width, run->Height, true, BitsText(8 * static_cast<unsigned>(run->Components))};
+    return FactsOf(bytes.Value());
   }
 
   TResult<TPixelImage> DecodeForSize(IByteSource& source, std::int32_t minWidth, std::int32_t minHeight,
