@@ -1,5 +1,8 @@
 // Linux: JPEG XL through libjxl, loaded on first use. Its soname carries the minor version
 // (Debian 12 ships 0.7, Debian 13 a later one); only calls present in all of them are used.
+// Debian's builds print their own lines about a damaged file to standard error. The library has no
+// call to turn them off, and closing standard error around a decode would also swallow what the
+// program's other threads write there meanwhile, so they are left as they are.
 
 #include "platform/picture/CodecSupport_linux.h"
 
