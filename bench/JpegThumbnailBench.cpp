@@ -1,7 +1,10 @@
 // Thumbnails of many 1920x1080 JPEGs at the default cell size, one thread, made through the
 // picture interface (the thumbnail reader's call) and by Qt's QImageReader with setScaledSize,
 // each over a cold cache (every file's pages dropped first) and a warm one. Also the longest
-// single picture of each, the most one picture can hold a thread up.
+// single picture of each, the most one picture can hold a thread up. Beside them, libjpeg alone
+// reading each file whole and decoding it at the scale the thumbnails take: the work neither
+// reader can leave out (the entropy decoding of every block), against which each one's own
+// overhead shows.
 // Usage: build/bin/jpeg_thumbnail_bench [FILES]   (default 1000; writes FILES copies of one JPEG)
 
 #include "picture/Picture.h"
@@ -23,9 +26,13 @@
 #include <thread>
 #include <vector>
 
+#include <csetjmp>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <jpeglib.h>
 
 namespace fs = std::filesystem;
 using namespace valtura;
@@ -59,6 +66,51 @@ void DropCache(const std::vector<std::string>& files) {
       close(fd);
     }
   }
+}
+
+// The file read whole and decoded by libjpeg at an eighth of its size, the scale a 32-pixel cell of
+// a 1920x1080 picture takes, with the same settings as the picture interface's.
+bool LibraryAlone(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat facts {};
+  if (fd < 0 || fstat(fd, &facts) != 0) {
+    if (fd >= 0)
+      close(fd);
+    return false;
+  }
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(facts.st_size));
+  const bool read = pread(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
+  close(fd);
+  if (!read)
+    return false;
+  struct TErrors {
+    jpeg_error_mgr Manager;
+    std::jmp_buf Jump;
+  } errors{};
+  jpeg_decompress_struct info{};
+  info.err = jpeg_std_error(&errors.Manager);
+  errors.Manager.error_exit = [](j_common_ptr common) { std::longjmp(reinterpret_cast<TErrors*>(common->err)->Jump, 1); };
+  // Wide enough for an eighth of the widest JPEG; made before setjmp, and never changed after it.
+  std::vector<unsigned char> rows(8192 * 4);
+  if (setjmp(errors.Jump)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&info, TRUE);
+  info.scale_num = 1;
+  info.scale_denom = 8;
+  info.out_color_space = JCS_EXT_BGRA;
+  info.do_fancy_upsampling = FALSE;
+  jpeg_start_decompress(&info);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = rows.data();
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_abort_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return true;
 }
 
 struct TTiming {
@@ -137,6 +189,7 @@ TReaderTiming RunReader(const std::vector<std::string>& files) {
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const int count = argc > 1 ? std::atoi(argv[1]) : 1000;
   const fs::path folder = fs::temp_directory_path() / ("valtura-jpeg-bench-" + std::to_string(getpid()));
   fs::create_directories(folder);
@@ -177,6 +230,9 @@ int main(int argc, char** argv) {
     if (cold)
       DropCache(files);
     const TReaderTiming r = RunReader(files);
+    if (cold)
+      DropCache(files);
+    const TTiming floor = Run(files, LibraryAlone);
     std::printf("%s cache: the thumbnail reader (2 threads) %.1f ms, ratio to QImageReader %.2f (goal: at most 0.6); "
                 "longest step of its receiver %.3f ms (goal: under 16)\n",
                 cold ? "cold" : "warm", r.Total * 1e3, r.Total / b.Total, r.LongestStep * 1e3);
@@ -184,6 +240,10 @@ int main(int argc, char** argv) {
                 "(processor %.1f ms, longest %.2f ms); ratio %.2f, of processor time %.2f (goal: at most 0.6)\n",
                 cold ? "cold" : "warm", a.Total * 1e3, a.Processor * 1e3, a.Longest * 1e3, b.Total * 1e3,
                 b.Processor * 1e3, b.Longest * 1e3, a.Total / b.Total, a.Processor / b.Processor);
+    std::printf("%s cache: libjpeg alone %.1f ms (processor %.1f ms); ratio to QImageReader %.2f, of processor "
+                "time %.2f\n",
+                cold ? "cold" : "warm", floor.Total * 1e3, floor.Processor * 1e3, floor.Total / b.Total,
+                floor.Processor / b.Processor);
   }
   fs::remove_all(folder);
   return 0;

@@ -25,6 +25,8 @@ public:
   explicit TMemorySource(std::span<const std::uint8_t> bytes) : Bytes(bytes) {}
   std::uint64_t Length() const override { return Bytes.size(); }
   bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override;
+  // The bytes themselves, for a reader that takes them whole without a copy.
+  std::span<const std::uint8_t> Contents() const { return Bytes; }
 
 private:
   std::span<const std::uint8_t> Bytes;

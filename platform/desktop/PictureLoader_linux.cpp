@@ -76,9 +76,16 @@ public:
     if (!Image && !Prepare(0, 0))
       return TBmpError::Unsupported;
     TPicture out(static_cast<std::int32_t>(columns.size()), static_cast<std::int32_t>(rows.size()));
+    // A run of neighbouring columns (the whole width, when the picture was decoded at the size
+    // drawn) is copied a row at a time.
+    const bool run = !columns.empty() && columns.back() - columns.front() + 1 == columns.size();
     for (std::size_t r = 0; r < rows.size(); ++r) {
       const std::uint32_t* from = Image->Pixels.data() + static_cast<std::size_t>(rows[r]) * static_cast<std::size_t>(Image->Width);
       std::uint32_t* to = out.Row(static_cast<std::int32_t>(r));
+      if (run) {
+        std::copy_n(from + columns.front(), columns.size(), to);
+        continue;
+      }
       for (const std::uint32_t column : columns)
         *to++ = from[column];
     }

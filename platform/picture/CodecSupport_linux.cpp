@@ -1,11 +1,18 @@
 #include "platform/picture/CodecSupport_linux.h"
 
 #include <dlfcn.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <new>
 
 namespace valtura::linuxcodecs {
+
+namespace {
+
+constexpr std::uintptr_t HugePage = std::uintptr_t{2} << 20;
+
+} // namespace
 
 TLibrary::TLibrary(std::initializer_list<const char*> sonames) {
   for (const char* soname : sonames) {
@@ -18,10 +25,12 @@ TLibrary::TLibrary(std::initializer_list<const char*> sonames) {
 
 void* TLibrary::Symbol(const char* name) const { return Handle ? dlsym(Handle, name) : nullptr; }
 
-TResult<std::vector<std::uint8_t>> ReadWhole(IByteSource& source, const TDecodeLimits& limits) {
+TResult<TSourceBytes> ReadWhole(IByteSource& source, const TDecodeLimits& limits) {
   const std::uint64_t length = source.Length();
   if (length > MaxPictureFileBytes || length > limits.MaxBytes)
     return make_error_code(TPictureError::TooLarge);
+  if (const auto* memory = dynamic_cast<const TMemorySource*>(&source))
+    return TSourceBytes(memory->Contents());
   std::vector<std::uint8_t> bytes;
   try {
     bytes.resize(static_cast<std::size_t>(length));
@@ -30,7 +39,7 @@ TResult<std::vector<std::uint8_t>> ReadWhole(IByteSource& source, const TDecodeL
   }
   if (!source.ReadAt(0, bytes))
     return make_error_code(TPictureError::ReadFailed);
-  return bytes;
+  return TSourceBytes(std::move(bytes));
 }
 
 std::error_code CheckSize(std::uint64_t width, std::uint64_t height, const TDecodeLimits& limits,
@@ -47,13 +56,29 @@ std::error_code CheckSize(std::uint64_t width, std::uint64_t height, const TDeco
 TResult<TPixelImage> AllocateImage(std::int32_t width, std::int32_t height) {
   TPixelImage image;
   try {
-    image.Pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    // A screen's picture is thousands of fresh pages, each a fault when first touched, which costs
+    // more than decoding into it: the memory is asked for first and hinted to take huge pages
+    // (where the system allows them) before anything is written.
+    image.Pixels.reserve(pixels);
+    const auto start = reinterpret_cast<std::uintptr_t>(image.Pixels.data());
+    const std::uintptr_t first = (start + HugePage - 1) & ~(HugePage - 1);
+    const std::uintptr_t end = (start + pixels * sizeof(std::uint32_t)) & ~(HugePage - 1);
+    if (end > first)
+      madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);  // only a hint
+    image.Pixels.resize(pixels);
   } catch (const std::bad_alloc&) {
     return make_error_code(TPictureError::TooLarge);
   }
   image.Width = width;
   image.Height = height;
   return image;
+}
+
+std::uint32_t* AllocateInto(void* context, std::int32_t width, std::int32_t height) noexcept {
+  auto& image = *static_cast<TResult<TPixelImage>*>(context);
+  image = AllocateImage(width, height);
+  return image ? image.Value().Pixels.data() : nullptr;
 }
 
 void ComposeOver(TPixelImage& image, std::uint32_t background) {

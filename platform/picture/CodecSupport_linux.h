@@ -10,6 +10,8 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace valtura::linuxcodecs {
@@ -36,11 +38,78 @@ private:
   void* Handle = nullptr;
 };
 
+// What a codec takes from its format's library: a struct derived from this one holds the function
+// pointers and binds them in its constructor with Bind; Ready tells whether every one was found.
+struct TLibraryFunctions {
+  explicit TLibraryFunctions(std::initializer_list<const char*> sonames) : Library(sonames) {}
+  // Binds each function to its symbol, given as pairs (function, name); false when one is missing.
+  template <typename F, typename... TRest>
+  bool Bind(F& function, const char* name, TRest&&... rest) {
+    if (!Library.Bind(function, name))
+      return false;
+    if constexpr (sizeof...(rest) == 0)
+      return true;
+    else
+      return Bind(std::forward<TRest>(rest)...);
+  }
+  TLibrary Library;
+  bool Ready = false;
+};
+
+// The functions of TFunctions, its library opened on the first call from any thread.
+template <typename TFunctions>
+const TFunctions& Functions() {
+  static const TFunctions functions;
+  return functions;
+}
+
+// The codec of a format, or nullptr when its library (or a function the codec takes) is missing.
+template <typename TCodec, typename TFunctions>
+IPictureCodec* ReadyCodec() {
+  static TCodec codec;
+  return Functions<TFunctions>().Ready ? &codec : nullptr;
+}
+
+// A codec whose format has no cheaper smaller decode: asked for a size, it decodes the whole picture.
+class TWholePictureCodec : public IPictureCodec {
+public:
+  TResult<TPixelImage> DecodeForSize(IByteSource& source, std::int32_t, std::int32_t,
+                                     const TDecodeLimits& limits) final {
+    return Decode(source, limits);
+  }
+};
+
+// A codec whose whole picture is its decode for no particular size (0 x 0).
+class TScaledPictureCodec : public IPictureCodec {
+public:
+  TResult<TPixelImage> Decode(IByteSource& source, const TDecodeLimits& limits) final {
+    return DecodeForSize(source, 0, 0, limits);
+  }
+};
+
 // The largest picture file read: compressed data beyond this is not a wallpaper.
 inline constexpr std::uint64_t MaxPictureFileBytes = std::uint64_t{1} << 30;
 
+// The bytes of a whole source in memory: a memory source's own (the thumbnail reader has read the
+// file once already, and a copy of it for each call would cost as much as a small decode), any
+// other source's read into a buffer of their own.
+class TSourceBytes {
+public:
+  explicit TSourceBytes(std::span<const std::uint8_t> bytes) : View(bytes) {}
+  explicit TSourceBytes(std::vector<std::uint8_t> bytes) : Owned(std::move(bytes)), View(Owned) {}
+  // A vector moved keeps its buffer, so the view stays on it.
+  TSourceBytes(TSourceBytes&&) noexcept = default;
+  TSourceBytes& operator=(TSourceBytes&&) noexcept = default;
+  const std::uint8_t* data() const { return View.data(); }
+  std::size_t size() const { return View.size(); }
+
+private:
+  std::vector<std::uint8_t> Owned;
+  std::span<const std::uint8_t> View;
+};
+
 // The whole of `source` in memory, or why not (too long for the limits, or a read that failed).
-TResult<std::vector<std::uint8_t>> ReadWhole(IByteSource& source, const TDecodeLimits& limits);
+TResult<TSourceBytes> ReadWhole(IByteSource& source, const TDecodeLimits& limits);
 
 // Whether a picture of width x height may be decoded under `limits`, counting `bytesPerPixel`
 // bytes of working memory per pixel besides the 4 of the result.
@@ -50,6 +119,11 @@ std::error_code CheckSize(std::uint64_t width, std::uint64_t height, const TDeco
 // An image of width x height, zero-filled, or TooLarge / memory exhausted as an error. The caller
 // has checked the size with CheckSize.
 TResult<TPixelImage> AllocateImage(std::int32_t width, std::int32_t height);
+
+// For a decode that may not hold C++ objects (it runs between setjmp and a library's longjmp): makes
+// the picture into `context`, a TResult<TPixelImage>, and returns its pixels, or null when it
+// cannot be made.
+std::uint32_t* AllocateInto(void* context, std::int32_t width, std::int32_t height) noexcept;
 
 // The pixels of `image`, read as 0xAARRGGBB, composed over `background` into opaque 0xFFRRGGBB.
 void ComposeOver(TPixelImage& image, std::uint32_t background);

@@ -18,8 +18,7 @@ namespace {
 
 static_assert(std::endian::native == std::endian::little, "the pixel layout assumes a little-endian machine");
 
-struct TJpegApi {
-  TLibrary Library{"libjpeg.so.62"};
+struct TJpegApi : TLibraryFunctions {
   decltype(&jpeg_std_error) StdError = nullptr;
   decltype(&jpeg_CreateDecompress) CreateDecompress = nullptr;
   decltype(&jpeg_destroy_decompress) DestroyDecompress = nullptr;
@@ -29,23 +28,21 @@ struct TJpegApi {
   decltype(&jpeg_start_decompress) StartDecompress = nullptr;
   decltype(&jpeg_read_scanlines) ReadScanlines = nullptr;
   decltype(&jpeg_abort_decompress) AbortDecompress = nullptr;
-  bool Ready = false;
 
-  TJpegApi() {
-    Ready = Library.Bind(StdError, "jpeg_std_error") && Library.Bind(CreateDecompress, "jpeg_CreateDecompress") &&
-            Library.Bind(DestroyDecompress, "jpeg_destroy_decompress") && Library.Bind(MemSrc, "jpeg_mem_src") &&
-            Library.Bind(ReadHeader, "jpeg_read_header") &&
-            Library.Bind(CalcOutputDimensions, "jpeg_calc_output_dimensions") &&
-            Library.Bind(StartDecompress, "jpeg_start_decompress") &&
-            Library.Bind(ReadScanlines, "jpeg_read_scanlines") &&
-            Library.Bind(AbortDecompress, "jpeg_abort_decompress");
+  TJpegApi() : TLibraryFunctions{"libjpeg.so.62"} {
+    Ready = Bind(StdError, "jpeg_std_error",
+                 CreateDecompress, "jpeg_CreateDecompress",
+                 DestroyDecompress, "jpeg_destroy_decompress",
+                 MemSrc, "jpeg_mem_src",
+                 ReadHeader, "jpeg_read_header",
+                 CalcOutputDimensions, "jpeg_calc_output_dimensions",
+                 StartDecompress, "jpeg_start_decompress",
+                 ReadScanlines, "jpeg_read_scanlines",
+                 AbortDecompress, "jpeg_abort_decompress");
   }
 };
 
-const TJpegApi& Api() {
-  static const TJpegApi api;
-  return api;
-}
+const TJpegApi& Api() { return Functions<TJpegApi>(); }
 
 // A progressive file can hold any number of scans, each a pass over the whole picture: beyond
 // this many the file is hostile (a few hundred bytes could otherwise cost minutes).
@@ -165,9 +162,12 @@ bool Run(TJpegRun& run) {
   run.Info.out_color_space = run.Cmyk ? JCS_CMYK : JCS_EXT_BGRA;
   run.Info.dct_method = JDCT_ISLOW;
   // A reduced decode is a thumbnail or a picture scaled down further afterwards: the chroma's
-  // smooth upsampling would be lost in that scaling, and costs a pass over every row.
-  if (numerator < 8)
+  // smooth upsampling and a progressive file's smoothing of its first coarse scans would be lost in
+  // that scaling, and each costs a pass over every row.
+  if (numerator < 8) {
     run.Info.do_fancy_upsampling = FALSE;
+    run.Info.do_block_smoothing = FALSE;
+  }
   api.CalcOutputDimensions(&run.Info);
   run.OutWidth = static_cast<std::int32_t>(run.Info.output_width);
   run.OutHeight = static_cast<std::int32_t>(run.Info.output_height);
@@ -202,36 +202,40 @@ bool Run(TJpegRun& run) {
   return true;
 }
 
-std::uint32_t* AllocateInto(void* context, std::int32_t width, std::int32_t height) noexcept {
-  auto& image = *static_cast<TResult<TPixelImage>*>(context);
-  image = AllocateImage(width, height);
-  return image ? image.Value().Pixels.data() : nullptr;
+TResult<TPictureFacts> FactsOf(const TSourceBytes& bytes) {
+  auto run = std::make_unique<TJpegRun>();
+  run->Data = bytes.data();
+  run->Size = bytes.size();
+  run->FactsOnly = true;
+  if (!Run(*run))
+    return make_error_code(run->Failure);
+  // Grey is one channel of 8 bits; CMYK four.
+  return TPictureFacts{run->Width, run->Height, true, BitsText(8 * static_cast<unsigned>(run->Components))};
 }
 
-class TJpegCodec final : public IPictureCodec {
+class TJpegCodec final : public TScaledPictureCodec {
 public:
   TResult<TPictureFacts> ReadFacts(IByteSource& source) override {
-    TDecodeLimits limits;
-    TResult<std::vector<std::uint8_t>> bytes = ReadWhole(source, limits);
+    // The frame header follows the metadata, which seldom fills the file's first 64 KiB: a file's
+    // head is read first, and the whole only when its header lies further on.
+    constexpr std::uint64_t HeadBytes = 64 * 1024;
+    if (source.Length() > HeadBytes && !dynamic_cast<const TMemorySource*>(&source)) {
+      std::vector<std::uint8_t> head(HeadBytes);
+      if (!source.ReadAt(0, head))
+        return make_error_code(TPictureError::ReadFailed);
+      TResult<TPictureFacts> facts = FactsOf(TSourceBytes(std::move(head)));
+      if (facts || facts.Error() != TPictureError::Truncated)
+        return facts;
+    }
+    TResult<TSourceBytes> bytes = ReadWhole(source, TDecodeLimits{});
     if (!bytes)
       return bytes.Error();
-    auto run = std::make_unique<TJpegRun>();
-    run->Data = bytes.Value().data();
-    run->Size = bytes.Value().size();
-    run->FactsOnly = true;
-    if (!Run(*run))
-      return make_error_code(run->Failure);
-    // Grey is one channel of 8 bits; CMYK four.
-    return TPictureFacts{run->Width, run->Height, true, BitsText(8 * static_cast<unsigned>(run->Components))};
-  }
-
-  TResult<TPixelImage> Decode(IByteSource& source, const TDecodeLimits& limits) override {
-    return DecodeForSize(source, 0, 0, limits);
+    return FactsOf(bytes.Value());
   }
 
   TResult<TPixelImage> DecodeForSize(IByteSource& source, std::int32_t minWidth, std::int32_t minHeight,
                                      const TDecodeLimits& limits) override {
-    TResult<std::vector<std::uint8_t>> bytes = ReadWhole(source, limits);
+    TResult<TSourceBytes> bytes = ReadWhole(source, limits);
     if (!bytes)
       return bytes.Error();
     TResult<TPixelImage> image = make_error_code(TPictureError::Corrupt);
@@ -251,9 +255,6 @@ public:
 
 } // namespace
 
-IPictureCodec* JpegCodec() {
-  static TJpegCodec codec;
-  return Api().Ready ? &codec : nullptr;
-}
+IPictureCodec* JpegCodec() { return ReadyCodec<TJpegCodec, TJpegApi>(); }
 
 } // namespace valtura::linuxcodecs

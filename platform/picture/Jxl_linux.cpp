@@ -1,5 +1,8 @@
 // Linux: JPEG XL through libjxl, loaded on first use. Its soname carries the minor version
 // (Debian 12 ships 0.7, Debian 13 a later one); only calls present in all of them are used.
+// Debian's builds print their own lines about a damaged file to standard error. The library has no
+// call to turn them off, and closing standard error around a decode would also swallow what the
+// program's other threads write there meanwhile, so they are left as they are.
 
 #include "platform/picture/CodecSupport_linux.h"
 
@@ -9,9 +12,7 @@ namespace valtura::linuxcodecs {
 
 namespace {
 
-struct TJxlApi {
-  TLibrary Library{"libjxl.so.0.11", "libjxl.so.0.12", "libjxl.so.0.10", "libjxl.so.0.9", "libjxl.so.0.8",
-                   "libjxl.so.0.7"};
+struct TJxlApi : TLibraryFunctions {
   decltype(&JxlDecoderCreate) Create = nullptr;
   decltype(&JxlDecoderDestroy) Destroy = nullptr;
   decltype(&JxlDecoderSubscribeEvents) SubscribeEvents = nullptr;
@@ -21,22 +22,23 @@ struct TJxlApi {
   decltype(&JxlDecoderGetBasicInfo) GetBasicInfo = nullptr;
   decltype(&JxlDecoderImageOutBufferSize) ImageOutBufferSize = nullptr;
   decltype(&JxlDecoderSetImageOutBuffer) SetImageOutBuffer = nullptr;
-  bool Ready = false;
 
-  TJxlApi() {
-    Ready = Library.Bind(Create, "JxlDecoderCreate") && Library.Bind(Destroy, "JxlDecoderDestroy") &&
-            Library.Bind(SubscribeEvents, "JxlDecoderSubscribeEvents") && Library.Bind(SetInput, "JxlDecoderSetInput") &&
-            Library.Bind(CloseInput, "JxlDecoderCloseInput") && Library.Bind(ProcessInput, "JxlDecoderProcessInput") &&
-            Library.Bind(GetBasicInfo, "JxlDecoderGetBasicInfo") &&
-            Library.Bind(ImageOutBufferSize, "JxlDecoderImageOutBufferSize") &&
-            Library.Bind(SetImageOutBuffer, "JxlDecoderSetImageOutBuffer");
+  TJxlApi()
+      : TLibraryFunctions{"libjxl.so.0.11", "libjxl.so.0.12", "libjxl.so.0.10", "libjxl.so.0.9", "libjxl.so.0.8",
+                          "libjxl.so.0.7"} {
+    Ready = Bind(Create, "JxlDecoderCreate",
+                 Destroy, "JxlDecoderDestroy",
+                 SubscribeEvents, "JxlDecoderSubscribeEvents",
+                 SetInput, "JxlDecoderSetInput",
+                 CloseInput, "JxlDecoderCloseInput",
+                 ProcessInput, "JxlDecoderProcessInput",
+                 GetBasicInfo, "JxlDecoderGetBasicInfo",
+                 ImageOutBufferSize, "JxlDecoderImageOutBufferSize",
+                 SetImageOutBuffer, "JxlDecoderSetImageOutBuffer");
   }
 };
 
-const TJxlApi& Api() {
-  static const TJxlApi api;
-  return api;
-}
+const TJxlApi& Api() { return Functions<TJxlApi>(); }
 
 struct TDecoderDeleter {
   void operator()(JxlDecoder* decoder) const { Api().Destroy(decoder); }
@@ -52,7 +54,7 @@ TScaledSize ShownSize(const JxlBasicInfo& info) {
 
 // Runs the decoder over the whole file up to its basic facts (and, with `image`, the first frame's
 // pixels as 0xAARRGGBB).
-std::error_code Run(const std::vector<std::uint8_t>& data, JxlBasicInfo& info, TResult<TPixelImage>* image,
+std::error_code Run(const TSourceBytes& data, JxlBasicInfo& info, TResult<TPixelImage>* image,
                     const TDecodeLimits& limits) {
   const TJxlApi& api = Api();
   const TDecoder decoder(api.Create(nullptr));
@@ -105,10 +107,10 @@ std::error_code Run(const std::vector<std::uint8_t>& data, JxlBasicInfo& info, T
   }
 }
 
-class TJxlCodec final : public IPictureCodec {
+class TJxlCodec final : public TWholePictureCodec {
 public:
   TResult<TPictureFacts> ReadFacts(IByteSource& source) override {
-    TResult<std::vector<std::uint8_t>> bytes = ReadWhole(source, TDecodeLimits{});
+    TResult<TSourceBytes> bytes = ReadWhole(source, TDecodeLimits{});
     if (!bytes)
       return bytes.Error();
     JxlBasicInfo info{};
@@ -120,7 +122,7 @@ public:
   }
 
   TResult<TPixelImage> Decode(IByteSource& source, const TDecodeLimits& limits) override {
-    TResult<std::vector<std::uint8_t>> bytes = ReadWhole(source, limits);
+    TResult<TSourceBytes> bytes = ReadWhole(source, limits);
     if (!bytes)
       return bytes.Error();
     JxlBasicInfo info{};
@@ -130,18 +132,10 @@ public:
     ComposeOver(image.Value(), limits.Background);
     return image;
   }
-
-  TResult<TPixelImage> DecodeForSize(IByteSource& source, std::int32_t, std::int32_t,
-                                     const TDecodeLimits& limits) override {
-    return Decode(source, limits);
-  }
 };
 
 } // namespace
 
-IPictureCodec* JpegXlCodec() {
-  static TJxlCodec codec;
-  return Api().Ready ? &codec : nullptr;
-}
+IPictureCodec* JpegXlCodec() { return ReadyCodec<TJxlCodec, TJxlApi>(); }
 
 } // namespace valtura::linuxcodecs

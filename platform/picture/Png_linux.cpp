@@ -12,8 +12,7 @@ namespace valtura::linuxcodecs {
 
 namespace {
 
-struct TPngApi {
-  TLibrary Library{"libpng16.so.16"};
+struct TPngApi : TLibraryFunctions {
   decltype(&png_create_read_struct) CreateReadStruct = nullptr;
   decltype(&png_create_info_struct) CreateInfoStruct = nullptr;
   decltype(&png_destroy_read_struct) DestroyReadStruct = nullptr;
@@ -35,29 +34,33 @@ struct TPngApi {
   decltype(&png_set_user_limits) SetUserLimits = nullptr;
   decltype(&png_set_chunk_malloc_max) SetChunkMallocMax = nullptr;
   decltype(&png_set_chunk_cache_max) SetChunkCacheMax = nullptr;
-  bool Ready = false;
 
-  TPngApi() {
-    Ready = Library.Bind(CreateReadStruct, "png_create_read_struct") &&
-            Library.Bind(CreateInfoStruct, "png_create_info_struct") &&
-            Library.Bind(DestroyReadStruct, "png_destroy_read_struct") && Library.Bind(SetReadFn, "png_set_read_fn") &&
-            Library.Bind(GetIoPtr, "png_get_io_ptr") && Library.Bind(GetErrorPtr, "png_get_error_ptr") &&
-            Library.Bind(Error, "png_error") && Library.Bind(ReadInfo, "png_read_info") &&
-            Library.Bind(GetIhdr, "png_get_IHDR") && Library.Bind(GetValid, "png_get_valid") &&
-            Library.Bind(SetExpand, "png_set_expand") && Library.Bind(SetStrip16, "png_set_strip_16") &&
-            Library.Bind(SetGrayToRgb, "png_set_gray_to_rgb") && Library.Bind(SetFiller, "png_set_filler") &&
-            Library.Bind(SetBgr, "png_set_bgr") && Library.Bind(SetInterlaceHandling, "png_set_interlace_handling") &&
-            Library.Bind(ReadUpdateInfo, "png_read_update_info") && Library.Bind(ReadRow, "png_read_row") &&
-            Library.Bind(SetUserLimits, "png_set_user_limits") &&
-            Library.Bind(SetChunkMallocMax, "png_set_chunk_malloc_max") &&
-            Library.Bind(SetChunkCacheMax, "png_set_chunk_cache_max");
+  TPngApi() : TLibraryFunctions{"libpng16.so.16"} {
+    Ready = Bind(CreateReadStruct, "png_create_read_struct",
+                 CreateInfoStruct, "png_create_info_struct",
+                 DestroyReadStruct, "png_destroy_read_struct",
+                 SetReadFn, "png_set_read_fn",
+                 GetIoPtr, "png_get_io_ptr",
+                 GetErrorPtr, "png_get_error_ptr",
+                 Error, "png_error",
+                 ReadInfo, "png_read_info",
+                 GetIhdr, "png_get_IHDR",
+                 GetValid, "png_get_valid",
+                 SetExpand, "png_set_expand",
+                 SetStrip16, "png_set_strip_16",
+                 SetGrayToRgb, "png_set_gray_to_rgb",
+                 SetFiller, "png_set_filler",
+                 SetBgr, "png_set_bgr",
+                 SetInterlaceHandling, "png_set_interlace_handling",
+                 ReadUpdateInfo, "png_read_update_info",
+                 ReadRow, "png_read_row",
+                 SetUserLimits, "png_set_user_limits",
+                 SetChunkMallocMax, "png_set_chunk_malloc_max",
+                 SetChunkCacheMax, "png_set_chunk_cache_max");
   }
 };
 
-const TPngApi& Api() {
-  static const TPngApi api;
-  return api;
-}
+const TPngApi& Api() { return Functions<TPngApi>(); }
 
 // Text, colour profiles and the like are of no interest; a chunk of them larger than this, or more
 // of them than this, is refused rather than unpacked.
@@ -153,12 +156,6 @@ bool Run(TPngRun& run) {
   return true;
 }
 
-std::uint32_t* AllocateInto(void* context, std::int32_t width, std::int32_t height) noexcept {
-  auto& image = *static_cast<TResult<TPixelImage>*>(context);
-  image = AllocateImage(width, height);
-  return image ? image.Value().Pixels.data() : nullptr;
-}
-
 // What the file holds: a palette and grey of up to 8 bits are "8bit", otherwise the channels'
 // bits ("24bit", "32bit" with alpha, "48bit" for 16 bits per channel).
 std::string DepthText(int colourType, int bitDepth) {
@@ -172,12 +169,12 @@ std::string DepthText(int colourType, int bitDepth) {
   }
 }
 
-class TPngCodec final : public IPictureCodec {
+class TPngCodec final : public TWholePictureCodec {
 public:
   TResult<TPictureFacts> ReadFacts(IByteSource& source) override {
     // The header is in the first 33 bytes; libpng reads on to the first pixel data, so the rest is
     // given too (files are read whole in any case).
-    TResult<std::vector<std::uint8_t>> bytes = ReadWhole(source, TDecodeLimits{});
+    TResult<TSourceBytes> bytes = ReadWhole(source, TDecodeLimits{});
     if (!bytes)
       return bytes.Error();
     auto run = std::make_unique<TPngRun>();
@@ -191,7 +188,7 @@ public:
   }
 
   TResult<TPixelImage> Decode(IByteSource& source, const TDecodeLimits& limits) override {
-    TResult<std::vector<std::uint8_t>> bytes = ReadWhole(source, limits);
+    TResult<TSourceBytes> bytes = ReadWhole(source, limits);
     if (!bytes)
       return bytes.Error();
     TResult<TPixelImage> image = make_error_code(TPictureError::Corrupt);
@@ -206,18 +203,10 @@ public:
     ComposeOver(image.Value(), limits.Background);
     return image;
   }
-
-  TResult<TPixelImage> DecodeForSize(IByteSource& source, std::int32_t, std::int32_t,
-                                     const TDecodeLimits& limits) override {
-    return Decode(source, limits);
-  }
 };
 
 } // namespace
 
-IPictureCodec* PngCodec() {
-  static TPngCodec codec;
-  return Api().Ready ? &codec : nullptr;
-}
+IPictureCodec* PngCodec() { return ReadyCodec<TPngCodec, TPngApi>(); }
 
 } // namespace valtura::linuxcodecs

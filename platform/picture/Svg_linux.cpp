@@ -16,8 +16,7 @@ namespace valtura::linuxcodecs {
 
 namespace {
 
-struct TSvgApi {
-  TLibrary Library{"librsvg-2.so.2"};
+struct TSvgApi : TLibraryFunctions {
   decltype(&rsvg_handle_new_from_stream_sync) NewFromStream = nullptr;
   decltype(&rsvg_handle_get_intrinsic_size_in_pixels) IntrinsicSize = nullptr;
   decltype(&rsvg_handle_render_document) RenderDocument = nullptr;
@@ -31,26 +30,26 @@ struct TSvgApi {
   decltype(&cairo_destroy) CairoDestroy = nullptr;
   decltype(&cairo_status) CairoStatus = nullptr;
   decltype(&cairo_scale) CairoScale = nullptr;
-  bool Ready = false;
 
-  TSvgApi() {
+  TSvgApi() : TLibraryFunctions{"librsvg-2.so.2"} {
     // GLib, GIO and cairo are librsvg's own dependencies: their symbols are found through it.
-    Ready = Library.Bind(NewFromStream, "rsvg_handle_new_from_stream_sync") &&
-            Library.Bind(IntrinsicSize, "rsvg_handle_get_intrinsic_size_in_pixels") &&
-            Library.Bind(RenderDocument, "rsvg_handle_render_document") &&
-            Library.Bind(MemoryStream, "g_memory_input_stream_new_from_data") && Library.Bind(Unref, "g_object_unref") &&
-            Library.Bind(ErrorFree, "g_error_free") &&
-            Library.Bind(SurfaceForData, "cairo_image_surface_create_for_data") &&
-            Library.Bind(SurfaceDestroy, "cairo_surface_destroy") && Library.Bind(SurfaceFlush, "cairo_surface_flush") &&
-            Library.Bind(CairoCreate, "cairo_create") && Library.Bind(CairoDestroy, "cairo_destroy") &&
-            Library.Bind(CairoStatus, "cairo_status") && Library.Bind(CairoScale, "cairo_scale");
+    Ready = Bind(NewFromStream, "rsvg_handle_new_from_stream_sync",
+                 IntrinsicSize, "rsvg_handle_get_intrinsic_size_in_pixels",
+                 RenderDocument, "rsvg_handle_render_document",
+                 MemoryStream, "g_memory_input_stream_new_from_data",
+                 Unref, "g_object_unref",
+                 ErrorFree, "g_error_free",
+                 SurfaceForData, "cairo_image_surface_create_for_data",
+                 SurfaceDestroy, "cairo_surface_destroy",
+                 SurfaceFlush, "cairo_surface_flush",
+                 CairoCreate, "cairo_create",
+                 CairoDestroy, "cairo_destroy",
+                 CairoStatus, "cairo_status",
+                 CairoScale, "cairo_scale");
   }
 };
 
-const TSvgApi& Api() {
-  static const TSvgApi api;
-  return api;
-}
+const TSvgApi& Api() { return Functions<TSvgApi>(); }
 
 struct TUnref {
   void operator()(void* object) const { Api().Unref(object); }
@@ -59,11 +58,11 @@ using THandle = std::unique_ptr<RsvgHandle, TUnref>;
 
 // The parsed file, or why it cannot be parsed.
 TResult<std::shared_ptr<RsvgHandle>> Parse(IByteSource& source, const TDecodeLimits& limits) {
-  TResult<std::vector<std::uint8_t>> bytes = ReadWhole(source, limits);
+  TResult<TSourceBytes> bytes = ReadWhole(source, limits);
   if (!bytes)
     return bytes.Error();
   const TSvgApi& api = Api();
-  const std::vector<std::uint8_t>& data = bytes.Value();
+  const TSourceBytes& data = bytes.Value();
   // The stream refers to the bytes, which live until the handle is made: librsvg reads the whole
   // document at once.
   const std::unique_ptr<GInputStream, TUnref> stream(
@@ -173,9 +172,6 @@ public:
 
 } // namespace
 
-IPictureCodec* SvgCodec() {
-  static TSvgCodec codec;
-  return Api().Ready ? &codec : nullptr;
-}
+IPictureCodec* SvgCodec() { return ReadyCodec<TSvgCodec, TSvgApi>(); }
 
 } // namespace valtura::linuxcodecs

@@ -9,25 +9,21 @@ namespace valtura::linuxcodecs {
 
 namespace {
 
-struct TWebpApi {
-  TLibrary Library{"libwebp.so.7"};
+struct TWebpApi : TLibraryFunctions {
   decltype(&WebPGetFeaturesInternal) GetFeatures = nullptr;
   decltype(&WebPInitDecoderConfigInternal) InitDecoderConfig = nullptr;
   decltype(&WebPDecode) Decode = nullptr;
   decltype(&WebPFreeDecBuffer) FreeDecBuffer = nullptr;
-  bool Ready = false;
 
-  TWebpApi() {
-    Ready = Library.Bind(GetFeatures, "WebPGetFeaturesInternal") &&
-            Library.Bind(InitDecoderConfig, "WebPInitDecoderConfigInternal") && Library.Bind(Decode, "WebPDecode") &&
-            Library.Bind(FreeDecBuffer, "WebPFreeDecBuffer");
+  TWebpApi() : TLibraryFunctions{"libwebp.so.7"} {
+    Ready = Bind(GetFeatures, "WebPGetFeaturesInternal",
+                 InitDecoderConfig, "WebPInitDecoderConfigInternal",
+                 Decode, "WebPDecode",
+                 FreeDecBuffer, "WebPFreeDecBuffer");
   }
 };
 
-const TWebpApi& Api() {
-  static const TWebpApi api;
-  return api;
-}
+const TWebpApi& Api() { return Functions<TWebpApi>(); }
 
 std::error_code FailureOf(VP8StatusCode status) {
   switch (status) {
@@ -38,7 +34,7 @@ std::error_code FailureOf(VP8StatusCode status) {
   }
 }
 
-class TWebpCodec final : public IPictureCodec {
+class TWebpCodec final : public TScaledPictureCodec {
 public:
   TResult<TPictureFacts> ReadFacts(IByteSource& source) override {
     // The size is in the first chunks; 64 KiB leaves room for any metadata before them.
@@ -52,16 +48,12 @@ public:
     return TPictureFacts{features.width, features.height, true, features.has_alpha ? "32bit" : "24bit"};
   }
 
-  TResult<TPixelImage> Decode(IByteSource& source, const TDecodeLimits& limits) override {
-    return DecodeForSize(source, 0, 0, limits);
-  }
-
   TResult<TPixelImage> DecodeForSize(IByteSource& source, std::int32_t minWidth, std::int32_t minHeight,
                                      const TDecodeLimits& limits) override {
-    TResult<std::vector<std::uint8_t>> bytes = ReadWhole(source, limits);
+    TResult<TSourceBytes> bytes = ReadWhole(source, limits);
     if (!bytes)
       return bytes.Error();
-    const std::vector<std::uint8_t>& data = bytes.Value();
+    const TSourceBytes& data = bytes.Value();
     WebPDecoderConfig config;
     if (!Api().InitDecoderConfig(&config, WEBP_DECODER_ABI_VERSION))
       return make_error_code(TPictureError::NoCodec);
@@ -103,9 +95,6 @@ public:
 
 } // namespace
 
-IPictureCodec* WebpCodec() {
-  static TWebpCodec codec;
-  return Api().Ready ? &codec : nullptr;
-}
+IPictureCodec* WebpCodec() { return ReadyCodec<TWebpCodec, TWebpApi>(); }
 
 } // namespace valtura::linuxcodecs

@@ -202,6 +202,46 @@ TEST(PicturePng, TheDepthSaysWhatTheFileHolds) {
   }
 }
 
+// A source that is not in memory, as a file is not, and counts the bytes read of it.
+class TCountingSource final : public IByteSource {
+public:
+  explicit TCountingSource(const std::vector<std::uint8_t>& bytes) : Bytes(bytes) {}
+  std::uint64_t Length() const override { return Bytes.size(); }
+  bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    Read += out.size();
+    TMemorySource memory(Bytes);
+    return memory.ReadAt(offset, out);
+  }
+  std::uint64_t Read = 0;
+
+private:
+  const std::vector<std::uint8_t>& Bytes;
+};
+
+TEST(PictureJpeg, FactsOfALargeFileComeFromItsHeadAndFromFurtherOnWhenItsHeaderLiesThere) {
+  const std::vector<std::uint8_t> scene = ReadBytes(Fixture("scene.jpg"));
+  // Zeros after the end of the picture, which decoders pass over.
+  std::vector<std::uint8_t> trailing = scene;
+  trailing.resize(scene.size() + 300000);
+  // Two application segments of 50000 bytes before the frame header, as a camera's metadata.
+  std::vector<std::uint8_t> late{0xFF, 0xD8};
+  for (int segment = 0; segment < 2; ++segment) {
+    late.insert(late.end(), {0xFF, 0xEF, 50000 >> 8, 50000 & 0xFF});
+    late.resize(late.size() + 50000 - 2, 'x');
+  }
+  late.insert(late.end(), scene.begin() + 2, scene.end());
+  for (const auto& [bytes, mostRead] : {std::pair{&trailing, std::uint64_t{64 * 1024}},
+                                        std::pair{&late, 64 * 1024 + std::uint64_t{late.size()}}}) {
+    TCountingSource source(*bytes);
+    const TResult<TPictureFacts> facts = ReadPictureFacts(source, TPictureFormat::Jpeg);
+    ASSERT_TRUE(facts) << facts.Message();
+    EXPECT_EQ(facts.Value().Width, 96);
+    EXPECT_EQ(facts.Value().Height, 64);
+    EXPECT_EQ(facts.Value().DepthText, "24bit");
+    EXPECT_LE(source.Read, mostRead);
+  }
+}
+
 TEST(PictureBroken, CutShortDamagedOrTooLargeFilesAreErrorsAndNeverCrash) {
   for (const TFixtureCase& fixture : FixtureCases) {
     SCOPED_TRACE(fixture.File);
