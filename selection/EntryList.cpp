@@ -7,17 +7,8 @@ namespace valtura {
 
 namespace {
 
-// The text bytes from `at` on, as a number that orders as they do (missing bytes count as zero).
-std::uint64_t Bytes(const std::string& text, std::size_t at) {
-  std::uint64_t value = 0;
-  for (std::size_t b = at; b < at + 8; ++b)
-    value = value << 8 | (b < text.size() ? static_cast<unsigned char>(text[b]) : 0u);
-  return value;
-}
-
-// The order that sorts `keys` stably. Each key's leading text bytes go into two integers beside
-// its index, so that most comparisons touch neither the key nor its text on the heap; only keys
-// whose first sixteen bytes agree are compared whole.
+// The order that sorts `keys` stably. Each key's leading text bytes go beside its index, so that
+// most comparisons touch no key; only keys whose first sixteen bytes agree are compared whole.
 std::vector<std::size_t> StableOrder(const std::vector<TSortKey>& keys) {
   struct TItem {
     std::uint64_t Number;
@@ -28,7 +19,7 @@ std::vector<std::size_t> StableOrder(const std::vector<TSortKey>& keys) {
   };
   std::vector<TItem> items(keys.size());
   for (std::size_t i = 0; i < keys.size(); ++i)
-    items[i] = {keys[i].Number, Bytes(keys[i].Text, 0), Bytes(keys[i].Text, 8), static_cast<std::uint32_t>(i),
+    items[i] = {keys[i].Number, keys[i].Head, keys[i].Next, static_cast<std::uint32_t>(i),
                 keys[i].Unknown};
   std::stable_sort(items.begin(), items.end(), [&](const TItem& a, const TItem& b) {
     if (a.Unknown != b.Unknown)

@@ -114,7 +114,7 @@ TSortKey MakeSortKey(TSortRule rule, const TImageEntry& entry, const IUserLocale
   case SortByName:
   case SortByDirectory:
   case SortByMode:
-    key.Text = locale.TextSortKey(TextOf(rule, entry));
+    SetSortKeyText(key, locale.TextSortKey(TextOf(rule, entry)));
     break;
   case SortBySize:
   case SortByDepth:
@@ -131,13 +131,32 @@ TSortKey MakeSortKey(TSortRule rule, const TImageEntry& entry, const IUserLocale
   return key;
 }
 
+void SetSortKeyText(TSortKey& key, std::string_view text) {
+  const auto bytes = [&](std::size_t at) {
+    std::uint64_t value = 0;
+    for (std::size_t b = at; b < at + 8; ++b)
+      value = value << 8 | (b < text.size() ? static_cast<unsigned char>(text[b]) : 0u);
+    return value;
+  };
+  key.Head = bytes(0);
+  key.Next = bytes(8);
+  key.Tail = text.size() > 16 ? std::string(text.substr(16)) : std::string();
+  key.Length = text.size();
+}
+
 int CompareSortKeys(const TSortKey& a, const TSortKey& b) {
   if (a.Unknown != b.Unknown)
     return a.Unknown ? 1 : -1;
   if (const int number = Sign(a.Number, b.Number))
     return number;
-  const int text = a.Text.compare(b.Text);
-  return (text > 0) - (text < 0);
+  if (const int head = Sign(a.Head, b.Head))
+    return head;
+  if (const int next = Sign(a.Next, b.Next))
+    return next;
+  if (const int tail = a.Tail.compare(b.Tail))
+    return (tail > 0) - (tail < 0);
+  // Equal up to the zeros the shorter one was padded with: the shorter is a prefix of the other.
+  return Sign(a.Length, b.Length);
 }
 
 } // namespace valtura

@@ -39,9 +39,18 @@ int CompareEntries(TSortRule rule, const TImageEntry& a, const TImageEntry& b, c
 struct TSortKey {
   bool Unknown = false;   // no number or date: after every known key
   std::uint64_t Number = 0;
-  std::string Text;       // collation key for the text rules
+  // The collation key of the text rules: its first sixteen bytes as two numbers that order as the
+  // bytes do (missing bytes count as zero), the bytes after them, and its length. Most comparisons
+  // then read no memory of their own, and a key of up to 31 bytes needs none on the heap, so a
+  // list of many keys is made and dropped without an allocation per row.
+  std::uint64_t Head = 0;
+  std::uint64_t Next = 0;
+  std::string Tail;
+  std::size_t Length = 0;
 };
 TSortKey MakeSortKey(TSortRule rule, const TImageEntry& entry, const IUserLocale& locale);
+// Puts the collation key `text` into `key`; CompareSortKeys then orders it as the bytes of `text`.
+void SetSortKeyText(TSortKey& key, std::string_view text);
 int CompareSortKeys(const TSortKey& a, const TSortKey& b);
 
 // The keys of the single rules, for their texts.

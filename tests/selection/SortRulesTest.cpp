@@ -119,8 +119,12 @@ TEST(SortRules, SortKeysOrderRowsAsTheRulesDo) {
       {"?x?", "24bit", "E", locale->FormatShortDate({2024, 3, 4}), "/b/", "   "},
       {"1024x768", "Gerät", "100", "", "/ä/", "  +"},
       {"?x?", "1bit", "E", "", "/z/", "+-+"},
+      {"?x?", "1bit", "E", "", "/home/user/Bilder/Urlaub/2023/", "+-+"},
+      {"?x?", "1bit", "E", "", "/home/user/Bilder/Urlaub/2023/Nordsee/", "+-+"},
   };
-  const char* names[] = {"b.bmp", "A.bmp", "a.BMP", "Äpfel.bmp", "zebra.bmp"};
+  // The last two share more than the sixteen leading bytes of their keys that compare as numbers.
+  const char* names[] = {"b.bmp", "A.bmp", "a.BMP", "Äpfel.bmp", "zebra.bmp",
+                         "Urlaub an der Nordsee 2023 Bild 10.jpg", "Urlaub an der Nordsee 2023 bild 9.jpg"};
   for (std::size_t i = 0; i < std::size(columns); ++i) {
     TImageEntry row;
     row.Name = names[i];
@@ -134,6 +138,27 @@ TEST(SortRules, SortKeysOrderRowsAsTheRulesDo) {
         EXPECT_EQ(CompareSortKeys(MakeSortKey(r, a, *locale), MakeSortKey(r, b, *locale)), CompareEntries(r, a, b, *locale))
             << "rule " << rule << ": " << a.Name << " / " << b.Name;
       }
+}
+
+// A key's text is held in parts; the parts must order as the whole bytes do, around the edges of
+// the parts, for bytes above 0x7F, and where one text is the other's start (zero bytes included).
+TEST(SortRules, SortKeyTextsOrderAsTheirBytes) {
+  using namespace std::string_literals;
+  const std::string longer(40, 'k');
+  const std::string texts[] = {
+      ""s, "a"s, "a\0"s, "b"s, "\x01"s, "\xFF"s, "abcdefg"s, "abcdefgh"s, "abcdefgi"s,
+      std::string(15, 'k'), std::string(16, 'k'), std::string(16, 'k') + '\0', std::string(17, 'k'),
+      std::string(15, 'k') + "\xFF", std::string(16, 'k') + "\x01", std::string(31, 'k'), longer,
+      longer + "\x01", longer.substr(0, 30) + "\xFF" + longer.substr(31), longer.substr(0, 20) + "j"};
+  for (const std::string& a : texts)
+    for (const std::string& b : texts) {
+      TSortKey ka, kb;
+      SetSortKeyText(ka, a);
+      SetSortKeyText(kb, b);
+      const int bytes = a.compare(b);
+      EXPECT_EQ(CompareSortKeys(ka, kb), (bytes > 0) - (bytes < 0)) << testing::PrintToString(a) << " / "
+                                                                    << testing::PrintToString(b);
+    }
 }
 
 TEST(SortRules, ColumnsSelectRulesAndNoRuleSortsNothing) {
