@@ -213,8 +213,12 @@ int main(int argc, char** argv) {
   // An X11 session without a desktop of its own: the picture goes on the root window.
   environment.insert(environment.end(),
                      {{"DISPLAY", server.Display()}, {"XDG_CURRENT_DESKTOP", ""}, {"WAYLAND_DISPLAY", ""}});
-  for (TShipped& picture : pictures)
-    CheckShown(picture, store, environment, server.Display());
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    // A few minutes for a few hundred pictures: a sign of life now and then.
+    if (i % 25 == 0)
+      std::fprintf(stderr, "showing %zu of %zu\n", i + 1, pictures.size());
+    CheckShown(pictures[i], store, environment, server.Display());
+  }
 
   struct TCounts {
     int Count = 0, Listed = 0, Shown = 0;
