@@ -1,6 +1,7 @@
 #include "views/win32/AboutBoxView.h"
 
 #include "platform/WideText_windows.h"
+#include "views/win32/WindowScale.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -19,34 +20,6 @@ constexpr RECT At(int x, int y, int width, int height) { return {x, y, x + width
 void OpenWithShell(HWND owner, const std::string& url) {
   // The user's mail program shows its window normally; whether one started is not looked at.
   ShellExecuteW(owner, nullptr, Wide(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-}
-
-// The first icon among the program's resources, at `side` pixels; the system's application icon
-// when the program has none.
-HICON ProgramIconAt(int side) {
-  // A resource's name is either a number or a text that lives only during the enumeration.
-  struct TFound {
-    bool Any = false;
-    std::wstring Name;
-    WORD Id = 0;
-  } found;
-  EnumResourceNamesW(
-      GetModuleHandleW(nullptr), RT_GROUP_ICON,
-      [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR data) -> BOOL {
-        auto* first = reinterpret_cast<TFound*>(data);
-        first->Any = true;
-        if (IS_INTRESOURCE(name))
-          first->Id = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name));
-        else
-          first->Name = name;
-        return FALSE;
-      },
-      reinterpret_cast<LONG_PTR>(&found));
-  const wchar_t* name = found.Name.empty() ? MAKEINTRESOURCEW(found.Id) : found.Name.c_str();
-  HANDLE icon = found.Any ? LoadImageW(GetModuleHandleW(nullptr), name, IMAGE_ICON, side, side, 0) : nullptr;
-  if (!icon)
-    icon = LoadImageW(nullptr, IDI_APPLICATION, IMAGE_ICON, side, side, 0);
-  return icon ? static_cast<HICON>(icon) : CopyIcon(LoadIconW(nullptr, IDI_APPLICATION));
 }
 
 } // namespace
@@ -113,7 +86,7 @@ void TAboutBoxView::OnScaled() {
   LinkFont = std::move(linkFont);
   if (Icon)
     DestroyIcon(Icon);
-  Icon = ProgramIconAt(Scale(48));
+  Icon = LoadProgramIcon(Scale(48));
   SendMessageW(ProgramIcon, STM_SETICON, reinterpret_cast<WPARAM>(Icon), 0);
   FitToText(ProductName, PanelX + 70, PanelY + 10);
   FitToText(Copyright, PanelX + 70, PanelY + 30);

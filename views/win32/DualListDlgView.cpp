@@ -1,5 +1,6 @@
 #include "views/win32/DualListDlgView.h"
 
+#include "views/win32/NamedAccessible.h"
 #include "views/win32/Pictures.h"
 
 #include <shellapi.h>
@@ -7,8 +8,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 namespace valtura {
 
@@ -64,12 +67,32 @@ void RegisterWindowClass(WNDPROC proc) {
     type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     type.lpszClassName = WindowClass;
-    // The program's icon, from the resources of Valtsel.exe when it has one.
-    type.hIcon = LoadIconW(Instance(), MAKEINTRESOURCEW(1));
+    // The program's icon, for the title bar, the task bar and Alt+Tab.
+    type.hIcon = LoadProgramIcon(GetSystemMetrics(SM_CXICON), true);
+    type.hIconSm = LoadProgramIcon(GetSystemMetrics(SM_CXSMICON), true);
     return RegisterClassExW(&type) != 0;
   }();
   if (!registered)
     throw std::runtime_error("the selection window's class cannot be registered");
+}
+
+// The monochrome mask of a 32-bit top-down DIB section `side` pixels square: set where the
+// picture is more transparent than opaque.
+HBITMAP TransparencyMask(HBITMAP picture, int side) {
+  DIBSECTION section{};
+  if (GetObjectW(picture, sizeof(section), &section) != sizeof(section) || section.dsBm.bmBits == nullptr ||
+      section.dsBm.bmBitsPixel != 32)
+    return nullptr;
+  const auto* pixels = static_cast<const std::uint32_t*>(section.dsBm.bmBits);
+  const auto width = static_cast<std::size_t>(side);
+  // Rows of a monochrome bitmap are whole 16-bit words.
+  const std::size_t stride = (width + 15) / 16 * 2;
+  std::vector<std::uint8_t> bits(stride * width, 0);
+  for (std::size_t y = 0; y < width; ++y)
+    for (std::size_t x = 0; x < width; ++x)
+      if ((pixels[y * width + x] >> 24) < 128)
+        bits[y * stride + x / 8] |= static_cast<std::uint8_t>(0x80u >> (x % 8));
+  return CreateBitmap(side, side, 1, 1, bits.data());
 }
 
 void CopyText(const std::string& text, LVITEMW& item) {
@@ -328,8 +351,10 @@ void TDualListDlgView::ApplyTexts(const TDualListDialogLanguage& texts) {
     // A control without a caption is named by its hint, so that a screen reader can say what it
     // does; a list is named by its label, without the closing colon.
     std::string name(text->Caption.empty() ? text->Hint : text->Caption);
-    if (control == SrcList || control == DstList)
+    if (control == SrcList || control == DstList) {
       name = Presenter.ListName(SideOf(control));
+      (control == SrcList ? SrcListHint : DstListHint) = text->Hint;
+    }
     SetWindowText(control, name);
     if (ToolTip == nullptr)
       continue;
@@ -509,6 +534,7 @@ void TDualListDlgView::ShowSourceListHint(const std::string& hint) {
     return;
   EmptyHint = hint;
   InvalidateRect(SrcList, nullptr, TRUE);
+  NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, SrcList, OBJID_CLIENT, CHILDID_SELF);
 }
 
 void TDualListDlgView::ThumbnailRead(TReadThumbnail thumbnail) {
@@ -953,6 +979,12 @@ LRESULT TDualListDlgView::ListMessage(TListSide side, UINT message, WPARAM wPara
     }
     break;
   }
+  case WM_GETOBJECT:
+    // The list keeps the name its label gives it.
+    if (static_cast<LONG>(lParam) == OBJID_CLIENT)
+      if (const LRESULT described = NamedAccessibleObject(list, wParam, {}, AccessibleDescription(side)))
+        return described;
+    break;
   case WM_PAINT: {
     const LRESULT painted = DefSubclassProc(list, message, wParam, lParam);
     if (side == TListSide::Source)
@@ -963,6 +995,13 @@ LRESULT TDualListDlgView::ListMessage(TListSide side, UINT message, WPARAM wPara
     break;
   }
   return DefSubclassProc(list, message, wParam, lParam);
+}
+
+std::wstring TDualListDlgView::AccessibleDescription(TListSide side) const {
+  std::string description = side == TListSide::Source ? SrcListHint : DstListHint;
+  if (side == TListSide::Source && !EmptyHint.empty())
+    description += (description.empty() ? "" : "\n") + EmptyHint;
+  return Wide(description);
 }
 
 void TDualListDlgView::DrawEmptyHint(HWND list) {
@@ -991,16 +1030,37 @@ void TDualListDlgView::DrawEmptyHint(HWND list) {
 void TDualListDlgView::BeginDrag(TListSide side, POINT screen) {
   const int sidePixels = Scaled(32, Dpi);
   HBITMAP picture = DragPicture(Presenter.ListStartDrag(side), sidePixels);
-  DragImage = ImageList_Create(sidePixels, sidePixels, ILC_COLOR32, 1, 0);
-  ImageList_Add(DragImage, picture, nullptr);
+  // The mask keeps the corners of the fanned pictures clear where the drag image is drawn without
+  // its alpha (as under Wine), instead of black.
+  HBITMAP mask = TransparencyMask(picture, sidePixels);
+  DragImage = ImageList_Create(sidePixels, sidePixels, ILC_COLOR32 | ILC_MASK, 1, 0);
+  ImageList_Add(DragImage, picture, mask);
   DeleteObject(picture);
+  if (mask != nullptr)
+    DeleteObject(mask);
   DragOrigin = side;
   DragTarget = {};
+  // A hint that pops up over the list under the pointer would hide the drag image and the rows.
+  if (ToolTip != nullptr) {
+    SendMessageW(ToolTip, TTM_POP, 0, 0);
+    SendMessageW(ToolTip, TTM_ACTIVATE, FALSE, 0);
+    // Drawn before the drag locks the screen's updates, or a piece of the hint stays on it.
+    UpdateWindow(ListOf(side));
+  }
   // The picture hangs below and right of the pointer.
   ImageList_BeginDrag(DragImage, 0, -Scaled(8, Dpi), -Scaled(8, Dpi));
-  ImageList_DragEnter(nullptr, screen.x, screen.y);
+  // Locked to the window, not the screen: the background kept under the image comes from the
+  // window's own drawing, never from a hint or another window still on the screen above it.
+  const POINT at = WindowPoint(screen);
+  ImageList_DragEnter(Window, at.x, at.y);
   SetCapture(Window);
   DragTo(screen);
+}
+
+POINT TDualListDlgView::WindowPoint(POINT screen) const {
+  RECT frame{};
+  GetWindowRect(Window, &frame);
+  return {screen.x - frame.left, screen.y - frame.top};
 }
 
 TDualListDlgView::TDropTarget TDualListDlgView::DropTargetAt(POINT screen) const {
@@ -1049,7 +1109,8 @@ void TDualListDlgView::DragTo(POINT screen) {
       ImageList_DragShowNolock(TRUE);
     }
   }
-  ImageList_DragMove(screen.x, screen.y);
+  const POINT at = WindowPoint(screen);
+  ImageList_DragMove(at.x, at.y);
   SetCursor(LoadCursorW(nullptr, DragTarget.Accepted ? IDC_ARROW : IDC_NO));
 }
 
@@ -1059,8 +1120,10 @@ void TDualListDlgView::EndDrag(bool drop) {
   const std::optional<TListSide> origin = DragOrigin;
   const TDropTarget target = DragTarget;
   DragOrigin.reset();
-  ImageList_DragLeave(nullptr);
+  ImageList_DragLeave(Window);
   ImageList_EndDrag();
+  if (ToolTip != nullptr)
+    SendMessageW(ToolTip, TTM_ACTIVATE, TRUE, 0);
   if (GetCapture() == Window)
     ReleaseCapture();
   if (DragImage != nullptr) {

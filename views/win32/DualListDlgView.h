@@ -96,6 +96,9 @@ private:
   void RebuildImageList();
   int ThumbnailImage(int thumbnailIndex);
   void DrawEmptyHint(HWND list);
+  // What a screen reader reads as the list's description: its hint, and below it the empty list's
+  // hint while there is one.
+  std::wstring AccessibleDescription(TListSide side) const;
   void CentreOnMonitor();
   TListSide SideOf(HWND list) const { return list == SrcList ? TListSide::Source : TListSide::Sequence; }
   HWND ListOf(TListSide side) const { return side == TListSide::Source ? SrcList : DstList; }
@@ -111,6 +114,8 @@ private:
     bool Accepted = false;
   };
   TDropTarget DropTargetAt(POINT screen) const;
+  // A point of the screen from the window's upper left corner, where the drag image is drawn.
+  POINT WindowPoint(POINT screen) const;
 
   TDualListDlg& Presenter;
   std::unique_ptr<TListBinding> SrcBinding, DstBinding;
@@ -123,6 +128,7 @@ private:
   TSize MinimumClient;
   TSize ThumbnailSide{32, 32};
   std::string EmptyHint;
+  std::string SrcListHint, DstListHint;
   bool Busy = false;
   bool Shown = false;
   // The list that last had the keyboard focus keeps it while a move button is clicked.

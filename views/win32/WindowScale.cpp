@@ -1,5 +1,7 @@
 #include "views/win32/WindowScale.h"
 
+#include "views/win32/Resources.h"
+
 namespace valtura {
 
 RECT ScaledRect(const TRect& rect, UINT dpi) {
@@ -22,6 +24,15 @@ HFONT MessageFont(UINT dpi) {
                                             static_cast<int>(GetDpiForSystem()));
   }
   return CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
+HICON LoadProgramIcon(int side, bool shared) {
+  const UINT flags = shared ? LR_SHARED : 0;
+  HANDLE icon = LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(VALTURA_PROGRAM_ICON), IMAGE_ICON, side, side,
+                           flags);
+  if (icon == nullptr)
+    icon = LoadImageW(nullptr, IDI_APPLICATION, IMAGE_ICON, side, side, flags);
+  return static_cast<HICON>(icon);
 }
 
 std::string WindowText(HWND window) {

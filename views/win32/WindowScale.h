@@ -30,6 +30,10 @@ UINT WindowDpi(HWND window);
 // The font of message boxes and dialogs at `dpi`; the caller deletes it.
 HFONT MessageFont(UINT dpi);
 
+// The program's icon at `side` pixels (the system's application icon in a program without one);
+// the caller destroys it, unless it is `shared`, which stays for the process's life.
+HICON LoadProgramIcon(int side, bool shared = false);
+
 // The window's text, as UTF-8.
 std::string WindowText(HWND window);
 void SetWindowText(HWND window, std::string_view text);

@@ -55,6 +55,37 @@ std::wstring Text(HWND window) {
   return text;
 }
 
+// An icon's side in pixels and the colour of its pixel at the fractions `across` and `down` of
+// its side.
+struct TIconLook {
+  int Side = 0;
+  COLORREF Colour = 0;
+};
+TIconLook LookAt(HICON icon, double across, double down) {
+  ICONINFO info{};
+  if (icon == nullptr || !GetIconInfo(icon, &info))
+    return {};
+  BITMAP bitmap{};
+  GetObjectW(info.hbmColor, sizeof(bitmap), &bitmap);
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(memory, info.hbmColor);
+  const TIconLook look{bitmap.bmWidth, GetPixel(memory, static_cast<int>(bitmap.bmWidth * across),
+                                                static_cast<int>(bitmap.bmHeight * down))};
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  return look;
+}
+
+// The orange of the program icon's badge, below its arrow, at every size.
+bool ShowsTheBadge(HICON icon) {
+  const COLORREF colour = LookAt(icon, 97.0 / 128, 116.0 / 128).Colour;
+  return GetRValue(colour) > 190 && GetGValue(colour) > 70 && GetGValue(colour) < 150 && GetBValue(colour) < 70;
+}
+
 bool Checked(HWND button) { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 std::wstring SelectedText(HWND list) {
@@ -486,6 +517,12 @@ TEST_F(Win32DialogsTest, TheAboutBoxShowsTheReadmeAndADoubleClickOnTheAddressOpe
       [&] {
         EXPECT_EQ(Text(view.Handle()), Wide(GermanAboutBox.AboutBox.Caption));
         EXPECT_EQ(Text(view.ReadmeMemo), Wide(GermanAboutBox.Readme));
+        // The program's own icon, not the system's, at the window's scale; in the title bar too.
+        const auto picture = reinterpret_cast<HICON>(SendMessageW(view.ProgramIcon, STM_GETICON, 0, 0));
+        EXPECT_EQ(LookAt(picture, 0, 0).Side, MulDiv(48, static_cast<int>(view.Dpi()), 96));
+        EXPECT_TRUE(ShowsTheBadge(picture));
+        EXPECT_TRUE(ShowsTheBadge(reinterpret_cast<HICON>(GetClassLongPtrW(view.Handle(), GCLP_HICON))));
+        EXPECT_TRUE(ShowsTheBadge(reinterpret_cast<HICON>(GetClassLongPtrW(view.Handle(), GCLP_HICONSM))));
         const LONG_PTR style = GetWindowLongPtrW(view.ReadmeMemo, GWL_STYLE);
         EXPECT_TRUE((style & ES_READONLY) && (style & WS_VSCROLL) && (style & ES_MULTILINE));
         // Read-only: typing changes nothing; the text still scrolls.

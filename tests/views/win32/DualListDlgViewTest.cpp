@@ -14,6 +14,7 @@
 #include "tests/support/TestEnv.h"
 #include "text/Captions.h"
 #include "views/win32/DualListDlgView.h"
+#include "views/win32/WindowScale.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -117,7 +119,8 @@ POINT HeaderPoint(HWND list, int column) {
 // IAccessible's interface id: the one of MinGW's import libraries is not the one Wine answers to.
 constexpr IID AccessibleId = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
 
-std::string AccessibleName(HWND control) {
+// What a screen reader reads of a control: its name or its description.
+std::string Accessible(HWND control, HRESULT (STDMETHODCALLTYPE IAccessible::*read)(VARIANT, BSTR*)) {
   IAccessible* object = nullptr;
   if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), AccessibleId,
                                         reinterpret_cast<void**>(&object))))
@@ -125,14 +128,16 @@ std::string AccessibleName(HWND control) {
   VARIANT self{};
   self.vt = VT_I4;
   self.lVal = CHILDID_SELF;
-  BSTR name = nullptr;
+  BSTR text = nullptr;
   std::string result;
-  if (SUCCEEDED(object->get_accName(self, &name)) && name != nullptr)
-    result = Narrow(name, SysStringLen(name));
-  SysFreeString(name);
+  if (SUCCEEDED((object->*read)(self, &text)) && text != nullptr)
+    result = Narrow(text, SysStringLen(text));
+  SysFreeString(text);
   object->Release();
   return result;
 }
+std::string AccessibleName(HWND control) { return Accessible(control, &IAccessible::get_accName); }
+std::string AccessibleDescription(HWND control) { return Accessible(control, &IAccessible::get_accDescription); }
 
 class DualListDlgWin32Test : public testing::Test {
 protected:
@@ -474,6 +479,106 @@ TEST_F(DualListDlgWin32Test, ClosingWhileThumbnailsAreMadeStopsTheReader) {
   EXPECT_EQ(Pictures.Opened, opened);
 }
 
+// A control's place in its window's client area.
+RECT ClientRectOf(HWND control) {
+  RECT area{};
+  GetWindowRect(control, &area);
+  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&area), 2);
+  return area;
+}
+
+int FontHeight(HWND control) {
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof(font), &font);
+  return std::abs(font.lfHeight);
+}
+
+int IconSide(HICON icon) {
+  ICONINFO info{};
+  if (icon == nullptr || !GetIconInfo(icon, &info))
+    return 0;
+  BITMAP bitmap{};
+  GetObjectW(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof(bitmap), &bitmap);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  return bitmap.bmWidth;
+}
+
+TEST_F(DualListDlgWin32Test, MovedToADenserMonitorTheWindowIsLaidOutAndDrawnAnewAtItsScale) {
+  Open();
+  const HWND controls[] = {View->SrcLabel, View->DstLabel,  View->SrcList,      View->DstList,
+                           View->IncludeBtn, View->ExcAllBtn, View->TopBtn,     View->BottomBtn,
+                           View->ConfigButton, View->RandomSequenceCheckBox, View->OKBtn, View->HelpBtn};
+  std::vector<RECT> before;
+  for (HWND control : controls)
+    before.push_back(ClientRectOf(control));
+  RECT client{}, frame{};
+  GetClientRect(View->Window, &client);
+  GetWindowRect(View->Window, &frame);
+  const int fontBefore = FontHeight(View->OKBtn);
+  const int columnBefore = ListView_GetColumnWidth(View->SrcList, 0);
+  const int dpi = static_cast<int>(GetDpiForWindow(View->Window));
+  const int opened = Pictures.Opened;
+
+  // Wine moves no window between monitors: the message is what the system sends, from 100 % to
+  // 150 %, with the frame the system suggests: here one that keeps the frame as drawn around a
+  // client area half as big again, so that the layout stays as it was.
+  const int newDpi = dpi * 3 / 2;
+  const auto scaled = [&](int pixels) { return pixels * newDpi / dpi; };
+  RECT suggested = frame;
+  suggested.right += scaled(client.right) - client.right;
+  suggested.bottom += scaled(client.bottom) - client.bottom;
+  SendMessageW(View->Window, WM_DPICHANGED, MAKEWPARAM(newDpi, newDpi), reinterpret_cast<LPARAM>(&suggested));
+  Settle();
+
+  RECT after{};
+  GetClientRect(View->Window, &after);
+  EXPECT_EQ(after.right, scaled(client.right));
+  EXPECT_EQ(after.bottom, scaled(client.bottom));
+  // The lists and their labels where the layout puts them at the new scale; every control half as
+  // big again, to the nearest pixel.
+  const TDualListLayout& layout = Presenter->Layout();
+  const std::pair<HWND, TRect> placed[] = {{View->SrcLabel, layout.SrcLabel},
+                                           {View->DstLabel, layout.DstLabel},
+                                           {View->SrcList, layout.SrcList},
+                                           {View->DstList, layout.DstList}};
+  for (const auto& [control, rect] : placed) {
+    const RECT place = ClientRectOf(control), expected = ScaledRect(rect, static_cast<UINT>(newDpi));
+    EXPECT_EQ(place.left, expected.left);
+    EXPECT_EQ(place.top, expected.top);
+    EXPECT_EQ(place.right, expected.right);
+    EXPECT_EQ(place.bottom, expected.bottom);
+  }
+  for (std::size_t i = 0; i < std::size(controls); ++i) {
+    SCOPED_TRACE(i);
+    const RECT place = ClientRectOf(controls[i]);
+    EXPECT_NEAR(place.right - place.left, scaled(before[i].right - before[i].left), 1);
+    EXPECT_NEAR(place.bottom - place.top, scaled(before[i].bottom - before[i].top), 1);
+  }
+  EXPECT_NEAR(FontHeight(View->OKBtn), scaled(fontBefore), 1);
+  EXPECT_NEAR(FontHeight(View->SrcList), scaled(fontBefore), 1);
+  EXPECT_NEAR(ListView_GetColumnWidth(View->SrcList, 0), scaled(columnBefore), 1);
+  EXPECT_EQ(IconSide(reinterpret_cast<HICON>(SendMessageW(View->TopBtn, BM_GETIMAGE, IMAGE_ICON, 0))),
+            MulDiv(16, newDpi, 96));
+  // The thumbnails are read again at the new pixel size, and every row shows its own.
+  const int cell = MulDiv(32, newDpi, 96);
+  ASSERT_TRUE(PumpUntil([&] { return Presenter->ImageReadDone() && Presenter->ImageList().DeviceWidth() == cell; }));
+  EXPECT_GT(Pictures.Opened, opened);
+  for (HWND list : {View->SrcList, View->DstList}) {
+    int width = 0, height = 0;
+    ImageList_GetIconSize(ListView_GetImageList(list, LVSIL_SMALL), &width, &height);
+    EXPECT_EQ(width, cell);
+    EXPECT_EQ(height, cell);
+    for (int row = 0; row < ListView_GetItemCount(list); ++row) {
+      LVITEMW item{};
+      item.mask = LVIF_IMAGE;
+      item.iItem = row;
+      ASSERT_TRUE(ListView_GetItem(list, &item));
+      EXPECT_GE(item.iImage, 0) << row;
+    }
+  }
+}
+
 TEST_F(DualListDlgWin32Test, ScreenReadersHearTheNamesTheQtWindowGives) {
   Open(TLanguage::German);
   const TDualListDialogLanguage& texts = GermanDualListDialog;
@@ -485,6 +590,16 @@ TEST_F(DualListDlgWin32Test, ScreenReadersHearTheNamesTheQtWindowGives) {
   EXPECT_EQ(AccessibleName(View->RandomSequenceCheckBox), WithoutShortcutMarks(texts.RandomSequenceCheckBox.Caption));
   EXPECT_EQ(AccessibleName(View->SrcList), "Nicht verwendete Bilder");
   EXPECT_EQ(AccessibleName(View->DstList), "Bilder für Bildschirmhintergrund");
+  // The lists are described by their hints; the empty source list also by the hint drawn in it,
+  // and no longer once it has rows again.
+  EXPECT_EQ(AccessibleDescription(View->SrcList), texts.SrcList.Hint);
+  EXPECT_EQ(AccessibleDescription(View->DstList), texts.DstList.Hint);
+  Click(View->IncAllBtn);
+  ASSERT_FALSE(View->SourceListHint().empty());
+  EXPECT_EQ(AccessibleDescription(View->SrcList), std::string(texts.SrcList.Hint) + "\n" + View->SourceListHint());
+  Click(View->ExcAllBtn);
+  EXPECT_EQ(AccessibleDescription(View->SrcList), texts.SrcList.Hint);
+  EXPECT_EQ(AccessibleName(View->SrcList), "Nicht verwendete Bilder");
 }
 
 } // namespace
