@@ -13,6 +13,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <optional>
+
 namespace valtura {
 
 namespace {
@@ -38,10 +40,18 @@ public:
 
   int Run(TDualListDlg& selection, TAboutBox& about, TConfigDialog& settings) override {
     TDualListDlgView window(selection);
-    TAboutBoxView aboutView(about, window.Window);
-    TConfigDialogView settingsView(settings, window.Window);
-    window.OnHelpClick = [&about] { about.Execute(); };
-    window.OnConfigClick = [&selection, &settings] {
+    // The about box and the settings dialog are built when first opened: most starts open
+    // neither, and building them would hold back the selection window.
+    std::optional<TAboutBoxView> aboutView;
+    std::optional<TConfigDialogView> settingsView;
+    window.OnHelpClick = [&about, &aboutView, &window] {
+      if (!aboutView)
+        aboutView.emplace(about, window.Window);
+      about.Execute();
+    };
+    window.OnConfigClick = [&selection, &settings, &settingsView, &window] {
+      if (!settingsView)
+        settingsView.emplace(settings, window.Window);
       selection.ConfigButtonClick(
           [&settings](std::vector<std::string>& directories) { return settings.Execute(directories) == ResultOK; });
     };

@@ -131,33 +131,58 @@ public:
       Refresh();
   }
 
-  // The row count and the selection of the core, drawn anew.
+  // The row count and the selection of the core, drawn anew. The list is drawn once, at the end:
+  // each row's change of state would otherwise be drawn on its own.
   void Refresh() {
     Pending = false;
     Copying = true;
-    SendMessageW(List, LVM_SETITEMCOUNT, Rows.Count(), LVSICF_NOSCROLL);
+    SendMessageW(List, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(List, LVM_SETITEMCOUNT, Rows.Count(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
     CopySelection();
+    SendMessageW(List, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(List, nullptr, FALSE);
     Copying = false;
   }
 
+  // Only the rows whose state differs are set: a whole-list reset is a step per row, thousands of
+  // them after a search.
   void CopySelection() {
     const bool wasCopying = Copying;
     Copying = true;
-    LVITEMW state{};
-    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    state.state = 0;
-    SendMessageW(List, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
-    for (std::size_t row = 0; row < Rows.Count(); ++row)
-      if (Rows.Selected(row)) {
-        state.stateMask = LVIS_SELECTED;
-        state.state = LVIS_SELECTED;
-        SendMessageW(List, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&state));
+    const std::size_t count = Rows.Count();
+    const auto setState = [this](int row, UINT mask, UINT value) {
+      LVITEMW state{};
+      state.stateMask = mask;
+      state.state = value;
+      SendMessageW(List, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
+    };
+    // The view's selected rows the core no longer selects; the others stay selected as they are.
+    std::vector<std::size_t> viewSelected;
+    if (SendMessageW(List, LVM_GETSELECTEDCOUNT, 0, 0) > 0)
+      for (int row = ListView_GetNextItem(List, -1, LVNI_SELECTED); row >= 0;
+           row = ListView_GetNextItem(List, row, LVNI_SELECTED)) {
+        const auto at = static_cast<std::size_t>(row);
+        if (at < count && Rows.Selected(at))
+          viewSelected.push_back(at);
+        else
+          setState(row, LVIS_SELECTED, 0);
       }
-    if (const std::size_t focused = Rows.FocusedRow(); focused != NoRow && focused < Rows.Count()) {
-      state.stateMask = LVIS_FOCUSED;
-      state.state = LVIS_FOCUSED;
-      SendMessageW(List, LVM_SETITEMSTATE, focused, reinterpret_cast<LPARAM>(&state));
+    for (std::size_t row = 0, kept = 0; row < count; ++row) {
+      if (!Rows.Selected(row))
+        continue;
+      while (kept < viewSelected.size() && viewSelected[kept] < row)
+        ++kept;
+      if (kept == viewSelected.size() || viewSelected[kept] != row)
+        setState(static_cast<int>(row), LVIS_SELECTED, LVIS_SELECTED);
+    }
+    const std::size_t focused = Rows.FocusedRow();
+    const bool coreFocus = focused != NoRow && focused < count;
+    const int viewFocus = ListView_GetNextItem(List, -1, LVNI_FOCUSED);
+    if (viewFocus >= 0 && (!coreFocus || static_cast<std::size_t>(viewFocus) != focused))
+      setState(viewFocus, LVIS_FOCUSED, 0);
+    if (coreFocus) {
+      if (viewFocus < 0 || static_cast<std::size_t>(viewFocus) != focused)
+        setState(static_cast<int>(focused), LVIS_FOCUSED, LVIS_FOCUSED);
       SendMessageW(List, LVM_SETSELECTIONMARK, 0, static_cast<LPARAM>(focused));
     }
     Copying = wasCopying;
