@@ -6,7 +6,7 @@ namespace valtura {
 
 namespace {
 
-struct TControlSpec {
+struct TControlRow {
   std::optional<TConfigControl> Group;
   TControlPlace Place;
   TVCLStringResource TConfigDialogLanguage::*Text;
@@ -15,10 +15,9 @@ struct TControlSpec {
 using C = TConfigControl;
 using L = TConfigDialogLanguage;
 
-// In the order of TConfigControl. The form is two rows taller than the original, for the change
-// timer and the screens; the tiling and zoom options stand closer together than they once did, to
-// make room for the zoom style list.
-constexpr std::array<TControlSpec, ConfigControlCount> Specs{{
+// In the order of TConfigControl. The form keeps two rows for the change timer and the screens,
+// and the tiling and zoom options stand close together to make room for the zoom style list.
+constexpr std::array<TControlRow, ConfigControlCount> Rows{{
     {std::nullopt, {16, 16, 320, 113}, &L::ViewGroupBox},
     {C::ViewGroupBox, {16, 22, 289, 17}, &L::TileRadioButton},
     {C::ViewGroupBox, {16, 44, 289, 17}, &L::CenterRadioButton},
@@ -46,25 +45,25 @@ constexpr std::array<TControlSpec, ConfigControlCount> Specs{{
     {std::nullopt, {390, 356, 90, 30}, &L::CommitButton},
 }};
 
-const TControlSpec& Spec(TConfigControl control) { return Specs[static_cast<std::size_t>(control)]; }
+const TControlRow& RowOf(TConfigControl control) { return Rows[static_cast<std::size_t>(control)]; }
 
 } // namespace
 
-std::optional<TConfigControl> ConfigControlGroup(TConfigControl control) { return Spec(control).Group; }
+std::optional<TConfigControl> ConfigControlGroup(TConfigControl control) { return RowOf(control).Group; }
 
-TControlPlace ConfigControlPlace(TConfigControl control) { return Spec(control).Place; }
+TControlPlace ConfigControlPlace(TConfigControl control) { return RowOf(control).Place; }
 
 TControlPlace ConfigControlPlaceInWindow(TConfigControl control) {
-  TControlPlace place = Spec(control).Place;
-  if (const std::optional<TConfigControl> group = Spec(control).Group) {
-    place.Left += Spec(*group).Place.Left;
-    place.Top += Spec(*group).Place.Top;
+  TControlPlace place = RowOf(control).Place;
+  if (const std::optional<TConfigControl> group = RowOf(control).Group) {
+    place.Left += RowOf(*group).Place.Left;
+    place.Top += RowOf(*group).Place.Top;
   }
   return place;
 }
 
 TControlTexts ConfigControlTexts(const TConfigDialogLanguage& texts, TConfigControl control) {
-  const TVCLStringResource& text = texts.*Spec(control).Text;
+  const TVCLStringResource& text = texts.*RowOf(control).Text;
   TControlTexts shown{std::string(text.Caption), std::string(text.Hint), {}};
   switch (control) {
   case C::ZoomComboBox:
