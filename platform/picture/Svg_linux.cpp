@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include <cairo.h>
 #include <gio/gio.h>
@@ -127,9 +128,15 @@ TResult<TPixelImage> Render(RsvgHandle* handle, std::int32_t width, std::int32_t
   return image;
 }
 
+// One SVG at a time across the thumbnail reader's threads: separate handles still share GLib's
+// and the font machinery's state inside librsvg, whose locking is not ours to rely on (and not
+// visible to the thread checker). It costs only SVG thumbnails their second thread.
+std::mutex SvgLock;
+
 class TSvgCodec final : public IPictureCodec {
 public:
   TResult<TPictureFacts> ReadFacts(IByteSource& source) override {
+    const std::lock_guard<std::mutex> lock(SvgLock);
     TResult<std::shared_ptr<RsvgHandle>> handle = Parse(source, TDecodeLimits{});
     if (!handle)
       return handle.Error();
@@ -140,6 +147,7 @@ public:
   }
 
   TResult<TPixelImage> Decode(IByteSource& source, const TDecodeLimits& limits) override {
+    const std::lock_guard<std::mutex> lock(SvgLock);
     TResult<std::shared_ptr<RsvgHandle>> handle = Parse(source, limits);
     if (!handle)
       return handle.Error();
@@ -151,6 +159,7 @@ public:
 
   TResult<TPixelImage> DecodeForSize(IByteSource& source, std::int32_t minWidth, std::int32_t minHeight,
                                      const TDecodeLimits& limits) override {
+    const std::lock_guard<std::mutex> lock(SvgLock);
     TResult<std::shared_ptr<RsvgHandle>> handle = Parse(source, limits);
     if (!handle)
       return handle.Error();
