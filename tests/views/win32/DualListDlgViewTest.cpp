@@ -521,9 +521,11 @@ TEST_F(DualListDlgWin32Test, MovedToADenserMonitorTheWindowIsLaidOutAndDrawnAnew
   const int opened = Pictures.Opened;
 
   // Wine moves no window between monitors: the message is what the system sends, from 100 % to
-  // 150 %, with the frame the system suggests: here one that keeps the frame as drawn around a
-  // client area half as big again, so that the layout stays as it was.
-  const int newDpi = dpi * 3 / 2;
+  // 125 %, with the frame the system suggests: here one that keeps the frame as drawn around a
+  // client area a quarter bigger, so that the layout stays as it was. A quarter, not a half: the
+  // grown window must still fit the smallest screen Wine may take, 1024x768 when its desktop was
+  // started without a display, or the system clamps it to that.
+  const int newDpi = dpi * 5 / 4;
   const auto scaled = [&](int pixels) { return pixels * newDpi / dpi; };
   RECT suggested = frame;
   suggested.right += scaled(client.right) - client.right;
@@ -535,8 +537,8 @@ TEST_F(DualListDlgWin32Test, MovedToADenserMonitorTheWindowIsLaidOutAndDrawnAnew
   GetClientRect(View->Window, &after);
   EXPECT_EQ(after.right, scaled(client.right));
   EXPECT_EQ(after.bottom, scaled(client.bottom));
-  // The lists and their labels where the layout puts them at the new scale; every control half as
-  // big again, to the nearest pixel.
+  // The lists and their labels where the layout puts them at the new scale; every control a quarter
+  // bigger, to the nearest pixel.
   const TDualListLayout& layout = Presenter->Layout();
   const std::pair<HWND, TRect> placed[] = {{View->SrcLabel, layout.SrcLabel},
                                            {View->DstLabel, layout.DstLabel},
