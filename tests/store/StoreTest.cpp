@@ -1,5 +1,6 @@
 // One suite for every store backend: the hive on Linux, the real registry under Wine.
 
+#include "store/ForwardingStore.h"
 #include "store/Store.h"
 #include "store/Layout.h"
 #include "store/StoreText.h"
@@ -248,42 +249,23 @@ TEST_F(StoreTest, EnumerationListsSubkeysAndValues) {
 }
 
 // The backend with keys that cannot be listed: what a failing enumeration gives.
-class TUnlistableStore final : public IStoreBackend {
+class TUnlistableStore final : public TForwardingStore {
 public:
-  explicit TUnlistableStore(IStoreBackend& store) : Store(store) {}
+  using TForwardingStore::TForwardingStore;
   std::unique_ptr<IStoreKey> OpenKey(std::string_view path, bool create, std::error_code& ec) override {
-    std::unique_ptr<IStoreKey> key = Store.OpenKey(path, create, ec);
+    std::unique_ptr<IStoreKey> key = TForwardingStore::OpenKey(path, create, ec);
     return key ? std::make_unique<TKey>(std::move(key)) : nullptr;
   }
-  bool DeleteKey(std::string_view path, std::error_code& ec) override { return Store.DeleteKey(path, ec); }
-  std::string Location() const override { return Store.Location(); }
 
 private:
-  class TKey final : public IStoreKey {
+  class TKey final : public TForwardingKey {
   public:
-    explicit TKey(std::unique_ptr<IStoreKey> key) : Key(std::move(key)) {}
-    bool Writable() const override { return Key->Writable(); }
-    bool QueryValue(std::string_view name, TRawValue& out, std::error_code& ec) override {
-      return Key->QueryValue(name, out, ec);
-    }
-    bool SetValue(std::string_view name, std::uint32_t kind, std::span<const std::uint8_t> data,
-                  std::error_code& ec) override {
-      return Key->SetValue(name, kind, data, ec);
-    }
-    bool DeleteValue(std::string_view name, std::error_code& ec) override { return Key->DeleteValue(name, ec); }
-    bool ListSubkeys(std::vector<std::string>& names, std::error_code& ec) override { return Key->ListSubkeys(names, ec); }
+    using TForwardingKey::TForwardingKey;
     bool ListValues(std::vector<TRawValue>&, std::error_code& ec) override {
       ec = std::make_error_code(std::errc::io_error);
       return false;
     }
-    bool CountEntries(std::size_t& subkeys, std::size_t& values, std::error_code& ec) override {
-      return Key->CountEntries(subkeys, values, ec);
-    }
-
-  private:
-    std::unique_ptr<IStoreKey> Key;
   };
-  IStoreBackend& Store;
 };
 
 // A read's value or failure as one text, to compare two reads.
