@@ -1,5 +1,6 @@
 #include "logon/Autostart.h"
 
+#include "text/Lines.h"
 #include "text/Utf8.h"
 
 #include "platform/ConfigHome.h"
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <pwd.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,12 +27,10 @@ bool IsProgram(const std::string& path) {
 
 // True when the entry's main group says the user switched it off.
 bool SwitchedOff(const std::string& entry) {
-  std::istringstream lines(entry);
-  std::string line;
+  // No string stream here: the first one a program makes sets up the C++ locales, a cost the
+  // auto program would pay at every switch for a file of a few lines.
   bool mainGroup = false;
-  while (std::getline(lines, line)) {
-    if (!line.empty() && line.back() == '\r')
-      line.pop_back();
+  for (const std::string& line : SplitLines(entry)) {
     if (line.starts_with('[')) {
       mainGroup = line == "[Desktop Entry]";
       continue;

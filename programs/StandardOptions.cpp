@@ -1,5 +1,6 @@
 #include "programs/StandardOptions.h"
 
+#include <cstdio>
 #include <ostream>
 #include <string_view>
 
@@ -90,17 +91,30 @@ std::string PassedOverLine(TProgram program, std::string_view argument) {
   return name + ": passed over \"" + std::string(argument) + "\", which is not an option (see " + name + " --help)\n";
 }
 
-std::optional<int> AnswerStandardOption(TProgram program, std::span<const std::string> args, std::ostream& out) {
+std::optional<std::string> StandardOptionText(TProgram program, std::span<const std::string> args) {
   for (const std::string& arg : args) {
     if (arg == "--help")
-      out << UsageText(program);
-    else if (arg == "--version")
-      out << VersionText(program);
-    else
-      continue;
-    return out.flush() ? 0 : 1;
+      return UsageText(program);
+    if (arg == "--version")
+      return VersionText(program);
   }
   return std::nullopt;
+}
+
+std::optional<int> AnswerStandardOption(TProgram program, std::span<const std::string> args, std::ostream& out) {
+  const std::optional<std::string> text = StandardOptionText(program, args);
+  if (!text)
+    return std::nullopt;
+  out << *text;
+  return out.flush() ? 0 : 1;
+}
+
+std::optional<int> AnswerStandardOption(TProgram program, std::span<const std::string> args, std::FILE* out) {
+  const std::optional<std::string> text = StandardOptionText(program, args);
+  if (!text)
+    return std::nullopt;
+  const bool written = std::fwrite(text->data(), 1, text->size(), out) == text->size();
+  return std::fflush(out) == 0 && written ? 0 : 1;
 }
 
 } // namespace valtura

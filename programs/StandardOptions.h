@@ -3,6 +3,7 @@
 // 0, and nothing else done. Free of any toolkit, so that Valtsel answers before it makes a single
 // window object, and free of the store, so that neither option ever touches the settings.
 
+#include <cstdio>
 #include <iosfwd>
 #include <optional>
 #include <span>
@@ -24,10 +25,16 @@ std::string UsageText(TProgram program);
 // option (see Valtrun --help)`.
 std::string PassedOverLine(TProgram program, std::string_view argument);
 
-// When `args` (without the program's own name) hold "--help" or "--version", the first of the two
-// decides: its text goes to `out` and the result is the exit status, 0, or 1 when the text could
-// not be written. nullopt when neither is there; then nothing was written. Only these exact words
-// count: every other argument keeps the meaning the program gives it.
+// The text --help or --version asks for when `args` (without the program's own name) hold either:
+// the first of the two decides. nullopt when neither is there. Only these exact words count: every
+// other argument keeps the meaning the program gives it.
+std::optional<std::string> StandardOptionText(TProgram program, std::span<const std::string> args);
+
+// That text written to `out`; the result is the exit status, 0, or 1 when the text could not be
+// written. nullopt when there is no such option; then nothing was written. The standard C stream
+// is for the auto programs: a C++ stream would set up the C++ locales at every start, for an
+// answer almost never asked.
 std::optional<int> AnswerStandardOption(TProgram program, std::span<const std::string> args, std::ostream& out);
+std::optional<int> AnswerStandardOption(TProgram program, std::span<const std::string> args, std::FILE* out);
 
 } // namespace valtura

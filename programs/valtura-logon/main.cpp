@@ -21,7 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <iostream>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -172,7 +171,7 @@ int main(int argc, char** argv) {
   using namespace valtura;
   try {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (const std::optional<int> status = AnswerStandardOption(TProgram::ValturaLogon, args, std::cout))
+    if (const std::optional<int> status = AnswerStandardOption(TProgram::ValturaLogon, args, stdout))
       return *status;
     // The entry may be installed for every user; a user who never used the program has no hive,
     // and none is made for them.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <sstream>
 
@@ -78,6 +79,30 @@ TEST(StandardOptions, AnOutputThatCannotBeWrittenFails) {
   out.setstate(std::ios::badbit);
   const std::vector<std::string> args{"--version"};
   EXPECT_EQ(AnswerStandardOption(TProgram::Valtrun, args, out), 1);
+
+  // The C stream the auto programs answer on: a file opened only for reading takes no text.
+  const std::string path = testing::TempDir() + "standard-options-read-only";
+  std::FILE* created = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(created, nullptr);
+  std::fclose(created);
+  std::FILE* readOnly = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(readOnly, nullptr);
+  EXPECT_EQ(AnswerStandardOption(TProgram::Valtrun, args, readOnly), 1);
+  std::fclose(readOnly);
+  std::remove(path.c_str());
+}
+
+TEST(StandardOptions, TheCStreamGetsTheSameText) {
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  const std::vector<std::string> none{"-now"}, help{"-now", "--help"};
+  EXPECT_EQ(AnswerStandardOption(TProgram::ValturaLogon, none, out), std::nullopt);
+  EXPECT_EQ(AnswerStandardOption(TProgram::ValturaLogon, help, out), 0);
+  std::rewind(out);
+  std::string written(UsageText(TProgram::ValturaLogon).size() + 1, '\0');
+  written.resize(std::fread(written.data(), 1, written.size(), out));
+  std::fclose(out);
+  EXPECT_EQ(written, UsageText(TProgram::ValturaLogon));
 }
 
 using ValtrunStandardOptions = ValtrunTest;
