@@ -8,6 +8,7 @@
 #include "platform/desktop/Desktop.h"
 #include "store/StoreBackend.h"
 #include "switch/Slide.h"
+#include "switch/StoredScreens.h"
 #include "text/CommandLine.h"
 
 #include <string>
@@ -20,17 +21,8 @@ namespace valtura {
 // REG_EXPAND_SZ value; other text, and names that are not set, stay as they are.
 std::string ExpandEnvironmentText(std::string_view text);
 
-// How a screen that has no picture of its own gets the next one of the sequence.
-struct TScreenChoice {
-  const IPathRules& PathRules;
-  IRandomSource& Random;
-};
-
 // What the screens show at log-on and whenever they change: where the desktop tells its screens,
-// each screen the picture the screens key records for it (when its file exists); with
-// "EachScreen" set, a screen without one takes the next picture of the sequence as the switch
-// would (recorded, and "CurrentBitmap" moved on; only with `choice`), else the desktop key's
-// "Wallpaper" in the key's mode. Where it cannot tell them, or nothing is recorded and
+// StoredScreenPictures on them. Where it cannot tell them, or nothing is recorded and
 // "EachScreen" is not set, the desktop key's "Wallpaper" alone. Fails, with the reason, only when
 // a picture that exists was not shown.
 TResult<void> ShowStoredPictures(IStoreBackend& store, IPictureShower& desktop, const IFileFacts& files,

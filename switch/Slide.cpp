@@ -6,6 +6,7 @@
 #include "store/Sequence.h"
 #include "store/Settings.h"
 #include "store/Store.h"
+#include "switch/StoredScreens.h"
 #include "text/Ascii.h"
 
 #include <algorithm>
@@ -151,7 +152,25 @@ std::vector<std::size_t> ChooseScreenPictures(std::span<const std::string> pictu
   return chosen;
 }
 
-void ChangeWallpaper(TWallpaperApply apply, const TSlideEnv& env) {
+namespace {
+
+// At log-on a system that shows the desktop key's one wallpaper on every screen has shown it:
+// each screen gets back the picture the last change gave it, as the log-on step gives it where
+// there is one. The desktop's refusal, to be reported once the switch has gone on.
+std::optional<WallpaperNotShown> ShowScreensAgain(const TSlideEnv& env, const std::vector<TScreen>& screens) {
+  const TScreenChoice choice{env.PathRules, env.Random};
+  const std::optional<std::vector<TScreenPicture>> pictures =
+      StoredScreenPictures(env.Store, screens, env.Files, &choice);
+  if (!pictures || pictures->empty())
+    return std::nullopt;
+  if (const TResult<void> shown = env.Desktop.ShowOnScreens(*pictures); !shown)
+    return WallpaperNotShown(pictures->front().Path, shown.Message());
+  return std::nullopt;
+}
+
+// The switch of ChangeWallpaper, but the desktop's refusal of the screens' stored pictures at
+// log-on is handed back instead of thrown, so that the switch still goes on after it.
+void MoveOn(TWallpaperApply apply, const TSlideEnv& env, std::optional<WallpaperNotShown>& refusedAtLogon) {
   const TStore store(env.Store);
   std::vector<std::string> pictures;
   if (const std::optional<TStoreKey> sequence = store.OpenKey(layout::SequenceKey, false)) {
@@ -163,14 +182,28 @@ void ChangeWallpaper(TWallpaperApply apply, const TSlideEnv& env) {
   std::optional<TStoreKey> settings = store.OpenKey(layout::SettingsKey, false);
   if (!settings)
     return;
+  const bool each = ReadEachScreen(*settings);
+  std::optional<std::vector<TScreen>> logonScreens;
+  if (each && apply == TWallpaperApply::Deferred && env.Desktop.ShowsOneWallpaperAtLogon()) {
+    // Before "CurrentBitmap" is read: a screen that had no picture takes the next one and moves it
+    // on, so the switch goes on after it, as it goes on after the log-on step elsewhere.
+    settings.reset();
+    logonScreens = OrderScreens(env.Desktop.Screens());
+    if (!logonScreens->empty())
+      refusedAtLogon = ShowScreensAgain(env, *logonScreens);
+    settings = store.OpenKey(layout::SettingsKey, false);
+    if (!settings)
+      return;
+  }
   const bool randomOrder = ReadRandomSequence(*settings);
   // Both sides are case-ruled, so equal texts are the same picture under the platform's rule.
   const std::string current = env.PathRules.CaseRuled(ReadCurrentBitmap(*settings));
 
   if (pictures.empty())
     return;
-  const std::vector<TScreen> screens =
-      ReadEachScreen(*settings) ? OrderScreens(env.Desktop.Screens()) : std::vector<TScreen>();
+  const std::vector<TScreen> screens = !each         ? std::vector<TScreen>()
+                                       : logonScreens ? std::move(*logonScreens)
+                                                      : OrderScreens(env.Desktop.Screens());
   const auto fileExists = [&](const std::string& path) { return env.Files.FileExists(path); };
   std::vector<std::size_t> chosen;
   if (screens.empty()) {
@@ -224,6 +257,15 @@ void ChangeWallpaper(TWallpaperApply apply, const TSlideEnv& env) {
   // had when the desktop still shows the old one.
   if (!result)
     throw WallpaperNotShown(picture, result.Message());
+}
+
+} // namespace
+
+void ChangeWallpaper(TWallpaperApply apply, const TSlideEnv& env) {
+  std::optional<WallpaperNotShown> refusedAtLogon;
+  MoveOn(apply, env, refusedAtLogon);
+  if (refusedAtLogon)
+    throw *refusedAtLogon;
 }
 
 std::optional<TSwitch> FindSwitch(std::span<const std::string> args) {

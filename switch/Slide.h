@@ -45,8 +45,9 @@ struct TSlideEnv {
 // show the picture at once.
 enum class TWallpaperApply { Deferred, Now };
 
-// The running desktop did not take the picture an immediate switch chose. Thrown only after every
-// value was written and every key closed as usual, so the next run still moves on.
+// The running desktop did not take the picture an immediate switch chose, or the screens' stored
+// pictures a deferred switch showed at log-on. Thrown only after every value was written and every
+// key closed as usual, so the next run still moves on.
 class WallpaperNotShown : public std::runtime_error {
 public:
   WallpaperNotShown(const std::string& picture, const std::string& reason)
@@ -88,6 +89,9 @@ TWallpaperMode ScreenModeOf(const TPictureMode& mode, bool desktopTiled, TWallpa
 // With "EachScreen" set and a desktop that tells its screens, each screen gets its own picture
 // (ChooseScreenPictures): "CurrentBitmap" records the last screen's, the desktop key's values and
 // "Wallpaper" the first screen's, and the screens key every screen's picture and mode.
+// A deferred switch with "EachScreen" set, on a desktop that ShowsOneWallpaperAtLogon, first shows
+// each screen its stored picture (StoredScreenPictures, a screen without one taking the next
+// picture), then chooses after those as above; WallpaperNotShown when the desktop refused them.
 void ChangeWallpaper(TWallpaperApply apply, const TSlideEnv& env);
 
 // The first of `args` that is a switch: "auto" or "play" (deferred) or "now" (immediate), compared

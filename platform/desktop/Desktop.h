@@ -69,6 +69,10 @@ public:
       return TResult<void>();
     return SetWallpaperNow(pictures.front().Path);
   }
+  // Whether the system itself shows the desktop key's one "Wallpaper" on every screen at log-on,
+  // before the start-up entry runs the deferred switch, with no log-on step of this program to
+  // show each screen its own: then that switch shows them first. Never throws.
+  virtual bool ShowsOneWallpaperAtLogon() const noexcept { return false; }
 };
 
 // Windows: the system's own wallpaper call, which stores "Wallpaper" in the registry itself.

@@ -126,6 +126,9 @@ public:
     }
   }
 
+  // Windows shows "Wallpaper" alone at log-on, also on a system that has a picture per monitor.
+  bool ShowsOneWallpaperAtLogon() const noexcept override { return true; }
+
   // Windows keeps one position for every monitor: the first screen's mode is the one shown.
   TResult<void> ShowOnScreens(const std::vector<TScreenPicture>& pictures) noexcept override {
     try {

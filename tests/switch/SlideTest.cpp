@@ -27,6 +27,7 @@ using test::TFakeStore;
 using TLog = std::vector<std::string>;
 
 using layout::DesktopKey;
+using layout::ScreensKey;
 using layout::SequenceKey;
 using layout::SettingsKey;
 
@@ -38,7 +39,10 @@ public:
     Store.Log.push_back("now:" + path);
     return Refusal.empty() ? TResult<void>() : TFailure(Refusal);
   }
-  std::vector<TScreen> Screens() noexcept override { return ScreenList; }
+  std::vector<TScreen> Screens() noexcept override {
+    ++ScreensAsked;
+    return ScreenList;
+  }
   TResult<void> ShowOnScreens(const std::vector<TScreenPicture>& pictures) noexcept override {
     std::string entry = "screens:";
     for (const TScreenPicture& p : pictures)
@@ -46,8 +50,11 @@ public:
     Store.Log.push_back(entry);
     return Refusal.empty() ? TResult<void>() : TFailure(Refusal);
   }
+  bool ShowsOneWallpaperAtLogon() const noexcept override { return OneWallpaperAtLogon; }
   TFakeStore& Store;
   std::vector<TScreen> ScreenList;
+  int ScreensAsked = 0;
+  bool OneWallpaperAtLogon = false; // as Windows: no log-on step shows each screen its own
   std::string Refusal; // why the desktop does not take the picture; empty: it does
 };
 
@@ -269,6 +276,77 @@ TEST(ChangeWallpaper, EachScreenShowsItsPictureInItsOwnMode) {
                      "DP-2=stretched\td",
                      applyNow ? "screens: eDP-1=b/2 HDMI-1=c/3 DP-2=d/2" : "Wallpaper=b"};
     EXPECT_EQ(world.Switch(applyNow), expected);
+  }
+}
+
+TEST(ChangeWallpaper, AtLogonTheDeferredSwitchFirstShowsEachScreenItsStoredPicture) {
+  // The last change gave L "a" and R "b" (filled); the switch goes on after "b".
+  using TRecords = std::vector<std::pair<std::string, std::string>>;
+  const TRecords lastChange = {{"L", "centred\ta"}, {"R", "fill\tb"}};
+  const TLog nextTwo = {"CurrentBitmap=d", "L=centred\tc", "R=centred\td", "Wallpaper=c"};
+  const auto then = [](TLog first, const TLog& rest) {
+    first.insert(first.end(), rest.begin(), rest.end());
+    return first;
+  };
+  struct TCase {
+    const char* Name;
+    TRecords Records;
+    std::vector<std::string> Missing;
+    bool Each = true;
+    bool Screens = true;
+    bool OneWallpaperAtLogon = true;
+    bool ApplyNow = false;
+    const char* Refusal = nullptr;
+    TLog Expected;
+    int ScreensAsked = 1;
+  };
+  const TCase cases[] = {
+      {"each screen gets its picture back in its mode, then the next ones are chosen", lastChange, {}, true, true,
+       true, false, nullptr, then({"screens: L=a/0 R=b/4"}, nextTwo)},
+      // As the log-on step does: the screen takes the next picture, and the switch goes on after it.
+      {"a stored picture that is gone", lastChange, {"b"}, true, true, true, false, nullptr,
+       {"CurrentBitmap=c", "R=centred\tc", "screens: L=a/0 R=c/0", "CurrentBitmap=e", "L=centred\td",
+        "R=centred\te", "Wallpaper=d"}},
+      {"a screen without a value", {lastChange[0]}, {}, true, true, true, false, nullptr,
+       {"CurrentBitmap=c", "R=centred\tc", "screens: L=a/0 R=c/0", "CurrentBitmap=e", "L=centred\td",
+        "R=centred\te", "Wallpaper=d"}},
+      {"the desktop refuses them: the next ones are still stored", lastChange, {}, true, true, true, false,
+       "not a picture", then({"screens: L=a/0 R=b/4"}, nextTwo)},
+      {"without the setting no screen is asked for", lastChange, {}, false, true, true, false, nullptr,
+       Chose("c"), 0},
+      {"a desktop that cannot tell its screens", lastChange, {}, true, false, true, false, nullptr, Chose("c")},
+      {"an immediate switch shows only the new ones", lastChange, {}, true, true, true, true, nullptr,
+       {"CurrentBitmap=d", "L=centred\tc", "R=centred\td", "screens: L=c/0 R=d/0"}},
+      {"a desktop whose log-on step shows them", lastChange, {}, true, true, false, false, nullptr, nextTwo},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TWorld world;
+    world.Sequence({"a", "b", "c", "d", "e"});
+    for (const std::string& gone : c.Missing)
+      world.Files.RemovePath(gone);
+    world.Settings("b");
+    PutInteger(world.Store.Key(SettingsKey), "EachScreen", c.Each ? 1 : 0);
+    PutString(world.Store.Key(DesktopKey), "Wallpaper", "a");
+    for (const auto& [screen, record] : c.Records)
+      PutString(world.Store.Key(ScreensKey), screen, record);
+    if (c.Screens)
+      world.Desktop.ScreenList = {{"R", 100, 0, 100, 100}, {"L", 0, 0, 100, 100}};
+    world.Desktop.OneWallpaperAtLogon = c.OneWallpaperAtLogon;
+    if (c.Refusal) {
+      world.Desktop.Refusal = c.Refusal;
+      try {
+        world.Switch(c.ApplyNow);
+        ADD_FAILURE() << "no error";
+      } catch (const WallpaperNotShown& e) {
+        EXPECT_EQ(e.what(), "cannot show \"a\" on the desktop: " + std::string(c.Refusal));
+      }
+    } else {
+      EXPECT_NO_THROW(world.Switch(c.ApplyNow));
+    }
+    EXPECT_EQ(world.Store.Log, c.Expected);
+    EXPECT_EQ(world.Store.OpenKeys, 0);
+    EXPECT_EQ(world.Desktop.ScreensAsked, c.ScreensAsked);
   }
 }
 

@@ -92,6 +92,22 @@ TEST_F(ValtrunTest, RandomOrderNeverShowsTheSamePictureOfTwoTwice) {
   }
 }
 
+TEST_F(ValtrunTest, APictureForEachScreenWhereTheScreensCannotBeToldSwitchesAsWithout) {
+  // Windows without the per-monitor interface (as under Wine), and Linux without a display: the
+  // deferred switch at log-on neither reports nor records anything more than with one picture.
+  const std::string a = Picture("a.bmp"), b = Picture("b.bmp");
+  SaveSequence({a, b}, Stored(a));
+  MustOpen(Store.Backend(), SettingsKey, false).WriteInteger(layout::EachScreenValue, 1);
+  MustOpen(Store.Backend(), layout::ScreensKey).WriteString("Screen-1", "centred\t" + a);
+  PresetDesktop();
+  const TRunResult result = Run({"-auto"});
+  EXPECT_EQ(result.ExitCode, 0) << result.Errors;
+  EXPECT_EQ(result.Errors, "");
+  EXPECT_EQ(Read(SettingsKey, "CurrentBitmap"), Stored(b));
+  EXPECT_EQ(Read(DesktopKey, "Wallpaper"), Stored(b));
+  EXPECT_EQ(Read(layout::ScreensKey, "Screen-1"), "centred\t" + a);
+}
+
 TEST_F(ValtrunTest, NothingChangesWithoutAPictureToShow) {
   const struct {
     const char* Name;
