@@ -103,6 +103,20 @@ struct TOutputArea {
   int Height = 0;
   bool operator==(const TOutputArea&) const = default;
 };
+// How a desktop's tool lists its screens as JSON: an array of objects, one per screen, each with
+// its "name" and its place as the numbers "x", "y", "width" and "height".
+struct TOutputListing {
+  const char* PlaceMember;  // the object member that holds the place; null: the screen's object itself
+  const char* ShownMember;  // the member that says whether the screen shows (missing counts as false)
+  bool ShownWhen;           // its value for a screen that shows
+  // Whether a name can be handed back to the tool; null: any can. A list naming a shown screen that
+  // cannot is refused whole.
+  bool (*NameUsable)(std::string_view name) = nullptr;
+};
+// The screens of `json` that show, with a name and an area, in the listed order; empty when the
+// text is not such a list or is refused.
+std::vector<TOutputArea> ParseOutputs(std::string_view json, const TOutputListing& listing);
+
 // sway's outputs: the command that prints them as JSON, and the active ones of what it printed
 // (empty when the text is not that list).
 std::vector<std::string> SwayOutputsCommand();
@@ -133,8 +147,30 @@ std::vector<std::string> XfceGetCommand(std::string_view property);
 // swaybg started with this command draws the picture on every output for as long as it runs.
 std::vector<std::string> SwaybgCommand(std::string_view path, TWallpaperMode mode);
 
-// Hyprland with hyprpaper running: the hyprctl commands, in the order they run.
-std::vector<std::vector<std::string>> HyprpaperCommands(std::string_view path, TWallpaperMode mode);
+// Hyprland with hyprpaper running: the hyprctl commands, in the order they run. Every command but
+// the last is answered "ok" when hyprpaper took it. `monitors` are the monitors Hyprland lists:
+// hyprpaper keeps a picture set on a monitor by name over the one for every monitor, so each of
+// them that can be named (HyprpaperMonitorNameUsable) gets the picture by name as well.
+std::vector<std::vector<std::string>> HyprpaperCommands(std::string_view path, TWallpaperMode mode,
+                                                        const std::vector<TOutputArea>& monitors = {});
+// Hyprland's monitors: the command that prints them as JSON, and the enabled ones of what it
+// printed; empty when the text is not that list, or when a monitor's name is not one that
+// hyprpaper can be given (HyprpaperMonitorNameUsable).
+std::vector<std::string> HyprlandMonitorsCommand();
+std::vector<TOutputArea> ParseHyprlandMonitors(std::string_view json);
+// Whether hyprpaper takes `name` as one monitor's name: a connector's name (letters, digits, "-",
+// "_", "."), not starting with "-". A comma would end the name early and give the rest of it to the
+// path, and other characters may mean a match by description or an option to hyprctl.
+bool HyprpaperMonitorNameUsable(std::string_view name);
+// A picture for each monitor, named as Hyprland names it; the commands as above. nullopt when a
+// monitor's name is not usable.
+struct THyprpaperPicture {
+  std::string Monitor;
+  std::string Path;
+  TWallpaperMode Mode = TWallpaperMode::Centred;
+};
+std::optional<std::vector<std::vector<std::string>>>
+HyprpaperMonitorCommands(const std::vector<THyprpaperPicture>& pictures);
 
 // COSMIC: the background settings entry "all" (a RON record) that shows `path` on every output.
 // nullopt for a name that is not UTF-8 or holds a control character.

@@ -83,8 +83,6 @@ using TScreenLister = std::function<std::vector<TScreen>(const TDesktopSession&)
 std::unique_ptr<IDesktopBackend> MakeCommandBackend(TCommandDesktop desktop, std::shared_ptr<IProgramRunner> runner,
                                                     TScreenLister screens = {});
 
-// Hyprland with hyprpaper running: hyprctl hyprpaper preload, then wallpaper on every monitor.
-std::unique_ptr<IDesktopBackend> MakeHyprpaperBackend(std::shared_ptr<IProgramRunner> runner);
 
 // COSMIC: the entry "all" of its background settings under `configHome()` (the user's
 // configuration folder), written whole; its background service watches it.
@@ -103,9 +101,17 @@ public:
   virtual bool StillRuns(int pid) = 0;
   // Whether `pid` is a running `program` (by its executable), so that a reused id is never signalled.
   virtual bool IsProgram(int pid, std::string_view program) = 0;
+  // Whether a process of this user runs `program` (by its executable, as IsProgram tells).
+  virtual bool AnyRuns(std::string_view program) = 0;
   virtual void Terminate(int pid) = 0;
 };
 std::shared_ptr<IBackgroundClients> SystemBackgroundClients();
+
+// Hyprland with hyprpaper running: hyprctl hyprpaper preload, then wallpaper on every monitor (and
+// on each that `hyprctl monitors` lists by name). While `clients` tell that hyprpaper runs, its
+// screens are those monitors, and each can get its own picture.
+std::unique_ptr<IDesktopBackend> MakeHyprpaperBackend(std::shared_ptr<IProgramRunner> runner,
+                                                      std::shared_ptr<IBackgroundClients> clients);
 
 // Any other Wayland session (labwc, Wayfire, river, Hyprland without hyprpaper, a compositor not
 // known by name): swaybg, started apart so that it outlives the switch; the swaybg of the switch

@@ -50,10 +50,11 @@ std::vector<std::unique_ptr<IDesktopBackend>> MakeDesktopBackends() {
   backends.push_back(MakeCommandBackend(TCommandDesktop::Plasma, runner, x11Screens));
   backends.push_back(MakeCommandBackend(TCommandDesktop::Lxqt, runner));
   backends.push_back(MakeCommandBackend(TCommandDesktop::Sway, runner));
-  backends.push_back(MakeHyprpaperBackend(runner));
+  const auto clients = SystemBackgroundClients();
+  backends.push_back(MakeHyprpaperBackend(runner, clients));
   backends.push_back(MakeCosmicBackend(runner, UserConfigHome));
   // After hyprpaper: Hyprland without it gets swaybg.
-  backends.push_back(MakeSwaybgBackend(SystemBackgroundClients()));
+  backends.push_back(MakeSwaybgBackend(clients));
   // Last: an X11 session whose desktop has its own way in falls back to the root window when that
   // way fails.
   backends.push_back(MakeX11RootBackend(OpenPicture));

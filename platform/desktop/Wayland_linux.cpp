@@ -4,7 +4,8 @@
 //    outliving the switch that started it, and the one started before it is ended only after the
 //    new one draws. Which one that is, is kept in the runtime folder as its process id; before the
 //    id is signalled, the process must still be swaybg (an id is reused once its process is gone).
-//  - hyprpaper takes a preloaded picture over its socket (hyprctl answers "ok").
+//  - hyprpaper takes a preloaded picture over its socket (hyprctl answers "ok"), for every monitor
+//    or, named as Hyprland lists them, for each.
 //  - COSMIC's background service watches its settings entry "all" and shows what it names.
 
 #include "desktop/Commands.h"
@@ -34,16 +35,63 @@ namespace {
 const char* const OwnBackgroundDesktops[] = {"GNOME", "ubuntu", "Unity", "Budgie", "Pantheon", "X-Cinnamon",
                                              "Cinnamon", "MATE", "XFCE", "KDE", "LXQt", "sway", "COSMIC"};
 
+const char* const HyprpaperRefusal = "Hyprland's hyprpaper (hyprctl hyprpaper) did not take the picture";
+
 class THyprpaperBackend final : public TToolBackend {
 public:
-  explicit THyprpaperBackend(std::shared_ptr<IProgramRunner> runner)
-      : TToolBackend({"Hyprland"}, "Hyprland's hyprpaper (hyprctl hyprpaper) did not take the picture",
-                     std::move(runner)) {}
+  THyprpaperBackend(std::shared_ptr<IProgramRunner> runner, std::shared_ptr<IBackgroundClients> clients)
+      : TToolBackend({"Hyprland"}, HyprpaperRefusal, std::move(runner)), Clients(std::move(clients)) {}
+
+  // Only while hyprpaper runs: Hyprland without it gets swaybg, which shows one picture on every
+  // monitor, and a switch must not take a picture for each monitor that it would not show.
+  std::vector<TScreen> Screens(const TDesktopSession& session) noexcept override {
+    try {
+      if (!Serves(session) || !Clients->AnyRuns("hyprpaper"))
+        return {};
+      std::vector<TScreen> screens;
+      for (const TOutputArea& monitor : Monitors())
+        screens.push_back({monitor.Name, monitor.X, monitor.Y, monitor.Width, monitor.Height});
+      return screens;
+    } catch (...) {
+      return {};
+    }
+  }
+
+  TResult<void> ShowEach(const std::vector<TScreenPicture>& pictures,
+                         const TDesktopSession& session) noexcept override {
+    try {
+      std::vector<THyprpaperPicture> monitors;
+      for (const TScreenPicture& picture : pictures) {
+        if (!picture.Path.starts_with('/'))
+          return TFailure(HyprpaperRefusal);
+        monitors.push_back({picture.Screen.Name, picture.Path, picture.Mode});
+      }
+      const auto commands = HyprpaperMonitorCommands(monitors);
+      // A monitor hyprpaper cannot be told by name: one picture on every monitor instead.
+      if (!commands || pictures.empty())
+        return TToolBackend::ShowEach(pictures, session);
+      if (RunAll(*commands))
+        return TResult<void>();
+    } catch (...) {
+      // A tool that could not be run is one that did not take the pictures.
+    }
+    return TFailure(HyprpaperRefusal);
+  }
 
 private:
   bool Apply(const std::string& path, TWallpaperMode mode, const TDesktopSession&) override {
-    const auto commands = HyprpaperCommands(path, mode);
-    // hyprctl exits with 0 also when hyprpaper refused; its answer says "ok" when it took.
+    return RunAll(HyprpaperCommands(path, mode, Monitors()));
+  }
+
+  // Empty when Hyprland cannot list them (or names one that hyprpaper could not be told).
+  std::vector<TOutputArea> Monitors() {
+    const TProgramRun run = Tools().Run(HyprlandMonitorsCommand());
+    return run.Succeeded() ? ParseHyprlandMonitors(run.Output) : std::vector<TOutputArea>();
+  }
+
+  bool RunAll(const std::vector<std::vector<std::string>>& commands) {
+    // hyprctl exits with 0 also when hyprpaper refused; its answer says "ok" when it took. The
+    // last command only frees memory: its answer decides nothing.
     for (std::size_t i = 0; i + 1 < commands.size(); ++i) {
       const TProgramRun run = Tools().Run(commands[i]);
       if (!run.Succeeded() || run.Output.find("ok") == std::string::npos)
@@ -52,6 +100,8 @@ private:
     (void)Tools().Run(commands.back());
     return true;
   }
+
+  std::shared_ptr<IBackgroundClients> Clients;
 };
 
 class TCosmicBackend final : public TToolBackend {
@@ -222,12 +272,31 @@ public:
     // The executable first; where it cannot be read, the first word of its command line.
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
-    if (!ec)
-      return exe.filename() == program;
+    if (!ec) {
+      // An executable replaced since it started (a package upgraded under it) is named so.
+      std::string name = exe.filename().string();
+      if (name.ends_with(" (deleted)"))
+        name.resize(name.size() - std::string_view(" (deleted)").size());
+      return name == program;
+    }
     std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
     std::string first;
     std::getline(in, first, '\0');
     return !first.empty() && std::filesystem::path(first).filename() == program && IsAlive(pid);
+  }
+
+  bool AnyRuns(std::string_view program) override {
+    // Another user's processes are no sign of this session's.
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+        continue;
+      struct stat st {};
+      if (stat(entry.path().c_str(), &st) == 0 && st.st_uid == getuid() && IsProgram(std::stoi(name), program))
+        return true;
+    }
+    return false;
   }
 
   void Terminate(int pid) override { kill(pid, SIGTERM); }
@@ -263,8 +332,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<IDesktopBackend> MakeHyprpaperBackend(std::shared_ptr<IProgramRunner> runner) {
-  return std::make_unique<THyprpaperBackend>(std::move(runner));
+std::unique_ptr<IDesktopBackend> MakeHyprpaperBackend(std::shared_ptr<IProgramRunner> runner,
+                                                      std::shared_ptr<IBackgroundClients> clients) {
+  return std::make_unique<THyprpaperBackend>(std::move(runner), std::move(clients));
 }
 
 std::unique_ptr<IDesktopBackend> MakeCosmicBackend(std::shared_ptr<IProgramRunner> runner,
