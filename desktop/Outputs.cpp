@@ -94,6 +94,21 @@ public:
     return std::string(Text.substr(start, At - start));
   }
   void Skip() {
+    // The lists nest a few levels; a deeper text is not one, and would only use up the stack.
+    if (++Depth > MaxDepth)
+      return Fail();
+    SkipValue();
+    --Depth;
+  }
+  void Fail() {
+    Bad = true;
+    At = Text.size();
+  }
+
+private:
+  static constexpr int MaxDepth = 64;
+
+  void SkipValue() {
     if (Take('{')) {
       if (Take('}'))
         return;
@@ -117,12 +132,7 @@ public:
       Value();
     }
   }
-  void Fail() {
-    Bad = true;
-    At = Text.size();
-  }
 
-private:
   static bool IsBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
   // Four hex digits after "\u"; nullopt when they are not there.
@@ -165,6 +175,7 @@ private:
 
   std::string_view Text;
   std::size_t At = 0;
+  int Depth = 0;
   bool Bad = false;
 };
 

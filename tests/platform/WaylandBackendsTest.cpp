@@ -187,6 +187,7 @@ TEST(WaylandBackends, HyprlandTellsNoScreensWhereItsMonitorsCannotBeUsed) {
       {"cut short", HyprlandMonitors.substr(0, HyprlandMonitors.size() / 2)},
       {"an object", R"({"name": "DP-1", "x": 0, "y": 0, "width": 1920, "height": 1080})"},
       {"no place", R"([{"name": "DP-1", "x": 0, "width": 1920, "height": 1080}])"},
+      {"nested deeper than any list", "[{\"name\": " + std::string(MaxProgramOutput - 12, '[')},
       {"a comma in a name", R"([{"name": "DP-1", "x": 0, "y": 0, "width": 9, "height": 9},
                                {"name": "A,/etc/x", "x": 9, "y": 0, "width": 9, "height": 9}])"},
       {"a name taken for an option", R"([{"name": "-j", "x": 0, "y": 0, "width": 9, "height": 9}])"},
