@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -222,6 +223,22 @@ TEST(WaylandBackends, HyprlandTellsNoScreensWhereItsMonitorsCannotBeUsed) {
                              Wayland({"Hyprland"})));
   EXPECT_EQ(tools->Commands[2], (TCommand{"hyprctl", "hyprpaper", "wallpaper", ",tile:" + Path}));
   EXPECT_TRUE(MakeHyprpaperBackend(tools, HyprpaperRunning())->Screens(Wayland({"sway"})).empty());
+}
+
+TEST(WaylandBackends, SystemClientsFindAProgramOfThisUserAlsoWhenItsFileWasReplaced) {
+  test::TTempDir folder;
+  const std::string program = folder.Path() + "/hyprpaper";
+  std::filesystem::copy_file("/bin/sleep", program);
+  const auto clients = SystemBackgroundClients();
+  const std::optional<int> started = clients->StartDetached({program, "30"});
+  ASSERT_TRUE(started);
+  EXPECT_TRUE(clients->StillRuns(*started));
+  // As when a package upgrade replaced the running program's file.
+  std::filesystem::remove(program);
+  EXPECT_TRUE(clients->IsProgram(*started, "hyprpaper"));
+  EXPECT_TRUE(clients->AnyRuns("hyprpaper"));
+  EXPECT_FALSE(clients->AnyRuns("hyprpape"));
+  clients->Terminate(*started);
 }
 
 TEST(WaylandBackends, CosmicGetsItsBackgroundEntryForEveryOutput) {
