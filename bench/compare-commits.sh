@@ -70,9 +70,19 @@ def script_figures(path, script):
     figures = {}
     # The scripts print what they measure with decimals; whole numbers are sizes, goals and counts.
     for line in out.splitlines():
+        # A temporary folder's name differs in every run and would keep its line from ever
+        # matching the same line of another run.
+        line = re.sub(r"/tmp/[^\s\"']*", "/tmp/...", line)
         for m in re.finditer(r"\d+\.\d+", line):
             label = re.sub(r"\d+\.\d+", "#", line[:m.start()]) + "[#]" + re.sub(r"\d+\.\d+", "#", line[m.end():])
-            figures[f"{script}: {' '.join(label.split())}"] = float(m.group())
+            key = f"{script}: {' '.join(label.split())}"
+            # A line printed once per command (hyperfine's "Time (mean ± σ)") keeps its place in
+            # the output as its name, so that each command's figure stays its own.
+            n, unique = 1, key
+            while unique in figures:
+                n += 1
+                unique = f"{key} ({n})"
+            figures[unique] = float(m.group())
     return figures
 
 try:
