@@ -95,53 +95,44 @@ TCatalogue::TCatalogue(IStoreBackend& store, const IFileFacts& files, const IPat
     : SourceList(Entries, locale), SequenceList(Entries, locale), Store(store), Files(files), Paths(paths),
       Locale(locale) {}
 
-int TCatalogue::LoadSequence() { return AddSequence(ReadStoredSequence()); }
-
-std::vector<TStoredFile> TCatalogue::ReadStoredSequence() const {
-  std::vector<TStoredFile> files;
+int TCatalogue::LoadSequence() {
   std::optional<TStoreKey> key;
   try {
     key = TStore(Store).OpenKey(layout::SequenceKey, false);
   } catch (const StoreError&) {
   }
   if (!key)
-    return files;
-  std::vector<TStoredPicture> pictures = ReadSequence(*key);
+    return 0;
+  const std::vector<TStoredPicture> pictures = ReadSequence(*key);
   // A sequence's pictures mostly share a few folders, and the network form of a folder can take
   // the system milliseconds to find (it asks every network provider): once per folder per load.
   std::unordered_map<std::string, std::string> folders;
-  for (TStoredPicture& picture : pictures) {
+  TDayTexts dayTexts(Locale);
+  int added = 0;
+  for (const TStoredPicture& picture : pictures) {
     const std::string& path = picture.Path;
-    std::optional<TStoredFileFacts> facts = Files.StoredFileFacts(path);
+    const std::optional<TStoredFileFacts> facts = Files.StoredFileFacts(path);
     if (!facts)
       continue;
+
+    TImageEntry entry;
+    const std::size_t nameStart = Paths.NameStart(path);
+    entry.Name = path.substr(nameStart);
+    entry.Columns[ColSize] = UnknownSize;
+    entry.Columns[ColDepth] = UnknownDepth;
+    entry.Columns[ColLength] = facts->Length ? std::to_string(*facts->Length) : UnreadableLength;
+    entry.Columns[ColDate] = dayTexts.Of(facts->LastWrite);
     // A directory text always closes with the separator, so that it followed by the name is the
     // picture's path again; the full path of "C:" (the current folder of drive C) has none.
-    auto [folder, unseen] = folders.try_emplace(path.substr(0, Paths.NameStart(path)));
+    auto [folder, unseen] = folders.try_emplace(path.substr(0, nameStart));
     if (unseen) {
       std::string directory = Files.UniversalName(Files.FullPath(folder->first));
       if (directory.empty() || directory.back() != Paths.Separator())
         directory += Paths.Separator();
       folder->second = std::move(directory);
     }
-    files.push_back({std::move(picture), *facts, folder->second});
-  }
-  return files;
-}
-
-int TCatalogue::AddSequence(std::vector<TStoredFile> files) {
-  TDayTexts dayTexts(Locale);
-  int added = 0;
-  for (TStoredFile& file : files) {
-    const std::string& path = file.Picture.Path;
-    TImageEntry entry;
-    entry.Name = path.substr(Paths.NameStart(path));
-    entry.Columns[ColSize] = UnknownSize;
-    entry.Columns[ColDepth] = UnknownDepth;
-    entry.Columns[ColLength] = file.Facts.Length ? std::to_string(*file.Facts.Length) : UnreadableLength;
-    entry.Columns[ColDate] = dayTexts.Of(file.Facts.LastWrite);
-    entry.Columns[ColDirectory] = std::move(file.Directory);
-    entry.Columns[ColMode] = ModeString(file.Picture.Mode.Tile, file.Picture.Mode.Zoom);
+    entry.Columns[ColDirectory] = folder->second;
+    entry.Columns[ColMode] = ModeString(picture.Mode.Tile, picture.Mode.Zoom);
 
     const TEntryId id = Entries.Add(std::move(entry));
     CatalogueList.Append(id);
@@ -151,32 +142,7 @@ int TCatalogue::AddSequence(std::vector<TStoredFile> files) {
   return added;
 }
 
-void TCatalogue::ScanDirectories() { AddFound(ListDirectories(SearchDirList, AllPictureFormats)); }
-
-std::vector<TFolderListing> TCatalogue::ListDirectories(const std::vector<std::string>& directories,
-                                                        bool allPictureFormats) const {
-  std::vector<TFolderListing> listings;
-  // A folder listed many times (Add... stores it again each time) is searched once; a relative
-  // one would be searched wherever the program happened to start, and is not searched at all.
-  std::unordered_set<std::string> searched;
-  for (std::string directory : directories) {
-    if (!Paths.IsAbsolute(directory) || !searched.insert(SearchIdentity(Paths, directory)).second)
-      continue;
-    if (!directory.empty() && directory.back() != Paths.Separator())
-      directory += Paths.Separator();
-    std::vector<TFoundFile> found =
-        allPictureFormats ? Files.FindFiles(directory, IsPictureName) : Files.FindBitmaps(directory);
-    // Only the names the search takes: a pattern also matches by a long name's short form, and
-    // a system file is no picture of the user's.
-    std::erase_if(found, [allPictureFormats](const TFoundFile& file) {
-      return file.System || !(HasBitmapExtension(file.Name) || (allPictureFormats && FurtherFormatOfName(file.Name)));
-    });
-    listings.push_back({std::move(directory), std::move(found)});
-  }
-  return listings;
-}
-
-void TCatalogue::AddFound(std::vector<TFolderListing> listings) {
+void TCatalogue::ScanDirectories() {
   // The identity test against everything catalogued so far, in either list, and what this search
   // adds: the names under the case rule, hashed per directory, instead of comparing every pair.
   std::unordered_map<std::string, std::unordered_set<std::string>> known;
@@ -187,10 +153,22 @@ void TCatalogue::AddFound(std::vector<TFolderListing> listings) {
   TDayTexts dayTexts(Locale);
   // The source list places the new entries all at once, as it would one by one.
   std::vector<TEntryId> added;
-  for (TFolderListing& listing : listings) {
-    std::unordered_set<std::string>& knownNames = known[Paths.CaseRuled(listing.Directory)];
-    knownNames.reserve(knownNames.size() + listing.Found.size());
-    for (TFoundFile& file : listing.Found) {
+
+  // A folder listed many times (Add... stores it again each time) is searched once; a relative
+  // one would be searched wherever the program happened to start, and is not searched at all.
+  std::unordered_set<std::string> searched;
+  for (std::string directory : SearchDirList) {
+    if (!Paths.IsAbsolute(directory) || !searched.insert(SearchIdentity(Paths, directory)).second)
+      continue;
+    if (!directory.empty() && directory.back() != Paths.Separator())
+      directory += Paths.Separator();
+    std::unordered_set<std::string>& knownNames = known[Paths.CaseRuled(directory)];
+    std::vector<TFoundFile> found =
+        AllPictureFormats ? Files.FindFiles(directory, IsPictureName) : Files.FindBitmaps(directory);
+    knownNames.reserve(knownNames.size() + found.size());
+    for (TFoundFile& file : found) {
+      if (file.System || !(HasBitmapExtension(file.Name) || (AllPictureFormats && FurtherFormatOfName(file.Name))))
+        continue;
       if (!knownNames.insert(Paths.CaseRuled(file.Name)).second)
         continue;
 
@@ -200,7 +178,7 @@ void TCatalogue::AddFound(std::vector<TFolderListing> listings) {
       entry.Columns[ColDepth] = UnknownDepth;
       entry.Columns[ColLength] = std::to_string(file.Length);
       entry.Columns[ColDate] = dayTexts.Of(file.LastWrite);
-      entry.Columns[ColDirectory] = listing.Directory;
+      entry.Columns[ColDirectory] = directory;
       entry.Columns[ColMode] = ModeString(std::nullopt, std::nullopt);
       const TEntryId id = Entries.Add(std::move(entry));
       CatalogueList.Append(id);

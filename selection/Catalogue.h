@@ -10,7 +10,6 @@
 #include "selection/EntryList.h"
 #include "selection/ImageEntry.h"
 #include "store/Layout.h"
-#include "store/Sequence.h"
 #include "store/StoreBackend.h"
 
 #include <cstddef>
@@ -39,21 +38,6 @@ private:
   std::vector<TEntryId> Ids;
 };
 
-// A picture of the stored sequence whose file exists, with what loading it took from the file system.
-struct TStoredFile {
-  TStoredPicture Picture;
-  TStoredFileFacts Facts;
-  // Its folder in full and network form, closed by the separator.
-  std::string Directory;
-};
-
-// What the search found in one folder, before anything of it was catalogued.
-struct TFolderListing {
-  // Closed by the separator.
-  std::string Directory;
-  std::vector<TFoundFile> Found;
-};
-
 class TCatalogue {
 public:
   TCatalogue(IStoreBackend& store, const IFileFacts& files, const IPathRules& paths, const IUserLocale& locale);
@@ -72,12 +56,6 @@ public:
   // Appends to the sequence list the pictures of the stored sequence (ReadSequence) whose
   // files exist, and catalogues them. Returns the number of entries added. Reports nothing: a key that cannot be opened adds none.
   int LoadSequence();
-  // LoadSequence in two steps: what the store and the file system say (ReadStoredSequence), and the
-  // entries made of it (AddSequence). The reading touches nothing but the store, the file facts
-  // and the path rules, so it may run on another thread while this catalogue is in use, as long as
-  // nothing else uses those three meanwhile.
-  std::vector<TStoredFile> ReadStoredSequence() const;
-  int AddSequence(std::vector<TStoredFile> files);
 
   // Searches every directory of SearchDirList for bitmaps (and with AllPictureFormats the further
   // formats) that are not yet catalogued (same name
@@ -86,12 +64,6 @@ public:
   // relative ones are not searched, and a folder listed again (in another spelling of the same
   // path) is searched only where it is listed first.
   void ScanDirectories();
-  // ScanDirectories in two steps: the folders of `directories` as the search lists them
-  // (ListDirectories, which touches nothing but the file facts and the path rules, and may run on
-  // another thread as ReadStoredSequence may), and the entries made of what is not yet catalogued
-  // (AddFound).
-  std::vector<TFolderListing> ListDirectories(const std::vector<std::string>& directories, bool allPictureFormats) const;
-  void AddFound(std::vector<TFolderListing> listings);
 
 private:
   IStoreBackend& Store;

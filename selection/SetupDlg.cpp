@@ -11,10 +11,7 @@ TDualListDlg::TDualListDlg(const TSetupEnv& env, TLanguage language)
     : Env(env), LanguageTexts(&DualListDialogTexts(language)), SaveTexts(&SequenceSaveTexts(language)),
       EmptyTexts(&EmptyListTexts(language)), Lists(env.Store, env.Files, env.Paths, env.Locale) {}
 
-TDualListDlg::~TDualListDlg() {
-  // The reading thread uses the catalogue's store and file facts until it ends.
-  WaitForInitialRead();
-}
+TDualListDlg::~TDualListDlg() = default;
 
 void TDualListDlg::FormCreate() {
   Lists.SearchDirList.clear();
@@ -45,51 +42,17 @@ void TDualListDlg::FormResize(TSize client) {
     View->PlaceControls(CurrentLayout);
 }
 
-std::optional<TSettings> TDualListDlg::ReadStoredSettings() const {
+void TDualListDlg::ReadSettings(bool& searchWindowsDirectory) {
   // A store that cannot be read leaves every default, as a missing key does.
   const TResult<TStoreKey> opened = TStore(Env.Store).TryOpenKey(layout::SettingsKey, false);
   if (!opened)
-    return std::nullopt;
-  return valtura::ReadSettings(opened.Value());
-}
-
-void TDualListDlg::ApplySettings(const std::optional<TSettings>& settings, bool& searchWindowsDirectory) {
-  if (!settings)
     return;
-  ThumbSize = {settings->ThumbnailSize.Width, settings->ThumbnailSize.Height};
-  searchWindowsDirectory = settings->WinDir;
-  Lists.SearchDirList = settings->Directories;
-  Lists.AllPictureFormats = settings->AllPictureFormats;
-  RandomOrder = settings->RandomSequence;
-}
-
-std::vector<std::string> TDualListDlg::InitialDirectories(const std::optional<TSettings>& settings) const {
-  std::vector<std::string> directories;
-  if (settings ? settings->WinDir : TSettings().WinDir)
-    directories.push_back(Env.Files.WindowsDirectory());
-  if (settings)
-    directories.insert(directories.end(), settings->Directories.begin(), settings->Directories.end());
-  return directories;
-}
-
-void TDualListDlg::StartInitialRead() {
-  if (Activated || InitialRead.valid())
-    return;
-  PrereadSettings = ReadStoredSettings();
-  const bool allPictureFormats = PrereadSettings ? PrereadSettings->AllPictureFormats : TSettings().AllPictureFormats;
-  // The thread sees the catalogue only through its reading calls, which touch none of its lists.
-  InitialRead = std::async(std::launch::async,
-                           [this, directories = InitialDirectories(PrereadSettings), allPictureFormats] {
-                             TInitialRead read;
-                             read.Sequence = Lists.ReadStoredSequence();
-                             read.Listings = Lists.ListDirectories(directories, allPictureFormats);
-                             return read;
-                           });
-}
-
-void TDualListDlg::WaitForInitialRead() const {
-  if (InitialRead.valid())
-    InitialRead.wait();
+  TSettings settings = valtura::ReadSettings(opened.Value());
+  ThumbSize = {settings.ThumbnailSize.Width, settings.ThumbnailSize.Height};
+  searchWindowsDirectory = settings.WinDir;
+  Lists.SearchDirList = std::move(settings.Directories);
+  Lists.AllPictureFormats = settings.AllPictureFormats;
+  RandomOrder = settings.RandomSequence;
 }
 
 void TDualListDlg::FormActivate() {
@@ -115,8 +78,7 @@ void TDualListDlg::FormActivate() {
   bool searchWindowsDirectory = TSettings().WinDir;
   Lists.SearchDirList.clear();
   Lists.AllPictureFormats = TSettings().AllPictureFormats;
-  const bool preread = InitialRead.valid();
-  ApplySettings(preread ? PrereadSettings : ReadStoredSettings(), searchWindowsDirectory);
+  ReadSettings(searchWindowsDirectory);
   Thumbnails.Reset(ThumbSize.Width, ThumbSize.Height, ImageView ? ImageView->PixelRatio() : 1.0);
   if (View) {
     View->ShowRandomSequence(RandomOrder);
@@ -132,14 +94,8 @@ void TDualListDlg::FormActivate() {
 
   if (searchWindowsDirectory)
     Lists.SearchDirList.insert(Lists.SearchDirList.begin(), Env.Files.WindowsDirectory());
-  if (preread) {
-    TInitialRead read = InitialRead.get();
-    Lists.AddSequence(std::move(read.Sequence));
-    Lists.AddFound(std::move(read.Listings));
-  } else {
-    Lists.LoadSequence();
-    Lists.ScanDirectories();
-  }
+  Lists.LoadSequence();
+  Lists.ScanDirectories();
   SetButtons();
   StartImageRead();
 }
@@ -187,8 +143,6 @@ void TDualListDlg::FormClose() {
 }
 
 void TDualListDlg::ConfigButtonClick(const std::function<bool(std::vector<std::string>&)>& execute) {
-  // The settings dialog reads and writes the store.
-  WaitForInitialRead();
   std::vector<std::string> directories = Lists.SearchDirList;
   if (execute(directories))
     Lists.SearchDirList = std::move(directories);

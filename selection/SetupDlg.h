@@ -18,11 +18,9 @@
 #include "selection/ImageRead.h"
 #include "selection/ImageReadView.h"
 #include "store/Layout.h"
-#include "store/Settings.h"
 #include "store/StoreBackend.h"
 
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,13 +60,6 @@ public:
   // The initial load, once per run, however often the window is activated: the layout becomes
   // live, the settings are read, the stored sequence loaded and the directories searched.
   void FormActivate();
-  // Reads the settings now and starts the initial load's reading of the stored sequence and its
-  // search of the directories on a thread of its own, so that they run while the window is being
-  // made; FormActivate then waits for them and takes their results, as if it had read them itself.
-  // Without it FormActivate reads everything. At most once, before FormActivate; until the
-  // reading ends nothing else may use the store or the file facts (the handlers that do wait for
-  // it).
-  void StartInitialRead();
   // After every change of the client area's size.
   void FormResize(TSize client);
   // Any way of closing: OK, Cancel, Escape, the close box.
@@ -216,14 +207,7 @@ private:
   // Tests and benchmarks fill the lists directly where no store or directory could (tests/selection).
   friend struct test::TDualListSetup;
 
-  std::optional<TSettings> ReadStoredSettings() const;
-  // The stored settings over the defaults FormActivate set, as far as the settings key opened.
-  void ApplySettings(const std::optional<TSettings>& settings, bool& searchWindowsDirectory);
-  // The directories the initial load searches: the Windows directory first when the settings ask
-  // for it, then the stored ones.
-  std::vector<std::string> InitialDirectories(const std::optional<TSettings>& settings) const;
-  // Waits until a reading StartInitialRead began has ended, leaving its results for FormActivate.
-  void WaitForInitialRead() const;
+  void ReadSettings(bool& searchWindowsDirectory);
   void ChooseTiling(TTileChoice choice);
   void ChooseZoom(TZoomChoice choice);
 
@@ -234,14 +218,6 @@ private:
   std::string ShownSourceHint;
   IDualListDlgView* View = nullptr;
   bool Activated = false;
-  // What StartInitialRead read (the settings, absent when their key did not open) and is reading,
-  // until FormActivate takes it.
-  struct TInitialRead {
-    std::vector<TStoredFile> Sequence;
-    std::vector<TFolderListing> Listings;
-  };
-  std::optional<TSettings> PrereadSettings;
-  std::future<TInitialRead> InitialRead;
   IImageReadView* ImageView = nullptr;
   IPictureFiles* PictureFiles = &NativePictureFiles();
 

@@ -210,7 +210,6 @@ void TDualListDlg::DstListDragDrop(std::optional<TListSide> origin, std::ptrdiff
 }
 
 void TDualListDlg::OKBtnClick() {
-  WaitForInitialRead();
   // A failed write is shown and the window keeps the edits, so that the user can try again or
   // cancel knowingly instead of losing them without a word.
   const TResult<void> saved =

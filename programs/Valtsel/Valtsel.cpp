@@ -102,9 +102,6 @@ int RunValtselWith(int& argc, char** argv, IValtselWindows& windows) {
   TConfigEnv configEnv{*store, *files, *pathRules, *locale, RunningProgramPath(), ProgramFileName("Valtrun")};
   configEnv.ChangeSchedule = changeSchedule.get();
   TConfigDialog settings(configEnv, settingsTarget, language.CurrentLanguage);
-  // The stored sequence and the picture folders are read while the toolkit makes the windows:
-  // under Wine, or from a slow disk, reading them takes about as long as making the windows.
-  selection.StartInitialRead();
   return windows.Run(selection, about, settings);
 }
 

@@ -3,7 +3,6 @@
 // closing.
 
 #include "selection/SetupDlg.h"
-#include "store/ForwardingStore.h"
 #include "store/Store.h"
 #include "tests/selection/Fakes.h"
 #include "tests/selection/TestLists.h"
@@ -94,8 +93,8 @@ protected:
     Files.AddFile("E:\\mehr\\", "see.bmp", 1);
     Make(TLanguage::German);
   }
-  void Make(TLanguage language, IStoreBackend* store = nullptr) {
-    Window = std::make_unique<TDualListDlg>(TSetupEnv{store ? *store : Rooted, Files, Paths, Locale}, language);
+  void Make(TLanguage language) {
+    Window = std::make_unique<TDualListDlg>(TSetupEnv{Rooted, Files, Paths, Locale}, language);
     View.Window = Window.get();
     Window->SetView(View);
   }
@@ -265,91 +264,6 @@ TEST_F(SetupDlgTest, AnEmptySourceListNamesTheFoldersSearchedUntilAPictureIsList
   Window->SetSearchDirectories({"D:\\Bilder\\"});
   EXPECT_EQ(View.Hint, "");
   EXPECT_EQ(Window->SrcList().Count(), 2u);
-}
-
-// A store none of whose keys opens.
-class TClosedStore final : public TForwardingStore {
-public:
-  using TForwardingStore::TForwardingStore;
-  std::unique_ptr<IStoreKey> OpenKey(std::string_view, bool, std::error_code& ec) override {
-    ec = std::make_error_code(std::errc::permission_denied);
-    return nullptr;
-  }
-};
-
-// Everything the first activation leaves in the window and its view, as text to compare: each
-// row with its thumbnail index and every column.
-std::string StartState(const TDualListDlg& window, const TFakeView& view) {
-  std::string state;
-  for (const TEntryList* list : {&window.SrcList(), &window.DstList()}) {
-    state += list == &window.SrcList() ? "source:\n" : "sequence:\n";
-    for (std::size_t i = 0; i < list->Count(); ++i) {
-      state += "  " + (*list)[i].Name + " #" + std::to_string((*list)[i].ThumbnailIndex);
-      for (const std::string& column : (*list)[i].Columns)
-        state += " | " + column;
-      state += "\n";
-    }
-  }
-  state += "directories:";
-  for (const std::string& directory : window.Catalogue().SearchDirList)
-    state += " " + directory;
-  const auto flag = [](bool on) { return on ? "1" : "0"; };
-  state += std::string("\nall formats ") + flag(window.Catalogue().AllPictureFormats) + ", random " + flag(view.Random) +
-           ", thumbnails " + std::to_string(view.Thumbnails.Width) + "x" + std::to_string(view.Thumbnails.Height) +
-           ", buttons " + flag(view.Buttons.IncludeBtn) + flag(view.Buttons.IncAllBtn) + flag(view.Buttons.ExcludeBtn) +
-           flag(view.Buttons.ExcAllBtn) + ", drawn with " + std::to_string(view.DrawnWith.first) + "+" +
-           std::to_string(view.DrawnWith.second) + " rows\nhint: " + view.Hint + "\n";
-  return state;
-}
-
-TEST_F(SetupDlgTest, InitialReadOnItsOwnThreadStartsTheWindowAsAReadAtActivationDoes) {
-  TClosedStore closed(Rooted);
-  struct TCase {
-    const char* What;
-    std::function<void()> Prepare;
-    IStoreBackend* Store;
-  };
-  const TCase cases[] = {
-      {"an empty store", [] {}, nullptr},
-      {"settings and a sequence with a missing picture", [this] {
-         auto settings = Key("Settings");
-         settings.WriteBool("WinDir", false);
-         settings.WriteString("Directories", "D:\\Bilder\r\ne:\\MEHR\\\r\nrelativ\r\nD:\\Bilder\\");
-         settings.WriteInteger("IconSizeX", 48);
-         settings.WriteBool("RandomSequence", true);
-         auto sequence = Key("SlideBmps");
-         sequence.WriteString("1", "C:\\WINDOWS\\Wolken.bmp");
-         sequence.WriteString("2", "C:\\WINDOWS\\weg.bmp");
-         sequence.WriteString("3", "d:\\bilder\\STRAND.BMP");
-         sequence.WriteBool("3Tile", true);
-       }, nullptr},
-      {"the Windows directory and the further formats", [this] {
-         Files.AddFile("C:\\WINDOWS\\", "Foto.png", 9);
-         Files.AddFile("C:\\WINDOWS\\", "notiz.txt", 9);
-         Key("Settings").WriteBool("AllPictureFormats", true);
-         Key("SlideBmps").WriteString("1", "C:\\WINDOWS\\azur.bmp");
-       }, nullptr},
-      {"a store that opens no key", [] {}, &closed},
-  };
-  for (const TCase& c : cases) {
-    std::error_code ec;
-    Rooted.DeleteKey(layout::ProgramKey, ec);
-    c.Prepare();
-    std::string states[2];
-    for (const bool onItsOwnThread : {false, true}) {
-      Make(TLanguage::German, c.Store);
-      View = TFakeView();
-      View.Window = Window.get();
-      Window->SetView(View);
-      if (onItsOwnThread)
-        Window->StartInitialRead();
-      Open();
-      states[onItsOwnThread] = StartState(*Window, View);
-    }
-    EXPECT_EQ(states[1], states[0]) << c.What;
-    // The lists were still empty when the window was let draw itself.
-    EXPECT_NE(states[1].find("drawn with 0+0 rows"), std::string::npos) << c.What;
-  }
 }
 
 TEST_F(SetupDlgTest, TheInitialLoadHappensOncePerRun) {
