@@ -8,8 +8,8 @@
 //     times in milliseconds.
 //   valtura_bench_valtsel_startup --bare-window: the floor under the window's share, in a process
 //     of its own: an empty top-level window of the selection window's size, made, shown and
-//     painted once, with Wine's own first-window costs (its display driver, fonts, the theme) and
-//     none of ours; prints its time in milliseconds.
+//     painted once: Wine's own cost of a process's first window (its display driver, the window's
+//     frame) and none of ours; prints its time in milliseconds.
 
 #include "bench/SaveSequence.h"
 #include "platform/UserStore.h"
