@@ -6,6 +6,10 @@
 //   valtura_bench_valtsel_startup: one timed start over the folder VALTURA_BENCH_FOLDER names (the
 //     program reads its own command line, which must hold no argument of Valtsel's); prints both
 //     times in milliseconds.
+//   valtura_bench_valtsel_startup --bare-window: the floor under the window's share, in a process
+//     of its own: an empty top-level window of the selection window's size, made, shown and
+//     painted once: Wine's own cost of a process's first window (its display driver, the window's
+//     frame) and none of ours; prints its time in milliseconds.
 
 #include "bench/SaveSequence.h"
 #include "platform/UserStore.h"
@@ -96,14 +100,52 @@ LRESULT CALLBACK Painted(HWND list, UINT message, WPARAM wParam, LPARAM lParam, 
   return result;
 }
 
+LRESULT CALLBACK BareWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT paint;
+    BeginPaint(window, &paint);
+    EndPaint(window, &paint);
+    GdiFlush();
+    std::printf("%.1f\n", Milliseconds(TClock::now() - Probe.Start));
+    std::fflush(stdout);
+    std::_Exit(0);
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+int BareWindow() {
+  Probe.Start = TClock::now();
+  WNDCLASSEXW type{};
+  type.cbSize = sizeof(type);
+  type.lpfnWndProc = &BareWindowProc;
+  type.hInstance = GetModuleHandleW(nullptr);
+  type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  type.lpszClassName = L"ValturaBareWindow";
+  RegisterClassExW(&type);
+  HWND window = CreateWindowExW(0, type.lpszClassName, L"", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 800, 480,
+                                nullptr, nullptr, type.hInstance, nullptr);
+  if (window == nullptr)
+    return 1;
+  ShowWindow(window, SW_SHOWNORMAL);
+  UpdateWindow(window);
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+    DispatchMessageW(&msg);
+  return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--setup")
     return Setup(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+  if (argc == 2 && std::string(argv[1]) == "--bare-window")
+    return BareWindow();
   const char* folder = std::getenv("VALTURA_BENCH_FOLDER");
   if (argc != 1 || folder == nullptr) {
-    std::fprintf(stderr, "usage: VALTURA_BENCH_FOLDER=FOLDER %s | %s --setup FOLDER COUNT STORED\n", argv[0], argv[0]);
+    std::fprintf(stderr, "usage: VALTURA_BENCH_FOLDER=FOLDER %s | %s --bare-window | %s --setup FOLDER COUNT STORED\n",
+                 argv[0], argv[0], argv[0]);
     return 2;
   }
   Probe.Scan = ScanAlone(folder);

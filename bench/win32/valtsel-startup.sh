@@ -2,6 +2,8 @@
 # Times Valtsel.exe under Wine from its start until both lists are filled and drawn, over a folder
 # of 10,000 bitmaps and a stored sequence of 1,000 of them, against the directory search alone over
 # the same folder in the same process. Goal: at most three times the search.
+# Beside them, in processes of their own, the floor under the window's share: an empty window made,
+# shown and painted once, which is Wine's own cost of a process's first window.
 # Runs in a Wine prefix of its own inside the build folder, on a private Xvfb at 96 dpi.
 # Usage: bench/win32/valtsel-startup.sh [BUILD_DIR] [RUNS]   (default: build-windows, 15)
 set -euo pipefail
@@ -23,13 +25,15 @@ wine "$program" --setup "$folder" 10000 1000
 wineserver --persistent </dev/null >/dev/null 2>&1 || true
 for run in $(seq 0 "$runs"); do
   line=$(VALTURA_BENCH_FOLDER="$folder" WINEDEBUG=-all timeout 120 wine "$program" | tr -d '\r')
+  bare=$(WINEDEBUG=-all timeout 120 wine "$program" --bare-window | tr -d '\r')
   # The first run warms the file cache and Wine's own start-up, as a warm-up run does.
-  [ "$run" -gt 0 ] && echo "$line"
+  [ "$run" -gt 0 ] && echo "$line $bare"
 done | python3 -c '
 import statistics, sys
 rows = [tuple(map(float, line.split())) for line in sys.stdin if line.strip()]
 scan = statistics.median(r[0] for r in rows)
 window = statistics.median(r[1] for r in rows)
+bare = statistics.median(r[2] for r in rows)
 print(f"{len(rows)} runs, medians: directory search {scan:.1f} ms, Valtsel.exe until both lists are drawn "
-      f"{window:.1f} ms, ratio {window/scan:.2f} (goal: at most 3)")
+      f"{window:.1f} ms, ratio {window/scan:.2f} (goal: at most 3); an empty window alone {bare:.1f} ms")
 '
