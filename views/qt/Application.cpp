@@ -17,9 +17,6 @@ namespace valtura {
 
 namespace {
 
-// Big enough for a task bar or a window switcher on a screen of twice the usual density.
-constexpr int WindowIconLargest = 128;
-
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
@@ -143,7 +140,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // The name, not the display name: Qt appends a display name to every window title.
   setApplicationName("Valtura");
   // Every window, the message boxes included, shows the launcher's icon.
-  setWindowIcon(ProgramIcon(WindowIconLargest));
+  setWindowIcon(ProgramIcon());
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

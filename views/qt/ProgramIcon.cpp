@@ -2,11 +2,10 @@
 
 namespace valtura {
 
-QIcon ProgramIcon(int largest) {
+QIcon ProgramIcon() {
   QIcon icon;
   for (const int size : {16, 24, 32, 48, 64, 96, 128, 256})
-    if (size <= largest)
-      icon.addFile(QStringLiteral(":/valtura/icons/valtura-%1.png").arg(size), QSize(size, size));
+    icon.addFile(QStringLiteral(":/valtura/icons/valtura-%1.png").arg(size), QSize(size, size));
   return icon;
 }
 

@@ -6,9 +6,6 @@
 
 namespace valtura {
 
-// The sizes up to `largest` pixels. Qt's X11 windows hand every size of their icon to the X server
-// when they are made, so the windows' icon leaves out the largest sizes, which only a picture
-// drawn as big as the about box's on a very dense screen needs.
-QIcon ProgramIcon(int largest = 256);
+QIcon ProgramIcon();
 
 } // namespace valtura
