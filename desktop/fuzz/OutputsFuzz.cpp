@@ -3,30 +3,21 @@
 // monitor whose name could not be handed to hyprpaper or whose commands cannot be built. Seeds:
 // seeds/.
 
+#include "bitmap/fuzz/FuzzCheck.h"
 #include "desktop/Commands.h"
 
 #include <cstdint>
-#include <cstdlib>
-
-namespace {
-
-void Check(bool condition) {
-  if (!condition)
-    std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace valtura;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   for (const TOutputArea& output : ParseSwayOutputs(text))
-    Check(!output.Name.empty() && output.Width > 0 && output.Height > 0);
+    fuzz::Check(!output.Name.empty() && output.Width > 0 && output.Height > 0);
   std::vector<THyprpaperPicture> pictures;
   for (const TOutputArea& monitor : ParseHyprlandMonitors(text)) {
-    Check(HyprpaperMonitorNameUsable(monitor.Name) && monitor.Width > 0 && monitor.Height > 0);
+    fuzz::Check(HyprpaperMonitorNameUsable(monitor.Name) && monitor.Width > 0 && monitor.Height > 0);
     pictures.push_back({monitor.Name, "/p/a,b.bmp", TWallpaperMode::Tiled});
   }
-  Check(HyprpaperMonitorCommands(pictures).has_value());
+  fuzz::Check(HyprpaperMonitorCommands(pictures).has_value());
   return 0;
 }

@@ -2,26 +2,17 @@
 // come back with the same kind and bytes after the writer wrote it and the reader read it again
 // is a finding too, and so is a crash of QUERY's formatting on the data read. Seeds: seeds/.
 
+#include "bitmap/fuzz/FuzzCheck.h"
 #include "regtool/RegFileReader.h"
 #include "regtool/RegFileWriter.h"
 #include "regtool/RegValueFormat.h"
 
 #include <cstdint>
-#include <cstdlib>
-
-namespace {
-
-void Check(bool condition) {
-  if (!condition)
-    std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace valtura::regtool;
   const TRegFile file = ParseRegFile({data, size});
-  Check(file.Status == TRegFileStatus::Ok || file.Entries.empty());
+  valtura::fuzz::Check(file.Status == TRegFileStatus::Ok || file.Entries.empty());
 
   TRegFileWriter writer(TRegFileFormat::Unicode);
   writer.Key("HKEY_CURRENT_USER\\Fuzz");
@@ -34,14 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     values.push_back(&entry);
   }
   const TRegFile again = ParseRegFile(writer.Finish());
-  Check(again.Status == TRegFileStatus::Ok);
-  Check(again.Entries.size() == values.size() + 1);
+  valtura::fuzz::Check(again.Status == TRegFileStatus::Ok);
+  valtura::fuzz::Check(again.Entries.size() == values.size() + 1);
   for (std::size_t i = 0; i < values.size(); ++i) {
     const TRegFileEntry& read = again.Entries[i + 1];
-    Check(read.Kind == TRegFileEntry::TKind::Value);
-    Check(read.Text == values[i]->Text);
-    Check(read.ValueKind == values[i]->ValueKind);
-    Check(read.Data == values[i]->Data);
+    valtura::fuzz::Check(read.Kind == TRegFileEntry::TKind::Value);
+    valtura::fuzz::Check(read.Text == values[i]->Text);
+    valtura::fuzz::Check(read.ValueKind == values[i]->ValueKind);
+    valtura::fuzz::Check(read.Data == values[i]->Data);
   }
   return 0;
 }
