@@ -10,6 +10,6 @@ std::string UserHivePath() {
   return UserConfigHome() + "/valtura/registry.db";
 }
 
-std::unique_ptr<IStoreBackend> OpenUserStore() { return OpenHive(UserHivePath()); }
+std::unique_ptr<IStoreBackend> OpenUserStore(TStoreUse use) { return OpenHive(UserHivePath(), use); }
 
 } // namespace valtura

@@ -193,7 +193,7 @@ private:
 
 class THive final : public IStoreBackend {
 public:
-  explicit THive(std::string file) : File(std::move(file)) {}
+  THive(std::string file, TStoreUse use) : File(std::move(file)), Use(use) {}
   THive(const THive&) = delete;
   THive& operator=(const THive&) = delete;
   ~THive() override { CloseConnection(); }
@@ -295,9 +295,12 @@ private:
   std::error_code Reopen();
   void CloseConnection() noexcept;
   void DropForeignLog() const;
-  std::error_code Connect(const std::string& name, int flags);
+  // `alone`: the connection locks the file for itself at its first read and keeps the lock until it
+  // closes (see OpenHive).
+  std::error_code Connect(const std::string& name, int flags, bool alone = false);
   void RemoveStaleTemporaries() const;
   std::string File;
+  TStoreUse Use;
   // The folder, held with a shared lock while the hive is open: a program that can lock it
   // alone knows that a log beside the file is no other program's live one.
   int FolderLock = -1;
@@ -456,7 +459,8 @@ std::error_code THive::OpenFile(bool replaced) {
   // this user may read but not write is read: a reader of a database in a write-ahead log needs
   // its shared-memory file, which it may be unable to make beside the hive; when there is no log
   // to read, the file alone holds everything and is read as it stands.
-  std::error_code ec = Connect(File, SQLITE_OPEN_READWRITE);
+  // Alone, a brief holder locks the file for itself before the folder's lock lets others in.
+  std::error_code ec = Connect(File, SQLITE_OPEN_READWRITE, alone && Use == TStoreUse::Brief);
   if (RefusesWriting(ec))
     ec = Connect(File, SQLITE_OPEN_READONLY);
   if (RefusesWriting(ec)) {
@@ -549,7 +553,7 @@ void THive::DropForeignLog() const {
   unlink((File + "-shm").c_str());
 }
 
-std::error_code THive::Connect(const std::string& name, int flags) {
+std::error_code THive::Connect(const std::string& name, int flags, bool alone) {
   if (Db) {
     sqlite3_close_v2(Db);
     Db = nullptr;
@@ -561,8 +565,11 @@ std::error_code THive::Connect(const std::string& name, int flags) {
   sqlite3_extended_result_codes(Db, 1);
   // The log is written back only when the last program closes the hive, never while one works
   // on it: a file changed after its log is then one put there from outside (DropForeignLog).
-  std::error_code ec =
-      Exec("PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL; PRAGMA journal_size_limit = 1048576; PRAGMA wal_autocheckpoint = 0");
+  // Set before anything reads the file (the other settings below do): the first read then takes the
+  // lock, and SQLite keeps the log's index in this program's memory from there on.
+  std::error_code ec = alone ? Exec("PRAGMA locking_mode = EXCLUSIVE") : std::error_code();
+  if (!ec)
+    ec = Exec("PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL; PRAGMA journal_size_limit = 1048576; PRAGMA wal_autocheckpoint = 0");
   if (ec)
     return ec;
   sqlite3_stmt* check = nullptr;
@@ -883,12 +890,12 @@ bool THiveKey::CountEntries(std::size_t& subkeys, std::size_t& values, std::erro
 
 } // namespace
 
-std::unique_ptr<IStoreBackend> OpenHive(const std::string& file) {
+std::unique_ptr<IStoreBackend> OpenHive(const std::string& file, TStoreUse use) {
   // Nothing reads SQLite's memory statistics; keeping them takes a global lock at every allocation.
   // Once SQLite is initialised the call is refused, which is harmless.
   static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
   (void)configured;
-  auto hive = std::make_unique<THive>(file);
+  auto hive = std::make_unique<THive>(file, use);
   if (std::error_code ec = hive->Open())
     throw StoreError(ec, "cannot open the settings hive " + file);
   return hive;

@@ -237,6 +237,7 @@ public:
 
 } // namespace
 
-std::unique_ptr<IStoreBackend> OpenUserStore() { return std::make_unique<TRegistry>(); }
+// The registry is never the program's alone.
+std::unique_ptr<IStoreBackend> OpenUserStore(TStoreUse) { return std::make_unique<TRegistry>(); }
 
 } // namespace valtura

@@ -10,6 +10,6 @@ namespace valtura {
 
 // Windows: the user's registry. Linux: the user's hive, whose changes to a Windows key write the
 // log-on step's autostart entry. Throws StoreError as OpenUserStore does.
-std::unique_ptr<IStoreBackend> OpenProgramStore();
+std::unique_ptr<IStoreBackend> OpenProgramStore(TStoreUse use = TStoreUse::Lasting);
 
 } // namespace valtura

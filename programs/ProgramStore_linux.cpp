@@ -6,6 +6,8 @@
 
 namespace valtura {
 
-std::unique_ptr<IStoreBackend> OpenProgramStore() { return WithWindowsKeyHook(OpenUserStore(), LogonAutostartHook()); }
+std::unique_ptr<IStoreBackend> OpenProgramStore(TStoreUse use) {
+  return WithWindowsKeyHook(OpenUserStore(use), LogonAutostartHook());
+}
 
 } // namespace valtura

@@ -5,6 +5,6 @@
 namespace valtura {
 
 // Windows reads its keys at log-on itself.
-std::unique_ptr<IStoreBackend> OpenProgramStore() { return OpenUserStore(); }
+std::unique_ptr<IStoreBackend> OpenProgramStore(TStoreUse use) { return OpenUserStore(use); }
 
 } // namespace valtura

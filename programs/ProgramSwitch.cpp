@@ -5,7 +5,10 @@
 namespace valtura {
 
 void ChangeProgramWallpaper(TWallpaperApply apply) {
-  const std::unique_ptr<IStoreBackend> store = OpenProgramStore();
+  // The deferred switch reads and writes a few values and ends; -now keeps the store open while the
+  // desktop takes the picture, which may take a while, so it shares it.
+  const std::unique_ptr<IStoreBackend> store =
+      OpenProgramStore(apply == TWallpaperApply::Deferred ? TStoreUse::Brief : TStoreUse::Lasting);
   const std::unique_ptr<IDesktop> desktop = MakeDesktop(*store);
   const std::unique_ptr<IFileFacts> files = NativeFileFacts();
   const std::unique_ptr<IPathRules> pathRules = NativePathRules();

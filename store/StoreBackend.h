@@ -84,6 +84,11 @@ public:
   virtual std::error_code EndWrites([[maybe_unused]] bool keep) { return {}; }
 };
 
+// How a program holds the store. A brief holder writes a few values and ends at once (the switch
+// at log-on); where the store allows, it takes the store for itself while no other program has it
+// open, and a program opening it meanwhile waits the moment until it ends.
+enum class TStoreUse { Lasting, Brief };
+
 // Splits a key path at "\" into its names. Returns false for a path with an empty name inside
 // ("a\\b", "\a"); one closing "\" is allowed.
 bool SplitKeyPath(std::string_view path, std::vector<std::string_view>& names);

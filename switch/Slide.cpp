@@ -6,6 +6,7 @@
 #include "store/Sequence.h"
 #include "store/Settings.h"
 #include "store/Store.h"
+#include "store/StoreFailure.h"
 #include "switch/StoredScreens.h"
 #include "text/Ascii.h"
 
@@ -218,6 +219,10 @@ void MoveOn(TWallpaperApply apply, const TSlideEnv& env, std::optional<Wallpaper
     return;
   const std::string& picture = pictures[chosen.front()];
 
+  // The switch's writes land as one change: the hive then writes its log once, not once a value.
+  // Where a run cannot begin, each write lands by itself, and the unguarded one below still stops
+  // the switch when the store refuses it.
+  TStoreWrites writes(env.Store);
   // Not guarded: a switch whose position cannot be recorded must not touch the desktop. The next
   // switch goes on after the last screen's picture.
   WriteCurrentBitmap(*settings, pictures[chosen.back()]);
@@ -247,11 +252,14 @@ void MoveOn(TWallpaperApply apply, const TSlideEnv& env, std::optional<Wallpaper
       for (const TScreenPicture& screen : shown)
         (void)TryWriteScreenRecord(records.Value(), screen.Screen.Name, {screen.Path, screen.Mode});
   }
-  if (apply == TWallpaperApply::Deferred) {
+  if (apply == TWallpaperApply::Deferred)
     (void)desktop->TryWriteWallpaper(picture);
-    return;
-  }
   desktop.reset();
+  // Before the desktop is touched: a position that did not land must not show a new picture.
+  if (const std::error_code ec = writes.Commit())
+    throw StoreFailure(env.Store, "write value", layout::SettingsKey, ec, layout::CurrentBitmapValue);
+  if (apply == TWallpaperApply::Deferred)
+    return;
   const TResult<void> result = shown.empty() ? env.Desktop.SetWallpaperNow(picture) : env.Desktop.ShowOnScreens(shown);
   // Reported, not swallowed: a program run to change the picture at once must not end as if it
   // had when the desktop still shows the old one.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -395,6 +396,41 @@ TEST_F(HiveTest, TheLastProgramToCloseTheHiveLeavesItsFileWholeOnItsOwn) {
   }
   EXPECT_FALSE(HasSideFiles(File));
   ExpectWholeOnItsOwn(File, "second");
+}
+
+TEST_F(HiveTest, ABriefProgramAloneKeepsTheHiveUntilItClosesAndOtherwiseShares) {
+  MadeHive(File);
+  {
+    auto brief = OpenHive(File, TStoreUse::Brief);
+    test::MustOpen(*brief, TestKey).WriteString("Who", "brief");
+    EXPECT_FALSE(std::filesystem::exists(File + "-shm")) << "the log's index should be the program's own";
+    // Another program opening the hive meanwhile waits for the brief one, then reads its change.
+    std::atomic<bool> done{false};
+    std::string seen;
+    std::thread other([&] {
+      try {
+        seen = test::MustOpen(*OpenHive(File), TestKey, false).ReadString("Who");
+      } catch (const std::exception& e) {
+        seen = e.what();
+      }
+      done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(done) << "the other program did not wait: " << seen;
+    brief.reset();
+    other.join();
+    EXPECT_EQ(seen, "brief");
+  }
+  EXPECT_FALSE(HasSideFiles(File));
+  ExpectWholeOnItsOwn(File, "brief");
+
+  // With another program on the hive, a brief one shares it: neither waits for the other.
+  auto lasting = OpenHive(File);
+  auto brief = OpenHive(File, TStoreUse::Brief);
+  test::MustOpen(*brief, TestKey).WriteString("Who", "shared");
+  EXPECT_EQ(test::MustOpen(*lasting, TestKey, false).ReadString("Who"), "shared");
+  test::MustOpen(*lasting, TestKey).WriteString("Who", "back");
+  EXPECT_EQ(test::MustOpen(*brief, TestKey, false).ReadString("Who"), "back");
 }
 
 // Writes "Who" into the hive at `file` and leaves the change in its log, as a program killed

@@ -22,6 +22,18 @@ public:
   std::unique_ptr<IStoreKey> OpenKey(std::string_view path, bool create, std::error_code& ec) override;
   bool DeleteKey(std::string_view path, std::error_code& ec) override;
   std::string Location() const override { return "fake store"; }
+  // A run of writes is not held back here (each write lands at once, as in the registry); the
+  // fake notes where in the log each run ended and can refuse to keep it.
+  std::error_code BeginWrites() override {
+    ++RunsBegun;
+    return {};
+  }
+  std::error_code EndWrites(bool keep) override {
+    if (!keep)
+      return {};
+    RunsKeptAt.push_back(Log.size());
+    return FailingRunEnd;
+  }
 
   // The key at `path` (made when missing), for setting up and looking at values.
   TKeyData& Key(std::string_view path);
@@ -33,6 +45,11 @@ public:
   // Value names whose writes fail, and key paths whose opening fails with a store error.
   std::set<std::string> FailingWrites;
   std::set<std::string> FailingOpens;
+  // How many runs of writes began, the log's length when each was kept, and the error that
+  // ending a kept run gives.
+  int RunsBegun = 0;
+  std::vector<std::size_t> RunsKeptAt;
+  std::error_code FailingRunEnd;
   // Counts the keys open right now, so a test can see that every path closes what it opened.
   int OpenKeys = 0;
 

@@ -544,6 +544,37 @@ TEST(ChangeWallpaper, AFailedWriteOfTheCurrentPictureStopsBeforeTheDesktop) {
   }
 }
 
+TEST(ChangeWallpaper, TheSwitchsWritesLandAsOneRunBeforeTheDesktopIsTouched) {
+  for (const bool applyNow : {false, true}) {
+    SCOPED_TRACE(applyNow ? "immediate" : "deferred");
+    TWorld world;
+    world.Sequence({"a", "b"});
+    world.Settings("a");
+    PutInteger(world.Store.Key(SequenceKey), "2Tile", 1);
+    PutInteger(world.Store.Key(SequenceKey), "2Zoom", 0);
+    const TLog written = {"CurrentBitmap=b", "TileWallpaper=1", "WallpaperStyle=0"};
+    const TLog expected = applyNow ? TLog{"CurrentBitmap=b", "TileWallpaper=1", "WallpaperStyle=0", "now:b"}
+                                   : TLog{"CurrentBitmap=b", "TileWallpaper=1", "WallpaperStyle=0", "Wallpaper=b"};
+    EXPECT_EQ(world.Switch(applyNow), expected);
+    EXPECT_EQ(world.Store.RunsBegun, 1);
+    EXPECT_EQ(world.Store.RunsKeptAt, std::vector<std::size_t>{applyNow ? written.size() : expected.size()});
+
+    // A run the store cannot keep leaves the desktop as it was, and says so.
+    TWorld refused;
+    refused.Sequence({"a", "b"});
+    refused.Settings("a");
+    refused.Store.FailingRunEnd = std::make_error_code(std::errc::no_space_on_device);
+    try {
+      ChangeWallpaper(applyNow ? TWallpaperApply::Now : TWallpaperApply::Deferred, refused.Env());
+      ADD_FAILURE() << "no error";
+    } catch (const StoreError& e) {
+      EXPECT_NE(std::string(e.what()).find("\"CurrentBitmap\""), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(std::count(refused.Store.Log.begin(), refused.Store.Log.end(), "now:b"), 0);
+    EXPECT_EQ(refused.Store.OpenKeys, 0);
+  }
+}
+
 TEST(ChangeWallpaper, DesktopFailuresSkipOnlyWhatFailed) {
   struct TCase {
     const char* Name;
