@@ -142,7 +142,26 @@ int TCatalogue::LoadSequence() {
   return added;
 }
 
-void TCatalogue::ScanDirectories() {
+void TCatalogue::ScanDirectories() { AddFound(FindInFolders()); }
+
+std::vector<TCatalogue::TFolderFind> TCatalogue::FindInFolders() const {
+  std::vector<TFolderFind> found;
+  // A folder listed many times (Add... stores it again each time) is searched once; a relative
+  // one would be searched wherever the program happened to start, and is not searched at all.
+  std::unordered_set<std::string> searched;
+  for (std::string directory : SearchDirList) {
+    if (!Paths.IsAbsolute(directory) || !searched.insert(SearchIdentity(Paths, directory)).second)
+      continue;
+    if (!directory.empty() && directory.back() != Paths.Separator())
+      directory += Paths.Separator();
+    std::vector<TFoundFile> files =
+        AllPictureFormats ? Files.FindFiles(directory, IsPictureName) : Files.FindBitmaps(directory);
+    found.push_back({std::move(directory), std::move(files)});
+  }
+  return found;
+}
+
+void TCatalogue::AddFound(std::vector<TFolderFind> found) {
   // The identity test against everything catalogued so far, in either list, and what this search
   // adds: the names under the case rule, hashed per directory, instead of comparing every pair.
   std::unordered_map<std::string, std::unordered_set<std::string>> known;
@@ -153,20 +172,10 @@ void TCatalogue::ScanDirectories() {
   TDayTexts dayTexts(Locale);
   // The source list places the new entries all at once, as it would one by one.
   std::vector<TEntryId> added;
-
-  // A folder listed many times (Add... stores it again each time) is searched once; a relative
-  // one would be searched wherever the program happened to start, and is not searched at all.
-  std::unordered_set<std::string> searched;
-  for (std::string directory : SearchDirList) {
-    if (!Paths.IsAbsolute(directory) || !searched.insert(SearchIdentity(Paths, directory)).second)
-      continue;
-    if (!directory.empty() && directory.back() != Paths.Separator())
-      directory += Paths.Separator();
-    std::unordered_set<std::string>& knownNames = known[Paths.CaseRuled(directory)];
-    std::vector<TFoundFile> found =
-        AllPictureFormats ? Files.FindFiles(directory, IsPictureName) : Files.FindBitmaps(directory);
-    knownNames.reserve(knownNames.size() + found.size());
-    for (TFoundFile& file : found) {
+  for (TFolderFind& folder : found) {
+    std::unordered_set<std::string>& knownNames = known[Paths.CaseRuled(folder.Directory)];
+    knownNames.reserve(knownNames.size() + folder.Files.size());
+    for (TFoundFile& file : folder.Files) {
       if (file.System || !(HasBitmapExtension(file.Name) || (AllPictureFormats && FurtherFormatOfName(file.Name))))
         continue;
       if (!knownNames.insert(Paths.CaseRuled(file.Name)).second)
@@ -178,7 +187,7 @@ void TCatalogue::ScanDirectories() {
       entry.Columns[ColDepth] = UnknownDepth;
       entry.Columns[ColLength] = std::to_string(file.Length);
       entry.Columns[ColDate] = dayTexts.Of(file.LastWrite);
-      entry.Columns[ColDirectory] = directory;
+      entry.Columns[ColDirectory] = folder.Directory;
       entry.Columns[ColMode] = ModeString(std::nullopt, std::nullopt);
       const TEntryId id = Entries.Add(std::move(entry));
       CatalogueList.Append(id);

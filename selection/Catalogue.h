@@ -65,6 +65,16 @@ public:
   // path) is searched only where it is listed first.
   void ScanDirectories();
 
+  // ScanDirectories in two steps. The first only reads the file system and the fields above it
+  // (SearchDirList, AllPictureFormats), so it may run on a thread of its own while the sequence
+  // loads; the second catalogues what it found, on the catalogue's own thread, after LoadSequence.
+  struct TFolderFind {
+    std::string Directory; // closed by the separator
+    std::vector<TFoundFile> Files;
+  };
+  std::vector<TFolderFind> FindInFolders() const;
+  void AddFound(std::vector<TFolderFind> found);
+
 private:
   IStoreBackend& Store;
   const IFileFacts& Files;

@@ -5,6 +5,8 @@
 #include "store/Settings.h"
 #include "store/Store.h"
 
+#include <future>
+
 namespace valtura {
 
 TDualListDlg::TDualListDlg(const TSetupEnv& env, TLanguage language)
@@ -94,8 +96,13 @@ void TDualListDlg::FormActivate() {
 
   if (searchWindowsDirectory)
     Lists.SearchDirList.insert(Lists.SearchDirList.begin(), Env.Files.WindowsDirectory());
+  // The folders are searched while the stored sequence loads: the search only reads the file
+  // system, and loading mostly waits on the store, so on a second core both take as long as the
+  // longer of them. What the search found is catalogued after the sequence, as before.
+  std::future<std::vector<TCatalogue::TFolderFind>> found =
+      std::async(std::launch::async, [this] { return Lists.FindInFolders(); });
   Lists.LoadSequence();
-  Lists.ScanDirectories();
+  Lists.AddFound(found.get());
   SetButtons();
   StartImageRead();
 }
