@@ -2,6 +2,11 @@
 
 #include "platform/WideText_windows.h"
 
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <utility>
+
 #include <windows.h>
 #include <winnetwk.h>
 
@@ -39,10 +44,31 @@ private:
   HANDLE Handle;
 };
 
+// The zone's rules of each year, asked of the system once per year: asked again at every
+// conversion (as a conversion without them does), they cost more than the rest of a file's facts
+// (under Wine, a fresh read of the system's zone file each time, 6 µs a file).
+class TZoneRules {
+public:
+  // Nullptr when the system cannot tell: the conversion then takes the active zone's rules.
+  const TIME_ZONE_INFORMATION* ForYear(WORD year) {
+    for (const auto& [known, rules] : Years)
+      if (known == year)
+        return rules ? &*rules : nullptr;
+    std::optional<TIME_ZONE_INFORMATION> rules(std::in_place);
+    if (!GetTimeZoneInformationForYear(year, nullptr, &*rules))
+      rules.reset();
+    Years.emplace_back(year, rules);
+    return Years.back().second ? &*Years.back().second : nullptr;
+  }
+
+private:
+  std::deque<std::pair<WORD, std::optional<TIME_ZONE_INFORMATION>>> Years;
+};
+
 // The local day of a file time, with the daylight rule of that day rather than of today.
-std::optional<TCalendarDate> LocalDay(const FILETIME& time) {
+std::optional<TCalendarDate> LocalDay(const FILETIME& time, TZoneRules& zone) {
   SYSTEMTIME utc{}, local{};
-  if (!FileTimeToSystemTime(&time, &utc) || !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local))
+  if (!FileTimeToSystemTime(&time, &utc) || !SystemTimeToTzSpecificLocalTime(zone.ForYear(utc.wYear), &utc, &local))
     return std::nullopt;
   return TCalendarDate{local.wYear, local.wMonth, local.wDay};
 }
@@ -61,6 +87,19 @@ std::optional<std::uint64_t> LengthOf(const THandle& file) {
 
 class TWindowsFileFacts : public IFileFacts {
 public:
+  // LocalDay for the checks of single files, which come in long runs (a stored sequence) from more
+  // than one thread: the zone's rules are kept for a moment, so that a change of the zone still
+  // shows within seconds.
+  std::optional<TCalendarDate> SharedLocalDay(const FILETIME& time) const {
+    const std::lock_guard<std::mutex> lock(ZoneLock);
+    const ULONGLONG now = GetTickCount64();
+    if (!Zone || now - ZoneTaken > ZoneKeptMs) {
+      Zone.emplace();
+      ZoneTaken = now;
+    }
+    return LocalDay(time, *Zone);
+  }
+
   std::vector<TFoundFile> FindBitmaps(const std::string& directory) const override {
     return Find(directory + "*.BMP", nullptr);
   }
@@ -73,6 +112,7 @@ public:
   std::vector<TFoundFile> Find(const std::string& pattern, bool (*wanted)(std::string_view name)) const {
     std::vector<TFoundFile> found;
     WIN32_FIND_DATAW data{};
+    TZoneRules zone;
     TFindHandle find(FindFirstFileW(Wide(pattern).c_str(), &data));
     if (find.Get() == INVALID_HANDLE_VALUE)
       return found;
@@ -84,7 +124,7 @@ public:
       if (wanted && !wanted(file.Name))
         continue;
       file.Length = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-      file.LastWrite = LocalDay(data.ftLastWriteTime);
+      file.LastWrite = LocalDay(data.ftLastWriteTime, zone);
       file.System = (data.dwFileAttributes & FILE_ATTRIBUTE_SYSTEM) != 0;
       found.push_back(std::move(file));
     } while (FindNextFileW(find.Get(), &data));
@@ -105,7 +145,7 @@ public:
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (path.empty() || !GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data))
       return std::nullopt;
-    return LocalDay(data.ftLastWriteTime);
+    return SharedLocalDay(data.ftLastWriteTime);
   }
 
   // Under Wine an open of a file costs far more than a look at its attributes, and the length from
@@ -120,7 +160,7 @@ public:
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
       return std::nullopt;
     TStoredFileFacts facts;
-    facts.LastWrite = LocalDay(data.ftLastWriteTime);
+    facts.LastWrite = SharedLocalDay(data.ftLastWriteTime);
     THandle file(OpenForReading(wide));
     if (file.Get() == INVALID_HANDLE_VALUE)
       return facts;
@@ -168,6 +208,12 @@ public:
     const UINT length = GetWindowsDirectoryW(buffer, MAX_PATH + 1);
     return length == 0 || length > MAX_PATH ? std::string() : Narrow(buffer, length);
   }
+
+private:
+  static constexpr ULONGLONG ZoneKeptMs = 2000;
+  mutable std::mutex ZoneLock;
+  mutable std::optional<TZoneRules> Zone;
+  mutable ULONGLONG ZoneTaken = 0;
 };
 
 } // namespace
