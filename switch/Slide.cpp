@@ -223,13 +223,23 @@ void MoveOn(TWallpaperApply apply, const TSlideEnv& env, std::optional<Wallpaper
   // Where a run cannot begin, each write lands by itself, and the unguarded one below still stops
   // the switch when the store refuses it.
   TStoreWrites writes(env.Store);
+  // Every way on from here keeps the run (an early end too: the position is recorded even where
+  // the desktop key is missing), and before the desktop is touched: a position that did not land
+  // must not show a new picture.
+  const auto keepWrites = [&] {
+    if (const std::error_code ec = writes.Commit())
+      throw StoreFailure(env.Store, "write value", layout::SettingsKey, ec, layout::CurrentBitmapValue);
+  };
   // Not guarded: a switch whose position cannot be recorded must not touch the desktop. The next
   // switch goes on after the last screen's picture.
   WriteCurrentBitmap(*settings, pictures[chosen.back()]);
 
   std::optional<TDesktopKey> desktop = TDesktopKey::Open(store);
-  if (!desktop)
+  if (!desktop) {
+    settings.reset();
+    keepWrites();
     return;
+  }
   settings.reset();
   // The desktop's mode before this switch, for the parts a screen's picture leaves open.
   const bool desktopTiled = !screens.empty() && desktop->Tiled().value_or(false);
@@ -255,9 +265,7 @@ void MoveOn(TWallpaperApply apply, const TSlideEnv& env, std::optional<Wallpaper
   if (apply == TWallpaperApply::Deferred)
     (void)desktop->TryWriteWallpaper(picture);
   desktop.reset();
-  // Before the desktop is touched: a position that did not land must not show a new picture.
-  if (const std::error_code ec = writes.Commit())
-    throw StoreFailure(env.Store, "write value", layout::SettingsKey, ec, layout::CurrentBitmapValue);
+  keepWrites();
   if (apply == TWallpaperApply::Deferred)
     return;
   const TResult<void> result = shown.empty() ? env.Desktop.SetWallpaperNow(picture) : env.Desktop.ShowOnScreens(shown);

@@ -29,8 +29,10 @@ public:
     return {};
   }
   std::error_code EndWrites(bool keep) override {
-    if (!keep)
+    if (!keep) {
+      ++RunsDropped;
       return {};
+    }
     RunsKeptAt.push_back(Log.size());
     return FailingRunEnd;
   }
@@ -45,9 +47,10 @@ public:
   // Value names whose writes fail, and key paths whose opening fails with a store error.
   std::set<std::string> FailingWrites;
   std::set<std::string> FailingOpens;
-  // How many runs of writes began, the log's length when each was kept, and the error that
-  // ending a kept run gives.
+  // How many runs of writes began and were dropped, the log's length when each was kept, and the
+  // error that ending a kept run gives.
   int RunsBegun = 0;
+  int RunsDropped = 0;
   std::vector<std::size_t> RunsKeptAt;
   std::error_code FailingRunEnd;
   // Counts the keys open right now, so a test can see that every path closes what it opened.

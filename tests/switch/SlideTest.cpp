@@ -611,6 +611,9 @@ TEST(ChangeWallpaper, DesktopFailuresSkipOnlyWhatFailed) {
     const bool hadDesktop = world.Store.HasKey(DesktopKey);
     EXPECT_NO_THROW(EXPECT_EQ(world.Switch(c.ApplyNow), c.Expected));
     EXPECT_EQ(world.Store.HasKey(DesktopKey), hadDesktop) << "the desktop key is never created";
+    // What did land is kept, however the switch ended.
+    EXPECT_EQ(world.Store.RunsKeptAt.size(), 1u);
+    EXPECT_EQ(world.Store.RunsDropped, 0);
   }
 }
 
