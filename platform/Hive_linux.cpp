@@ -295,9 +295,9 @@ private:
   std::error_code Reopen();
   void CloseConnection() noexcept;
   void DropForeignLog() const;
-  // `alone`: the connection locks the file for itself at its first read and keeps the lock until it
-  // closes (see OpenHive).
-  std::error_code Connect(const std::string& name, int flags, bool alone = false);
+  // `exclusive`: the connection locks the file for itself at its first read and keeps the lock
+  // until it closes (see OpenHive).
+  std::error_code Connect(const std::string& name, int flags, bool exclusive = false);
   void RemoveStaleTemporaries() const;
   std::string File;
   TStoreUse Use;
@@ -553,7 +553,7 @@ void THive::DropForeignLog() const {
   unlink((File + "-shm").c_str());
 }
 
-std::error_code THive::Connect(const std::string& name, int flags, bool alone) {
+std::error_code THive::Connect(const std::string& name, int flags, bool exclusive) {
   if (Db) {
     sqlite3_close_v2(Db);
     Db = nullptr;
@@ -567,7 +567,7 @@ std::error_code THive::Connect(const std::string& name, int flags, bool alone) {
   // on it: a file changed after its log is then one put there from outside (DropForeignLog).
   // Set before anything reads the file (the other settings below do): the first read then takes the
   // lock, and SQLite keeps the log's index in this program's memory from there on.
-  std::error_code ec = alone ? Exec("PRAGMA locking_mode = EXCLUSIVE") : std::error_code();
+  std::error_code ec = exclusive ? Exec("PRAGMA locking_mode = EXCLUSIVE") : std::error_code();
   if (!ec)
     ec = Exec("PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL; PRAGMA journal_size_limit = 1048576; PRAGMA wal_autocheckpoint = 0");
   if (ec)

@@ -235,12 +235,11 @@ void MoveOn(TWallpaperApply apply, const TSlideEnv& env, std::optional<Wallpaper
   WriteCurrentBitmap(*settings, pictures[chosen.back()]);
 
   std::optional<TDesktopKey> desktop = TDesktopKey::Open(store);
+  settings.reset();
   if (!desktop) {
-    settings.reset();
     keepWrites();
     return;
   }
-  settings.reset();
   // The desktop's mode before this switch, for the parts a screen's picture leaves open.
   const bool desktopTiled = !screens.empty() && desktop->Tiled().value_or(false);
   const TWallpaperStyle desktopStyle =
